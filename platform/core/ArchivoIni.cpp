@@ -1,0 +1,49 @@
+#include "ArchivoIni.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace nuva {
+
+ArchivoIni::ArchivoIni(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    existe_ = true;
+    QByteArray datos = f.readAll();
+    // Product files are often ANSI; UTF-8 is taken when it decodes cleanly.
+    QString texto;
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        texto = utf8.decode(datos);
+        if (utf8.hasError())
+            texto = QString::fromLatin1(datos);
+    }
+    if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    QString seccion;
+    const auto lineas = texto.split(QLatin1Char('\n'));
+    for (QString linea : lineas) {
+        linea = linea.trimmed();
+        if (linea.isEmpty() || linea.startsWith(QLatin1Char(';')) || linea.startsWith(QLatin1Char('#')))
+            continue;
+        if (linea.startsWith(QLatin1Char('[')) && linea.endsWith(QLatin1Char(']'))) {
+            seccion = linea.mid(1, linea.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const int igual = linea.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        const QString clave = seccion + QLatin1Char('\n') + linea.left(igual).trimmed().toLower();
+        if (!valores_.contains(clave))
+            valores_.insert(clave, linea.mid(igual + 1).trimmed());
+    }
+}
+
+QString ArchivoIni::leer(const QString& seccion, const QString& clave, const QString& porDefecto) const
+{
+    return valores_.value(seccion.toLower() + QLatin1Char('\n') + clave.toLower(), porDefecto);
+}
+
+} // namespace nuva

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace nuva {
+
+enum class TipoCampo { Texto, Entero, Flotante, Fecha, FechaHora };
+
+struct DefCampo {
+    QString nombre;
+    TipoCampo tipo = TipoCampo::Texto;
+    int tamano = 0; // characters for text fields (0: no limit)
+};
+
+class DataSet;
+
+// A field of the current row, looked up by name. Reads convert like the database layer does.
+class Field {
+public:
+    Field(DataSet* ds, int columna) : ds_(ds), col_(columna) {}
+    QString FieldName() const;
+    TipoCampo tipo() const;
+    QVariant Value() const;
+    bool IsNull() const;
+    QString AsString() const;   // display text; null gives ""
+    double AsFloat() const;     // null gives 0; text that is not a number raises ConversionError
+    qint64 AsInteger() const;   // null gives 0; text that is not a whole number raises ConversionError
+    QDateTime AsDateTime() const; // null gives an invalid QDateTime
+    // Writes (only in edit or insert state of a writable dataset).
+    void setValue(const QVariant& v);
+    void setAsString(const QString& s);
+    void setAsFloat(double v) { setValue(v); }
+    void setAsInteger(qint64 v) { setValue(v); }
+    void setAsDateTime(const QDateTime& v) { setValue(v); }
+    void Clear() { setValue(QVariant()); }
+
+private:
+    DataSet* ds_;
+    int col_;
+};
+
+class DataSetModel;
+
+// Rows and columns with a current row, as queries and in-memory tables both offer them.
+// Row numbers are 0-based; RecNo() is -1 when there is no current row.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(QObject* parent = nullptr);
+    ~DataSet() override;
+
+    virtual bool Active() const = 0;
+    virtual int RecordCount() const = 0;
+    virtual int FieldCount() const = 0;
+    virtual DefCampo campo(int col) const = 0;
+    // Stored value of a cell (the edit buffer for the current row while editing).
+    virtual QVariant valor(int fila, int col) const = 0;
+    // Writes a field of the current row; read-only datasets raise NuvaError.
+    virtual void asignar(int col, const QVariant& v);
+
+    int indiceCampo(const QString& nombre) const; // without regard to case; -1 when missing
+    QString textoCampo(int fila, int col) const;   // display text of a cell
+    Field FieldByName(const QString& nombre);     // raises NuvaError "Field 'x' not found"
+    Field campoEn(int col) { return Field(this, col); }
+
+    int RecNo() const { return recNo_; }
+    void setRecNo(int fila);
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    // First row whose field equals the value (compared as text, exactly); becomes current.
+    virtual bool Locate(const QString& nombreCampo, const QVariant& valor);
+
+    QAbstractTableModel* modelo();
+
+signals:
+    void filaActualCambiada(int fila);
+    void estadoCambiado(); // opened, closed, emptied or refilled
+
+protected:
+    // Subclasses announce changes so the model and the current row stay consistent.
+    void iniciarCambioTotal();
+    void terminarCambioTotal(int filaActual); // after open/close/empty; sets the current row
+    void iniciarInsercion(int fila);
+    void terminarInsercion();
+    void iniciarBorrado(int fila);
+    void terminarBorrado();
+    void filaModificada(int fila);
+    void moverA(int fila); // sets the current row without resetting Eof/Bof rules of Next/Prior
+
+private:
+    friend class DataSetModel;
+    int recNo_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    std::unique_ptr<DataSetModel> modelo_;
+};
+
+// Qt model over a dataset: one column per field, headed by the field name.
+// DisplayRole gives the display text, EditRole the raw value.
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet* ds);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    friend class DataSet;
+    DataSet* ds_;
+    int columnas_ = 0;
+};
+
+} // namespace nuva

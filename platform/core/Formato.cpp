@@ -1,0 +1,166 @@
+#include "Formato.h"
+
+#include "NuvaError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace nuva {
+
+namespace {
+
+const QDateTime& origenOle()
+{
+    static const QDateTime origen(QDate(1899, 12, 30), QTime(0, 0));
+    return origen;
+}
+
+QString separadorHora()
+{
+    const QString f = QLocale().timeFormat(QLocale::ShortFormat);
+    for (const QChar c : f)
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral(":");
+}
+
+QString separadorFecha()
+{
+    const QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    for (const QChar c : f)
+        if (!c.isLetter())
+            return QString(c);
+    return QStringLiteral("/");
+}
+
+QString dos(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QString textoFlotante(double v)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'g', 15);
+}
+
+double oleDesdeFecha(const QDateTime& fecha)
+{
+    const QDateTime local(fecha.date(), fecha.time());
+    const qint64 dias = origenOle().date().daysTo(local.date());
+    const double fraccion = local.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before the origin the fraction still counts forward from midnight, as OLE dates do.
+    return dias >= 0 ? dias + fraccion : dias - fraccion;
+}
+
+QDateTime fechaDesdeOle(double dias)
+{
+    const double entero = dias >= 0 ? std::floor(dias) : std::ceil(dias);
+    const double fraccion = std::abs(dias - entero);
+    const QDate d = origenOle().date().addDays(qint64(entero));
+    const int ms = int(std::llround(fraccion * 86400000.0));
+    return QDateTime(d, QTime(0, 0).addMSecs(std::min(ms, 86399999)));
+}
+
+QString formatearFechaHora(const QString& patron, const QDateTime& momento)
+{
+    const QLocale l;
+    const QDate d = momento.date();
+    const QTime t = momento.time();
+    QString r;
+    bool trasHora = false;
+    int i = 0;
+    const int n = patron.size();
+    auto corrida = [&](QChar c) {
+        int k = i;
+        while (k < n && patron[k].toLower() == c)
+            ++k;
+        return k - i;
+    };
+    while (i < n) {
+        const QChar c = patron[i].toLower();
+        if (c == '"' || c == '\'') {
+            const int fin = patron.indexOf(patron[i], i + 1);
+            const int hasta = fin < 0 ? n : fin;
+            r += patron.mid(i + 1, hasta - i - 1);
+            i = fin < 0 ? n : fin + 1;
+            continue;
+        }
+        int k = 1;
+        if (c == 'd') {
+            k = corrida('d');
+            if (k == 1)
+                r += QString::number(d.day());
+            else if (k == 2)
+                r += dos(d.day());
+            else if (k == 3)
+                r += l.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else
+                r += l.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            trasHora = false;
+        } else if (c == 'm') {
+            k = corrida('m');
+            if (trasHora && k <= 2) {
+                r += k == 1 ? QString::number(t.minute()) : dos(t.minute());
+            } else if (k == 1) {
+                r += QString::number(d.month());
+            } else if (k == 2) {
+                r += dos(d.month());
+            } else if (k == 3) {
+                r += l.monthName(d.month(), QLocale::ShortFormat);
+            } else {
+                r += l.monthName(d.month(), QLocale::LongFormat);
+            }
+            trasHora = false;
+        } else if (c == 'y') {
+            k = corrida('y');
+            r += k <= 2 ? dos(d.year() % 100) : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            trasHora = false;
+        } else if (c == 'h') {
+            k = corrida('h');
+            r += k == 1 ? QString::number(t.hour()) : dos(t.hour());
+            trasHora = true;
+        } else if (c == 'n') {
+            k = corrida('n');
+            r += k == 1 ? QString::number(t.minute()) : dos(t.minute());
+        } else if (c == 's') {
+            k = corrida('s');
+            r += k == 1 ? QString::number(t.second()) : dos(t.second());
+        } else if (c == ':') {
+            r += separadorHora();
+        } else if (c == '/') {
+            r += separadorFecha();
+        } else {
+            r += patron[i];
+        }
+        i += k;
+    }
+    return r;
+}
+
+double flotanteDesdeTexto(const QString& texto)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = l.toDouble(texto.trimmed(), &ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+    return v;
+}
+
+qint64 enteroDesdeTexto(const QString& texto)
+{
+    static const QRegularExpression entero(QStringLiteral("^ *[+-]?[0-9]+$"));
+    bool ok = false;
+    qint64 v = 0;
+    if (entero.match(texto).hasMatch())
+        v = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+    return v;
+}
+
+} // namespace nuva

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace nuva {
+
+// What a grid shows, as the exporters and the clipboard copy see it: the visible columns in
+// their order and the rows to write in the view's order (after the operator's sort and filter).
+class TablaVista {
+public:
+    struct Columna {
+        QString titulo;
+        bool numerica = false; // numbers are written as number cells, everything else as text
+    };
+
+    virtual ~TablaVista() = default;
+    virtual QVector<Columna> columnas() const = 0;
+    virtual qsizetype filas() const = 0;
+    // Raw value: a double/int for numeric columns, a null QVariant when the cell has no value.
+    virtual QVariant valor(qsizetype fila, int columna) const = 0;
+    // The text the grid displays for the cell.
+    virtual QString texto(qsizetype fila, int columna) const = 0;
+};
+
+} // namespace nuva

@@ -1,0 +1,1 @@
+#include "Query.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DataSet.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+namespace nuva {
+
+// A read-only query: runs its SQL text through the named session against the database folder
+// DatabaseName and holds all result rows in memory.
+// Values the operator typed go in Params and reach SQL as bound parameters (the `?` placeholders).
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(QObject* parent = nullptr);
+
+    QString SessionName = QStringLiteral("S2");
+    QString DatabaseName;
+    QStringList SQL;    // lines joined with a blank
+    QVariantList Params;
+
+    // Raises NuvaError (Spanish text) when the session is missing or inactive, the folder or its
+    // nuva.db is missing, the password does not open it, a table is missing or the SQL fails.
+    // On failure the query stays closed.
+    void Open();
+    void Close();
+    bool Active() const override { return activa_; }
+
+    int RecordCount() const override { return int(filas_.size()); }
+    int FieldCount() const override { return int(campos_.size()); }
+    DefCampo campo(int col) const override { return campos_.at(col); }
+    QVariant valor(int fila, int col) const override { return filas_.at(fila).at(col); }
+
+private:
+    bool activa_ = false;
+    QVector<DefCampo> campos_;
+    QVector<QVector<QVariant>> filas_;
+};
+
+} // namespace nuva

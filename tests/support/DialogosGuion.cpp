@@ -1,0 +1,100 @@
+#include "DialogosGuion.h"
+
+DialogosGuion::DialogosGuion() { anterior_ = nuva::Dialogos::instalar(this); }
+
+DialogosGuion::~DialogosGuion() { nuva::Dialogos::instalar(anterior_); }
+
+void DialogosGuion::esperarMensaje(const QString& texto) { cola_.append({Clase::Mensaje, texto}); }
+
+void DialogosGuion::esperarPregunta(const QString& texto, Respuesta respuesta, Tipo tipo, Botones botones)
+{
+    Esperado e{Clase::Pregunta, texto};
+    e.respuesta = respuesta;
+    e.tipo = tipo;
+    e.botones = botones;
+    cola_.append(e);
+}
+
+void DialogosGuion::esperarError(const QString& contiene) { cola_.append({Clase::Error, contiene}); }
+
+void DialogosGuion::esperarAbrir(const std::optional<QString>& archivo)
+{
+    Esperado e{Clase::Abrir, {}};
+    e.archivo = archivo;
+    cola_.append(e);
+}
+
+void DialogosGuion::esperarGuardar(const std::optional<QString>& nombre, int indiceElegido, QList<int> cambiosDeTipo)
+{
+    Esperado e{Clase::Guardar, {}};
+    e.archivo = nombre;
+    e.indice = indiceElegido;
+    e.cambios = cambiosDeTipo;
+    cola_.append(e);
+}
+
+QStringList DialogosGuion::fallos() const
+{
+    QStringList r = fallos_;
+    for (const Esperado& e : cola_)
+        r << QStringLiteral("diálogo esperado que no apareció: %1").arg(e.texto);
+    return r;
+}
+
+const DialogosGuion::Esperado* DialogosGuion::siguiente(Clase clase, const QString& descripcion)
+{
+    mostrados << descripcion;
+    if (cola_.isEmpty() || cola_.first().clase != clase) {
+        fallos_ << QStringLiteral("diálogo inesperado: %1").arg(descripcion);
+        return nullptr;
+    }
+    static Esperado actual;
+    actual = cola_.takeFirst();
+    return &actual;
+}
+
+void DialogosGuion::mensaje(const QString& texto)
+{
+    if (const Esperado* e = siguiente(Clase::Mensaje, texto); e && e->texto != texto)
+        fallos_ << QStringLiteral("mensaje «%1», se esperaba «%2»").arg(texto, e->texto);
+}
+
+nuva::Dialogos::Respuesta DialogosGuion::pregunta(Tipo tipo, const QString& texto, Botones botones)
+{
+    const Esperado* e = siguiente(Clase::Pregunta, texto);
+    if (!e)
+        return botones == Botones::YesNo ? Respuesta::No : Respuesta::Cancel;
+    if (e->texto != texto || e->tipo != tipo || e->botones != botones)
+        fallos_ << QStringLiteral("pregunta «%1» (tipo %2, botones %3), se esperaba «%4» (tipo %5, botones %6)")
+                       .arg(texto).arg(int(tipo)).arg(int(botones)).arg(e->texto).arg(int(e->tipo)).arg(int(e->botones));
+    return e->respuesta;
+}
+
+void DialogosGuion::error(const QString& texto)
+{
+    if (const Esperado* e = siguiente(Clase::Error, texto); e && !texto.contains(e->texto))
+        fallos_ << QStringLiteral("error «%1», se esperaba que contuviera «%2»").arg(texto, e->texto);
+}
+
+std::optional<QString> DialogosGuion::abrirArchivo(const QString& filtro)
+{
+    const Esperado* e = siguiente(Clase::Abrir, QStringLiteral("abrir: ") + filtro);
+    return e ? e->archivo : std::nullopt;
+}
+
+std::optional<nuva::Dialogos::Archivo> DialogosGuion::guardarArchivo(const PeticionGuardar& peticion)
+{
+    ultimaPeticionGuardar = peticion;
+    nombresPropuestos.clear();
+    const Esperado* e = siguiente(Clase::Guardar, QStringLiteral("guardar: ") + peticion.nombre);
+    if (!e || !e->archivo)
+        return std::nullopt;
+    QString propuesto = peticion.nombre;
+    for (int indice : e->cambios) {
+        if (peticion.alCambiarTipo)
+            propuesto = peticion.alCambiarTipo(indice, propuesto);
+        nombresPropuestos << propuesto;
+    }
+    int indice = e->indice ? e->indice : (e->cambios.isEmpty() ? peticion.indiceFiltro : e->cambios.last());
+    return Archivo{*e->archivo, indice};
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Dialogos.h"
+
+#include <QList>
+#include <QStringList>
+
+// Scripted dialog service for tests: every dialog the code shows must have been expected,
+// in order; anything else is recorded as a failure that verificar() reports.
+class DialogosGuion : public nuva::Dialogos {
+public:
+    DialogosGuion();  // installs itself
+    ~DialogosGuion() override; // puts back the previous service
+
+    // Expectations, consumed in order.
+    void esperarMensaje(const QString& texto);
+    void esperarPregunta(const QString& texto, Respuesta respuesta, Tipo tipo, Botones botones);
+    void esperarError(const QString& contiene); // error box whose text contains this
+    void esperarAbrir(const std::optional<QString>& archivo);
+    // Answers a save dialog; indiceElegido 0 keeps the dialog's preselected entry. Before answering
+    // it picks each entry of cambiosDeTipo in turn, as an operator changing the type would.
+    void esperarGuardar(const std::optional<QString>& nombre, int indiceElegido = 0, QList<int> cambiosDeTipo = {});
+
+    // What the dialogs showed, for tests that check texts after the fact.
+    QStringList mostrados;
+    // The last save request seen and the names proposed after each type change.
+    PeticionGuardar ultimaPeticionGuardar;
+    QStringList nombresPropuestos;
+
+    // Empty when every dialog was expected and every expectation was used.
+    QStringList fallos() const;
+    bool verificar() const { return fallos().isEmpty(); }
+
+    void mensaje(const QString& texto) override;
+    Respuesta pregunta(Tipo tipo, const QString& texto, Botones botones) override;
+    void error(const QString& texto) override;
+    std::optional<QString> abrirArchivo(const QString& filtro) override;
+    std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+
+private:
+    enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar };
+    struct Esperado {
+        Clase clase;
+        QString texto;
+        Respuesta respuesta = Respuesta::Ok;
+        Tipo tipo = Tipo::Informacion;
+        Botones botones = Botones::Ok;
+        std::optional<QString> archivo;
+        int indice = 0;
+        QList<int> cambios;
+    };
+    const Esperado* siguiente(Clase clase, const QString& descripcion);
+    QList<Esperado> cola_;
+    mutable QStringList fallos_;
+    nuva::Dialogos* anterior_ = nullptr;
+};
+
+// QVERIFY2-friendly check that the script ran as planned.
+#define VERIFICAR_DIALOGOS(d) QVERIFY2((d).verificar(), qPrintable((d).fallos().join(QLatin1Char('\n'))))
