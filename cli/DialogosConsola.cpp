@@ -1,0 +1,45 @@
+#include "DialogosConsola.h"
+
+#include <cstdio>
+
+QString textoConsola(const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+void DialogosConsola::mensaje(const QString& texto) { pendientes_ << textoConsola(texto); }
+
+nuva::Dialogos::Respuesta DialogosConsola::pregunta(Tipo, const QString& texto, Botones botones)
+{
+    const bool yes = botones == Botones::YesNo;
+    Respuesta r;
+    if (botones == Botones::Ok)
+        r = Respuesta::Ok;
+    else if (si_)
+        r = yes ? Respuesta::Yes : Respuesta::Ok;
+    else
+        r = yes ? Respuesta::No : Respuesta::Cancel;
+    if (r == Respuesta::No || r == Respuesta::Cancel)
+        negada_ = true;
+    const char* dicho = r == Respuesta::Yes ? "Sí" : r == Respuesta::No ? "No" : r == Respuesta::Ok ? "Aceptar" : "Cancelar";
+    pendientes_ << textoConsola(texto) + QStringLiteral(" [") + QString::fromUtf8(dicho) + QLatin1Char(']');
+    return r;
+}
+
+void DialogosConsola::error(const QString& texto) { pendientes_ << textoConsola(texto); }
+
+std::optional<QString> DialogosConsola::abrirArchivo(const QString&) { return std::nullopt; }
+
+std::optional<nuva::Dialogos::Archivo> DialogosConsola::guardarArchivo(const PeticionGuardar&) { return std::nullopt; }
+
+void DialogosConsola::volcar(bool aErrores)
+{
+    FILE* f = aErrores ? stderr : stdout;
+    for (const QString& m : pendientes_)
+        std::fprintf(f, "%s\n", m.toUtf8().constData());
+    std::fflush(f);
+    pendientes_.clear();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Dialogos.h"
+
+#include <QStringList>
+
+// Dialogs of the command line: messages are kept until the command knows whether it succeeded
+// (standard output) or was refused (standard error); questions get the answer the command was
+// given (No, unless --si).
+class DialogosConsola : public nuva::Dialogos {
+public:
+    explicit DialogosConsola(bool si) : si_(si) {}
+
+    void mensaje(const QString& texto) override;
+    Respuesta pregunta(Tipo tipo, const QString& texto, Botones botones) override;
+    void error(const QString& texto) override;
+    std::optional<QString> abrirArchivo(const QString& filtro) override;
+    std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+
+    // Prints and forgets the kept messages.
+    void volcar(bool aErrores);
+    bool huboPreguntaNegada() const { return negada_; }
+
+private:
+    bool si_;
+    bool negada_ = false;
+    QStringList pendientes_;
+};
+
+// A system text for the console: CR is its line break.
+QString textoConsola(const QString& texto);

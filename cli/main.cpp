@@ -1,0 +1,241 @@
+// nuvarix-cli: the desktop program's jobs without windows, for scripts and batch runs.
+#include "DemoNuva.h"
+#include "DialogosConsola.h"
+#include "Formato.h"
+#include "Lanzador.h"
+#include "NucleoCobros.h"
+#include "NuvaError.h"
+#include "TablaDeDataSet.h"
+#include "UDM.h"
+#include "UImpresionOXXO.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+// Options as given: "--name value" pairs, "--flag" alone, and the rest as positional arguments.
+struct Argumentos {
+    QMap<QString, QString> valores;
+    QSet<QString> banderas;
+    QStringList posicionales;
+    QString pathNuva;
+
+    QString valor(const QString& nombre) const { return valores.value(nombre); }
+    bool tiene(const QString& nombre) const { return valores.contains(nombre); }
+    QString requerido(const QString& nombre) const
+    {
+        if (!valores.contains(nombre) || valores.value(nombre).isEmpty())
+            throw nuva::NuvaError(QStringLiteral("Falta la opción --%1").arg(nombre));
+        return valores.value(nombre);
+    }
+};
+
+Argumentos leerArgumentos(const QStringList& args, const QSet<QString>& banderas)
+{
+    Argumentos a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& x = args[i];
+        if (x.compare(QLatin1String("-PATHNUVA"), Qt::CaseInsensitive) == 0) {
+            if (i + 1 >= args.size())
+                throw nuva::NuvaError(QStringLiteral("Falta la carpeta después de -PATHNUVA"));
+            a.pathNuva = args[++i];
+        } else if (x.startsWith(QLatin1String("--"))) {
+            const QString nombre = x.mid(2);
+            if (banderas.contains(nombre))
+                a.banderas.insert(nombre);
+            else if (i + 1 < args.size())
+                a.valores.insert(nombre, args[++i]);
+            else
+                throw nuva::NuvaError(QStringLiteral("Falta el valor de %1").arg(x));
+        } else {
+            a.posicionales << x;
+        }
+    }
+    return a;
+}
+
+QDate leerFecha(const QString& texto)
+{
+    const QDate d = QDate::fromString(texto, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        throw nuva::NuvaError(QStringLiteral("Fecha no válida (se espera AAAA-MM-DD): %1").arg(texto));
+    return d;
+}
+
+double leerNumero(const QString& texto)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(texto, &ok);
+    if (!ok)
+        throw nuva::NuvaError(QStringLiteral("Número no válido: %1").arg(texto));
+    return v;
+}
+
+void imprimir(const QString& texto)
+{
+    std::fputs(texto.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The payments window's preparation, as "Cobros" does it, for a campus folder.
+struct Campus {
+    TFDM dm;
+    nuva::Lanzador lanzador{&dm};
+    nuva::NucleoCobros cobros{dm};
+
+    explicit Campus(const QString& pathNuva)
+    {
+        lanzador.iniciar({QString(), QStringLiteral("-PATHNUVA"), pathNuva});
+        lanzador.prepararCobros();
+        cobros.QProspectosOrden->DatabaseName = lanzador.carpetaCampus();
+        cobros.QRevisar->DatabaseName = lanzador.carpetaCampus();
+    }
+};
+
+QString carpetaNuva(const Argumentos& a)
+{
+    if (a.pathNuva.isEmpty())
+        throw nuva::NuvaError(QStringLiteral("Falta -PATHNUVA CARPETA/"));
+    return a.pathNuva;
+}
+
+int cmdDemo(const Argumentos& a, DialogosConsola&)
+{
+    if (a.posicionales.size() != 1)
+        throw nuva::NuvaError(QStringLiteral("Uso: nuvarix-cli demo CARPETA"));
+    const QString dir = QDir(a.posicionales.first()).absolutePath();
+    nuva::crearDemo(dir);
+    imprimir(dir + QLatin1Char('\n'));
+    return 0;
+}
+
+int cmdReferencia(const Argumentos& a, DialogosConsola& d)
+{
+    const QString plantel = a.valor(QStringLiteral("plantel"));
+    const QString registro = a.requerido(QStringLiteral("registro"));
+    const QDate vigencia = leerFecha(a.requerido(QStringLiteral("vigencia")));
+    const double costo = leerNumero(a.requerido(QStringLiteral("costo")));
+    if (costo > 9999) {
+        d.mensaje(QStringLiteral("El costo no debe exceder de $9,999.00"));
+        d.volcar(true);
+        return 1;
+    }
+    imprimir(nuva::NucleoCobros::codigoPago(plantel, registro, vigencia.startOfDay(), costo) + QLatin1Char('\n'));
+    return 0;
+}
+
+QStringList camposVisibles()
+{
+    QStringList r;
+    for (const nuva::ColumnaLista& c : nuva::NucleoCobros::columnasProspectos())
+        if (c.visible)
+            r << c.campo;
+    return r;
+}
+
+int cmdGrupo(const Argumentos& a, DialogosConsola& d)
+{
+    Campus campus(carpetaNuva(a));
+    campus.cobros.buscarporGrupo(a.requerido(QStringLiteral("grupo")));
+    d.volcar(false);
+    if (!campus.cobros.QProspectosOrden->Active())
+        return 1;
+    nuva::TablaDeDataSet tabla(*campus.cobros.QProspectosOrden, camposVisibles());
+    if (a.tiene(QStringLiteral("exportar")))
+        throw nuva::NuvaError(QStringLiteral("La exportación aún no está disponible"));
+    imprimir(nuva::textoAlineado(tabla));
+    return 0;
+}
+
+int cmdOrdenPago(const Argumentos& a, DialogosConsola& d)
+{
+    const QString grupo = a.requerido(QStringLiteral("grupo"));
+    const QString registro = a.requerido(QStringLiteral("registro"));
+    const QString pdf = a.requerido(QStringLiteral("pdf"));
+    Campus campus(carpetaNuva(a));
+    nuva::Query& q = *campus.cobros.QProspectosOrden;
+    campus.cobros.buscarporGrupo(grupo);
+    if (!q.Active() || !q.Locate(QStringLiteral("RegistroProspecto"), registro)) {
+        d.mensaje(QStringLiteral("No se encontró el prospecto %1 en el grupo %2").arg(registro, grupo));
+        d.volcar(true);
+        return 1;
+    }
+    if (a.tiene(QStringLiteral("vigencia"))) {
+        const QDateTime v = campus.cobros.vigencia();
+        campus.cobros.setVigencia(QDateTime(leerFecha(a.valor(QStringLiteral("vigencia"))), v.time()));
+    }
+    const auto orden = campus.cobros.prepararOrdenActual(campus.dm.G_NombrePlantel);
+    if (!orden) {
+        d.volcar(true);
+        return 1;
+    }
+    TFImpresionOXXO impresion;
+    impresion.imprimirOrdenEnArchivo(*orden, nuva::NucleoCobros::rutaPlantillaOrden(), pdf);
+    d.volcar(false);
+    imprimir(orden->codigo + QLatin1Char('\n'));
+    return 0;
+}
+
+void uso()
+{
+    std::fputs("Uso:\n"
+               "  nuvarix-cli demo CARPETA\n"
+               "  nuvarix-cli referencia --plantel P --registro R --vigencia AAAA-MM-DD --costo C\n"
+               "  nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]\n"
+               "  nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] "
+               "--pdf ARCHIVO\n",
+               stderr);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Reports render through Qt's painting, which needs a platform even without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QByteArray idioma = qgetenv("LANG");
+    if (qgetenv("LC_ALL").isEmpty() && qgetenv("LC_TIME").isEmpty() && (idioma.isEmpty() || idioma.startsWith("C")))
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        uso();
+        return 1;
+    }
+    const QString comando = args.takeFirst();
+    const std::map<QString, std::function<int(const Argumentos&, DialogosConsola&)>> comandos = {
+        {QStringLiteral("demo"), cmdDemo},
+        {QStringLiteral("referencia"), cmdReferencia},
+        {QStringLiteral("grupo"), cmdGrupo},
+        {QStringLiteral("orden-pago"), cmdOrdenPago},
+    };
+    const auto it = comandos.find(comando);
+    if (it == comandos.end()) {
+        uso();
+        return 1;
+    }
+    try {
+        const Argumentos a = leerArgumentos(args, {QStringLiteral("si")});
+        DialogosConsola dialogos(a.banderas.contains(QStringLiteral("si")));
+        nuva::Dialogos::instalar(&dialogos);
+        try {
+            return it->second(a, dialogos);
+        } catch (...) {
+            dialogos.volcar(true);
+            throw;
+        }
+    } catch (const nuva::NuvaError& e) {
+        std::fprintf(stderr, "%s\n", textoConsola(e.mensaje()).toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,8 @@
+#include "UImpresionCrede.h"
+
+TFImpresionCrede* FImpresionCrede = nullptr;
+
+TFImpresionCrede::TFImpresionCrede(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("FImpresionCrede"));
+}

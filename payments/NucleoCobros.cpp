@@ -1,0 +1,172 @@
+#include "NucleoCobros.h"
+
+#include "Dialogos.h"
+#include "Formato.h"
+#include "Programa.h"
+#include "Reloj.h"
+#include "UDM.h"
+#include "UOXXO.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace nuva {
+
+namespace {
+
+const char* const kSqlProspectos =
+    "Select Prospectos.RegistroProspecto,Prospectos.Nombre,Prospectos.ApellidoPaterno,Prospectos.ApellidoMaterno,"
+    "GruposEnFormacion.CCurso,GruposEnFormacion.Costo,GruposEnFormacion.Finicio,GruposEnFormacion.FFin,Cursos.Curso,"
+    "CobrosProspectos.Monto as Pagado from Prospectos left join GruposEnFormacion on "
+    "Prospectos.CGrupo=GruposEnFormacion.clave left join Cursos on GruposEnFormacion.CCurso= Cursos.Clave left join "
+    "CobrosProspectos on Prospectos.RegistroProspecto = CobrosProspectos.RegistroProspecto Where "
+    "GruposEnFormacion.Clave=?";
+
+} // namespace
+
+NucleoCobros::NucleoCobros(TFDM& dm, QObject* parent) : QObject(parent), dm_(dm)
+{
+    QProspectosOrden = new Query(this);
+    QProspectosOrden->setObjectName(QStringLiteral("QProspectosOrden"));
+    QRevisar = new Query(this);
+    QRevisar->setObjectName(QStringLiteral("QRevisar"));
+    const QDateTime ahora = Reloj::ahora();
+    vigencia_ = ahora.addDays(1);
+    connect(QProspectosOrden, &DataSet::filaActualCambiada, this, &NucleoCobros::seguirInicioDeGrupo);
+    connect(QProspectosOrden, &DataSet::estadoCambiado, this, &NucleoCobros::seguirInicioDeGrupo);
+}
+
+void NucleoCobros::setVigencia(const QDateTime& v)
+{
+    if (v == vigencia_)
+        return;
+    vigencia_ = v;
+    emit vigenciaCambiada(v);
+}
+
+void NucleoCobros::seguirInicioDeGrupo()
+{
+    QString texto;
+    if (QProspectosOrden->Active() && QProspectosOrden->RecNo() >= 0)
+        texto = QProspectosOrden->FieldByName(QStringLiteral("Finicio")).AsString();
+    if (texto == inicioMostrado_)
+        return;
+    inicioMostrado_ = texto;
+    // With no start date (list closed or empty) the previous due date stays.
+    if (texto.isEmpty())
+        return;
+    const QDateTime inicio = QProspectosOrden->FieldByName(QStringLiteral("Finicio")).AsDateTime();
+    setVigencia(QDateTime(inicio.date(), vigencia_.time()));
+}
+
+void NucleoCobros::buscarporGrupo(const QString& V_Grupo)
+{
+    if (V_Grupo.isEmpty()) {
+        dialogos().mensaje(QStringLiteral("Escribe la clave del grupo para buscar los alumnos"));
+        return;
+    }
+    if (QProspectosOrden->Active())
+        QProspectosOrden->Close();
+    QProspectosOrden->SQL = QStringList{QString::fromLatin1(kSqlProspectos)};
+    QProspectosOrden->Params = {V_Grupo};
+    QProspectosOrden->Open();
+    if (QProspectosOrden->RecordCount() == 0)
+        dialogos().mensaje(QStringLiteral("No se encontraron alumnos para el grupo ") + V_Grupo);
+}
+
+const QVector<ColumnaLista>& NucleoCobros::columnasProspectos()
+{
+    static const QVector<ColumnaLista> columnas = {
+        {QStringLiteral("RegistroProspecto")},   {QStringLiteral("Nombre"), 138},
+        {QStringLiteral("ApellidoPaterno"), 159}, {QStringLiteral("ApellidoMaterno"), 125},
+        {QStringLiteral("CCurso")},              {QStringLiteral("Costo")},
+        {QStringLiteral("Pagado")}};
+    return columnas;
+}
+
+QString NucleoCobros::rutaPlantillaOrden()
+{
+    return carpetaPrograma() + QStringLiteral("Report") + QDir::separator() + QStringLiteral("Imp_OrdenPago.rav");
+}
+
+QString NucleoCobros::codigoPago(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,
+                                 double costo)
+{
+    TOOXXO o;
+    const QString plantel = TOOXXO::rellenaCeros(numeroPlantel.left(3), 3);
+    const QString reg = TOOXXO::rellenaCeros(registro.left(9), 9);
+    o.Referencia = plantel + QLatin1Char('0') + reg;
+    o.MaxDigEntero = 4;
+    o.MaxDigDecimal = 0;
+    o.MaxDigRef = 13;
+    o.prefijoCliente = "99";
+    o.Vigencia = oleDesdeFecha(vigencia);
+    o.MontoEntero = QString::number(qint64(std::trunc(costo)));
+    o.MontoDecimal = "";
+    o.LlenarCadenasCero();
+    o.formatoFecha = FF_aaaammdd;
+    o.AsignarFormatoFechaSt(FF_aaaammdd);
+    o.Verificador2_1();
+    return o.CadenaCompleta;
+}
+
+std::optional<OrdenPago> NucleoCobros::prepararOrdenActual(const QString& nombrePlantel)
+{
+    Query& q = *QProspectosOrden;
+    if (!q.Active()) {
+        dialogos().mensaje(QStringLiteral("Busca primero los prospectos de un grupo para imprimir su orden de pago."));
+        return std::nullopt;
+    }
+    if (q.RecNo() < 0) {
+        dialogos().mensaje(QStringLiteral("No hay un prospecto seleccionado para imprimir su orden de pago."));
+        return std::nullopt;
+    }
+
+    const QDate hoy = Reloj::hoy();
+    const QDate diaVence = vigencia_.date();
+    if (diaVence == hoy
+        && dialogos().pregunta(Dialogos::Tipo::Confirmacion,
+                               QStringLiteral("La fecha de vencimiento de la orden de pago es hoy mismo. Estas seguro "
+                                              "de continuar la emision?"),
+                               Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
+        return std::nullopt;
+    if (diaVence < hoy
+        && dialogos().pregunta(Dialogos::Tipo::Advertencia,
+                               QStringLiteral("La fecha de vencimiento de la orden de pago ya pasó. Estas seguro de "
+                                              "continuar la emision? (no se podrá pagar)"),
+                               Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
+        return std::nullopt;
+
+    if (dm_.G_ClavePlantel.isEmpty()) {
+        dialogos().mensaje(QStringLiteral("No se encuentra la clave del plantel."));
+        return std::nullopt;
+    }
+    const double costo = q.FieldByName(QStringLiteral("Costo")).AsFloat();
+    if (costo > 9999) {
+        dialogos().mensaje(QStringLiteral("El costo no debe exceder de $9,999.00"));
+        return std::nullopt;
+    }
+
+    OrdenPago orden;
+    const QString registro = q.FieldByName(QStringLiteral("RegistroProspecto")).AsString();
+    orden.codigo = codigoPago(dm_.G_NumeroPlantel, registro, vigencia_, costo);
+
+    const QString nombre = q.FieldByName(QStringLiteral("Nombre")).AsString() + QLatin1Char(' ')
+                           + q.FieldByName(QStringLiteral("ApellidoPaterno")).AsString() + QLatin1Char(' ')
+                           + q.FieldByName(QStringLiteral("ApellidoMaterno")).AsString();
+    orden.parametros = {
+        {QStringLiteral("P_FechaHora"), formatearFechaHora(QStringLiteral("DD mmmm YYYY HH:MM"), Reloj::ahora())},
+        {QStringLiteral("P_Plantel"), nombrePlantel},
+        {QStringLiteral("P_RegistroProspecto"), registro},
+        {QStringLiteral("P_Nombre"), nombre},
+        {QStringLiteral("P_Concepto"), QStringLiteral("Pago de Inscripción")},
+        {QStringLiteral("P_Curso"), q.FieldByName(QStringLiteral("Curso")).AsString()},
+        {QStringLiteral("P_Vigencia"), formatearFechaHora(QStringLiteral("DD mmmmm YYYY"), vigencia_)},
+        {QStringLiteral("P_CodigoBarras"), orden.codigo},
+        {QStringLiteral("P_Costo"), QStringLiteral("$ ") + q.FieldByName(QStringLiteral("Costo")).AsString()},
+    };
+    return orden;
+}
+
+} // namespace nuva

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Query.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+class TFDM;
+
+namespace nuva {
+
+// A payment order ready to print: its 28-character code and the template's nine parameters.
+struct OrdenPago {
+    QString codigo;
+    QList<QPair<QString, QString>> parametros; // in the order they are set
+};
+
+// A column of a grid: the field it shows, its width (0: the grid's default) and whether it shows.
+struct ColumnaLista {
+    QString campo;
+    int ancho = 0;
+    bool visible = true;
+};
+
+// The payments window without widgets: the prospect list of a group, the due date that follows
+// the group's start date, and the preparation of a payment order for the current row.
+class NucleoCobros : public QObject {
+    Q_OBJECT
+public:
+    explicit NucleoCobros(TFDM& dm, QObject* parent = nullptr);
+
+    Query* QProspectosOrden;
+    Query* QRevisar;
+
+    QDateTime vigencia() const { return vigencia_; }
+    void setVigencia(const QDateTime& v);
+
+    // Lists the prospects of the group; the key reaches SQL as a bound parameter, as typed.
+    void buscarporGrupo(const QString& V_Grupo);
+
+    // Checks the due date, the campus and the cost, and composes the order of the current row.
+    // nullopt when the operator declined or the order was refused (the message was shown).
+    std::optional<OrdenPago> prepararOrdenActual(const QString& nombrePlantel);
+
+    // The code of a prospect's order: campus number, register number, due date and cost.
+    static QString codigoPago(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,
+                              double costo);
+    static QString rutaPlantillaOrden();
+    // The prospect grid's columns, in order.
+    static const QVector<ColumnaLista>& columnasProspectos();
+
+signals:
+    void vigenciaCambiada(const QDateTime& v);
+
+private:
+    void seguirInicioDeGrupo();
+    TFDM& dm_;
+    QDateTime vigencia_;
+    QString inicioMostrado_; // text of the start-date column of the current row, as the window shows it
+};
+
+} // namespace nuva

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Dialogos.h"
+
+class QWidget;
+
+namespace nuva {
+
+// The desktop program's dialogs: Qt message boxes and file dialogs, owned by the active window.
+class DialogosQt : public Dialogos {
+public:
+    void mensaje(const QString& texto) override;
+    Respuesta pregunta(Tipo tipo, const QString& texto, Botones botones) override;
+    void error(const QString& texto) override;
+    std::optional<QString> abrirArchivo(const QString& filtro) override;
+    std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+};
+
+// "Caption|*.ext|Caption|*.ext" as Qt name filters ("Caption (*.ext)").
+QStringList filtrosQt(const QString& filtro);
+
+} // namespace nuva

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the demo campus (once) and starts NUVA RIX on it.
+# Without a display it runs the jobs through nuvarix-cli on the demo campus instead.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+"$raiz/scripts/dependencias.sh"
+"$raiz/scripts/compilar.sh" "$raiz/build"
+bin="$raiz/build/bin"
+demo="$raiz/demo"
+if [[ ! -f "$demo/nuva.ini" ]]; then
+    "$bin/nuvarix-cli" demo "$demo" >/dev/null
+    echo "Campus de demostración creado en $demo"
+fi
+export LANG=${LANG:-es_MX.UTF-8}
+[[ $LANG == C* || $LANG == POSIX ]] && export LANG=es_MX.UTF-8
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
+    exec "$bin/nuvarix" -PATHNUVA "$demo/"
+fi
+
+echo "No hay pantalla disponible (DISPLAY no está definido): se ejecutan los trabajos con nuvarix-cli sobre el campus de demostración."
+salida="$demo/salidas"
+mkdir -p "$salida"
+grupo=$(sed -n 's/^grupo=//p' "$demo/demo.txt" | head -n1)
+registro=$(sed -n 's/^registro=//p' "$demo/demo.txt" | head -n1)
+echo
+echo "== Prospectos del grupo $grupo =="
+"$bin/nuvarix-cli" grupo -PATHNUVA "$demo/" --grupo "$grupo"
+echo
+echo "== Orden de pago del prospecto $registro =="
+"$bin/nuvarix-cli" orden-pago -PATHNUVA "$demo/" --grupo "$grupo" --registro "$registro" --si --pdf "$salida/orden_pago.pdf"
+echo "Orden de pago: $salida/orden_pago.pdf"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the whole test suite. Under CI it also builds and runs
+# the tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+"$raiz/scripts/dependencias.sh"
+"$raiz/scripts/compilar.sh" "$raiz/build"
+(cd "$raiz/build" && ctest --output-on-failure --timeout 600)
+if [[ ${CI:-} == true || ${NUVA_SANITIZERS:-} == 1 ]]; then
+    "$raiz/scripts/compilar.sh" "$raiz/build-san" -DNUVA_SANITIZE=ON
+    # Leaks in the system's libraries (fontconfig, Qt plugins) are not ours to fix; any other report fails.
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    (cd "$raiz/build-san" && ctest --output-on-failure --timeout 900)
+fi

@@ -1,0 +1,38 @@
+#include "Aplicacion.h"
+#include "DialogosQt.h"
+#include "NuvaError.h"
+
+#include <QApplication>
+
+namespace {
+
+// Last line of defence: an error that escaped a handler is shown and the program goes on.
+class AplicacionNuva : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receptor, QEvent* evento) override
+    {
+        try {
+            return QApplication::notify(receptor, evento);
+        } catch (const nuva::NuvaError& e) {
+            nuva::dialogos().error(e.mensaje());
+        } catch (const std::exception& e) {
+            nuva::dialogos().error(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    AplicacionNuva app(argc, argv);
+    nuva::elegirIdioma();
+    nuva::DialogosQt dialogos;
+    nuva::Dialogos::instalar(&dialogos);
+    nuva::crearVentanas(app.arguments());
+    const int r = app.exec();
+    nuva::destruirVentanas();
+    return r;
+}
