@@ -1,0 +1,307 @@
+#include "BaseCifrada.h"
+#include "DialogosGuion.h"
+#include "Formato.h"
+#include "Programa.h"
+#include "Rejilla.h"
+#include "Reloj.h"
+#include "UCobros.h"
+#include "UDM.h"
+#include "UImpresionOXXO.h"
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Respuesta = nuva::Dialogos::Respuesta;
+using Tipo = nuva::Dialogos::Tipo;
+using Botones = nuva::Dialogos::Botones;
+
+namespace {
+const QString kHoy = QStringLiteral("La fecha de vencimiento de la orden de pago es hoy mismo. Estas seguro de continuar la emision?");
+const QString kPasada = QStringLiteral(
+    "La fecha de vencimiento de la orden de pago ya pasó. Estas seguro de continuar la emision? (no se podrá pagar)");
+} // namespace
+
+class TstCobros : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    CarpetaNuva carpeta;
+    QDateTime ahora{QDate(2027, 2, 10), QTime(9, 30)};
+
+    void nuevaVentana()
+    {
+        delete FCobros;
+        FCobros = new TFCobros;
+        FCobros->QProspectosOrden->DatabaseName = carpeta.servidor + "centro";
+        FCobros->QRevisar->DatabaseName = carpeta.servidor + "centro";
+        FDM->G_ClavePlantel = QStringLiteral("MXCDMX012CEN");
+        FDM->G_NumeroPlantel = QStringLiteral("012");
+        FCobros->Edit_NombrePlantel->setText(QStringLiteral("Plantel Centro"));
+    }
+
+    void buscar(const QString& grupo)
+    {
+        FCobros->Edit_Grupo->setText(grupo);
+        FCobros->BitBtn_BuscarGrupoClick();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+        nuva::fijarCarpetaPrograma(QStringLiteral(NUVA_BIN_DIR));
+        carpeta.raiz = tmp.path() + QStringLiteral("/nuva/");
+        carpeta.servidor = tmp.path() + QStringLiteral("/srv/");
+        carpeta.crearCampus(
+            QStringLiteral("centro"),
+            {QStringLiteral("INSERT INTO Cursos VALUES ('C01','Computación básica'),('C02','Inglés I')"),
+             QStringLiteral("INSERT INTO GruposEnFormacion VALUES (1,'C01',850.75,'2027-03-01','2027-06-30'),"
+                            "(2,'C02',9999,'2027-04-05','2027-07-30'),(3,'C02',9999.01,'2027-04-05','2027-07-30'),"
+                            "(4,'X99',1200,'2027-05-02','2027-08-30')"),
+             QStringLiteral("INSERT INTO Prospectos VALUES (4711,1,'José','Peña','Muñoz'),(4712,1,'Ana','López',NULL),"
+                            "(5001,2,'Luis','Pérez','Ruiz'),(5002,3,'Eva','Díaz','Gil'),(6001,4,'Íñigo','Ortiz','Vega')"),
+             QStringLiteral("INSERT INTO CobrosProspectos VALUES (4711,300),(4711,200.5)")});
+    }
+
+    void init()
+    {
+        nuva::Reloj::fijar(ahora);
+        FDM = new TFDM;
+        FDM->Session2->AddPassword(QStringLiteral("nuvadb1"));
+        FDM->Session2->setActive(true);
+        FImpresionOXXO = new TFImpresionOXXO;
+        FCobros = nullptr;
+        nuevaVentana();
+    }
+
+    void cleanup()
+    {
+        delete FCobros;
+        delete FImpresionOXXO;
+        delete FDM;
+        FCobros = nullptr;
+        FImpresionOXXO = nullptr;
+        FDM = nullptr;
+        nuva::Reloj::fijar({});
+    }
+
+    void creacion()
+    {
+        QCOMPARE(FCobros->windowTitle(), QStringLiteral("FCobros"));
+        QCOMPARE(FCobros->DTPFecha->dateTime(), ahora);
+        QCOMPARE(FCobros->DTPVigencia->dateTime(), ahora.addDays(1));
+        QVERIFY(!FCobros->QProspectosOrden->Active());
+    }
+
+    void busqueda()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        VERIFICAR_DIALOGOS(d);
+        nuva::Query& q = *FCobros->QProspectosOrden;
+        // A prospect with two payment rows is listed twice, one without payments once.
+        QCOMPARE(q.RecordCount(), 3);
+        QCOMPARE(FCobros->DBEdit1->text(), QStringLiteral("Computación básica"));
+        QCOMPARE(FCobros->DBEdit2->text(), QStringLiteral("2027-03-01"));
+        QCOMPARE(FCobros->DBEdit3->text(), QStringLiteral("2027-06-30"));
+        // The due date takes the group's start date and keeps the picker's time of day.
+        QCOMPARE(FCobros->DTPVigencia->dateTime(), QDateTime(QDate(2027, 3, 1), QTime(9, 30)));
+        QVERIFY(q.Locate("RegistroProspecto", "4712"));
+        QVERIFY(q.FieldByName("Pagado").IsNull());
+    }
+
+    void busquedaSinFilasYVacia()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FCobros->DTPVigencia->setDateTime(QDateTime(QDate(2027, 3, 9), QTime(8, 0)));
+        d.esperarMensaje(QStringLiteral("Escribe la clave del grupo para buscar los alumnos"));
+        buscar(QString());
+        QCOMPARE(FCobros->QProspectosOrden->RecordCount(), 3); // the earlier list stays
+        d.esperarMensaje(QStringLiteral("No se encontraron alumnos para el grupo  1"));
+        buscar(QStringLiteral(" 1")); // never trimmed
+        d.esperarMensaje(QStringLiteral("No se encontraron alumnos para el grupo 1\" or \"1\"=\"1"));
+        buscar(QStringLiteral("1\" or \"1\"=\"1"));
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(FCobros->QProspectosOrden->Active());
+        QCOMPARE(FCobros->QProspectosOrden->RecordCount(), 0);
+        // An empty list keeps the previous due date.
+        QCOMPARE(FCobros->DTPVigencia->dateTime(), QDateTime(QDate(2027, 3, 9), QTime(8, 0)));
+    }
+
+    void cursoFaltante()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("4"));
+        QCOMPARE(FCobros->QProspectosOrden->RecordCount(), 1);
+        QCOMPARE(FCobros->DBEdit1->text(), QString());
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void teclaEnter()
+    {
+        DialogosGuion d;
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        FCobros->Edit_NumeroPlantel->setFocus();
+        QTest::keyClick(FCobros->Edit_NumeroPlantel, Qt::Key_Return);
+        QVERIFY(!FCobros->QProspectosOrden->Active());
+        FCobros->Edit_Grupo->setFocus();
+        FCobros->Edit_Grupo->setText(QStringLiteral("2"));
+        QVERIFY(FCobros->BitBtn_BuscarGrupo->isDefault());
+        QTest::keyClick(FCobros->Edit_Grupo, Qt::Key_Return);
+        QCOMPARE(FCobros->QProspectosOrden->RecordCount(), 1);
+        FCobros->Edit_NombrePlantel->setFocus();
+        QVERIFY(!FCobros->BitBtn_BuscarGrupo->isDefault());
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void edicionesDelPlantel()
+    {
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        FCobros->Edit_NumeroPlantel->setFocus();
+        FCobros->Edit_NumeroPlantel->setText(QStringLiteral("7"));
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012")); // typing alone changes nothing
+        FCobros->Edit_NombrePlantel->setFocus();
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("7"));
+        FCobros->Edit_NombrePlantel->setText(QStringLiteral("Plantel Centro Histórico"));
+        FCobros->Edit_Grupo->setFocus();
+        QCOMPARE(FDM->G_NombrePlantel, QStringLiteral("Plantel Centro Histórico"));
+    }
+
+    void cierre()
+    {
+        DialogosGuion d;
+        FCobros->show();
+        buscar(QStringLiteral("1"));
+        FCobros->close();
+        QVERIFY(!FCobros->isVisible());
+        QVERIFY(!FCobros->QProspectosOrden->Active());
+        QCOMPARE(FCobros->Edit_Grupo->text(), QStringLiteral("1"));
+    }
+
+    void rechazosSinLista()
+    {
+        DialogosGuion d;
+        d.esperarMensaje(QStringLiteral("Busca primero los prospectos de un grupo para imprimir su orden de pago."));
+        FCobros->GenerarImpresionOrdenActual();
+        d.esperarMensaje(QStringLiteral("No se encontraron alumnos para el grupo 77"));
+        buscar(QStringLiteral("77"));
+        d.esperarMensaje(QStringLiteral("No hay un prospecto seleccionado para imprimir su orden de pago."));
+        FCobros->GenerarImpresionOrdenActual();
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // Due day against today, and what each answer does; the order itself is checked without printing.
+    void fechaDeVencimiento_data()
+    {
+        QTest::addColumn<QDateTime>("vigencia");
+        QTest::addColumn<QString>("pregunta");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<bool>("prepara");
+        const QDate hoy = ahora.date();
+        QTest::newRow("mañana") << QDateTime(hoy.addDays(1), QTime(0, 0)) << QString() << 0 << false << true;
+        QTest::newRow("hoy temprano, no") << QDateTime(hoy, QTime(0, 1)) << kHoy << int(Tipo::Confirmacion) << false << false;
+        QTest::newRow("hoy tarde, sí") << QDateTime(hoy, QTime(23, 59)) << kHoy << int(Tipo::Confirmacion) << true << true;
+        QTest::newRow("ayer, no") << QDateTime(hoy.addDays(-1), QTime(23, 59)) << kPasada << int(Tipo::Advertencia) << false << false;
+        QTest::newRow("ayer, sí") << QDateTime(hoy.addDays(-1), QTime(12, 0)) << kPasada << int(Tipo::Advertencia) << true << true;
+    }
+    void fechaDeVencimiento()
+    {
+        QFETCH(QDateTime, vigencia);
+        QFETCH(QString, pregunta);
+        QFETCH(int, tipo);
+        QFETCH(bool, si);
+        QFETCH(bool, prepara);
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FCobros->nucleo->setVigencia(vigencia);
+        if (!pregunta.isEmpty())
+            d.esperarPregunta(pregunta, si ? Respuesta::Yes : Respuesta::No, Tipo(tipo), Botones::YesNo);
+        const auto orden = FCobros->nucleo->prepararOrdenActual(FCobros->Edit_NombrePlantel->text());
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(orden.has_value(), prepara);
+    }
+
+    void sinPlantel()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FDM->G_ClavePlantel.clear();
+        d.esperarMensaje(QStringLiteral("No se encuentra la clave del plantel."));
+        QVERIFY(!FCobros->nucleo->prepararOrdenActual(QString()));
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void limiteDeCosto()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("2"));
+        const auto orden = FCobros->nucleo->prepararOrdenActual(QStringLiteral("Plantel Centro"));
+        QVERIFY(orden);
+        QCOMPARE(orden->codigo.mid(23, 4), QStringLiteral("9999"));
+        buscar(QStringLiteral("3"));
+        d.esperarMensaje(QStringLiteral("El costo no debe exceder de $9,999.00"));
+        QVERIFY(!FCobros->nucleo->prepararOrdenActual(QStringLiteral("Plantel Centro")));
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void parametrosDeLaOrden()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FCobros->QProspectosOrden->Locate("RegistroProspecto", "4712");
+        FCobros->DTPVigencia->setDateTime(QDateTime(QDate(2017, 4, 5), QTime(10, 0)));
+        d.esperarPregunta(kPasada, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FDM->G_NumeroPlantel = QStringLiteral("12");
+        const auto orden = FCobros->nucleo->prepararOrdenActual(QStringLiteral("Plantel Centro"));
+        QVERIFY(orden);
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(orden->codigo.size(), 28);
+        QCOMPARE(orden->codigo.left(27), QStringLiteral("990120000004712201704050850"));
+        const QList<QPair<QString, QString>> esperado = {
+            {"P_FechaHora", "10 febrero 2027 09:30"},
+            {"P_Plantel", "Plantel Centro"},
+            {"P_RegistroProspecto", "4712"},
+            {"P_Nombre", "Ana López "},
+            {"P_Concepto", "Pago de Inscripción"},
+            {"P_Curso", "Computación básica"},
+            {"P_Vigencia", "05 abril 2017"},
+            {"P_CodigoBarras", orden->codigo},
+            {"P_Costo", "$ 850.75"}};
+        QCOMPARE(orden->parametros, esperado);
+    }
+
+    void codigosDePago_data()
+    {
+        QTest::addColumn<QString>("plantel");
+        QTest::addColumn<QString>("registro");
+        QTest::addColumn<double>("costo");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("ejemplo") << "12" << "4711" << 850.0 << "9901200000047112017040508506";
+        QTest::newRow("fraccion descartada") << "12" << "4711" << 850.75 << "9901200000047112017040508506";
+        QTest::newRow("plantel 7") << "7" << "4711" << 850.0 << "990070000004711201704050850";
+        QTest::newRow("plantel 1234") << "1234" << "4711" << 850.0 << "991230000004711201704050850";
+        QTest::newRow("plantel vacio") << "" << "4711" << 850.0 << "990000000004711201704050850";
+    }
+    void codigosDePago()
+    {
+        QFETCH(QString, plantel);
+        QFETCH(QString, registro);
+        QFETCH(double, costo);
+        QFETCH(QString, codigo);
+        const QString c = nuva::NucleoCobros::codigoPago(plantel, registro, QDateTime(QDate(2017, 4, 5), QTime(18, 0)), costo);
+        QCOMPARE(c.size(), 28);
+        QVERIFY2(c.startsWith(codigo.left(27)), qPrintable(c));
+        if (codigo.size() == 28)
+            QCOMPARE(c, codigo);
+    }
+};
+
+QTEST_MAIN(TstCobros)
+#include "tst_cobros.moc"

@@ -1,0 +1,175 @@
+#include "Aplicacion.h"
+#include "BaseCifrada.h"
+#include "DialogosGuion.h"
+#include "UAcercaDe.h"
+#include "UCobros.h"
+#include "UCredencial.h"
+#include "UDM.h"
+#include "UImpresionCrede.h"
+#include "UImpresionOXXO.h"
+#include "UNUVARIX.h"
+#include "USetUpRegistrarCobro.h"
+#include "Alta_.h"
+#include "UAlta_Credencial.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+class TstVentanas : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    CarpetaNuva carpeta;
+
+    void arrancar(const QString& pathNuva)
+    {
+        nuva::crearVentanas({QStringLiteral("nuvarix"), QStringLiteral("-PATHNUVA"), pathNuva});
+        QVERIFY(QTest::qWaitForWindowExposed(FNUVARIX));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        carpeta.raiz = tmp.path() + QStringLiteral("/nuva/");
+        carpeta.servidor = tmp.path() + QStringLiteral("/srv/");
+        QDir().mkpath(carpeta.raiz);
+        carpeta.crearPlanteles({QStringLiteral("('MXCDMX012CEN','c@nuva.mx','55','Plantel Centro','015','09','centro')")});
+        carpeta.crearCampus(QStringLiteral("centro"), {});
+        carpeta.escribirIni(QStringLiteral("centro"));
+    }
+
+    void cleanup()
+    {
+        nuva::destruirVentanas();
+        qunsetenv("NUVARIX_DB_PASSWORD");
+        qputenv("NUVARIX_DB_PASSWORD", "nuvadb1");
+    }
+
+    void arranque()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        QCOMPARE(FNUVARIX->windowTitle(), QStringLiteral("NUVA RIX"));
+        QCOMPARE(FNUVARIX->G_PathNUVA, carpeta.raiz);
+        for (QObject* o : std::initializer_list<QObject*>{FDM, FCobros, FCredencial, FAcercaDe, FAlta_, FAlta_Credencial,
+                                                          FImpresionCrede, FImpresionOXXO, FSetUpRegistrarCobro})
+            QVERIFY(o);
+        QVERIFY(!FCobros->isVisible() && !FCredencial->isVisible() && !FAcercaDe->isVisible());
+        QVERIFY(!FNUVARIX->SpeedButton3->isEnabled() && !FNUVARIX->SpeedButton4->isEnabled());
+        QVERIFY(!FDM->Session2->Active()); // nothing is read before a work window opens
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void cobrosJuntoAlLanzador()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        QVERIFY(FCobros->isVisible());
+        QCOMPARE(FCobros->Edit_NumeroPlantel->text(), QStringLiteral("012"));
+        QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Plantel Centro"));
+        QCOMPARE(FCobros->QProspectosOrden->DatabaseName, carpeta.servidor + "centro");
+        QCOMPARE(FCobros->QRevisar->DatabaseName, carpeta.servidor + "centro");
+        QCOMPARE(FCobros->pos(), FNUVARIX->lugarVentanaTrabajo());
+
+        // While showing, a click only brings it forward: typed edits and place stay.
+        FCobros->Edit_NombrePlantel->setText(QStringLiteral("Corregido"));
+        FCobros->move(FCobros->pos() + QPoint(40, 40));
+        const QPoint movida = FCobros->pos();
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(FCobros->pos(), movida);
+        QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Corregido"));
+
+        // A correction left in the edit survives closing; reopening follows the launcher's new place.
+        FDM->G_NombrePlantel = QStringLiteral("Corregido");
+        FCobros->close();
+        FNUVARIX->move(FNUVARIX->pos() + QPoint(15, 25));
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Corregido"));
+        QCOMPARE(FCobros->pos(), FNUVARIX->lugarVentanaTrabajo());
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void credencialesPrimeroLeeUnaVez()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        QTest::mouseClick(FNUVARIX->SpeedButton1, Qt::LeftButton);
+        QVERIFY(FCredencial->isVisible());
+        QVERIFY(FDM->G_ClavePlantel.isEmpty()); // this path does not load the campus
+        QCOMPARE(FCredencial->QAlumnos->DatabaseName, carpeta.servidor + "centro");
+        QFile::remove(carpeta.raiz + "nuva.ini"); // would be reported if read again
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        QVERIFY(FCobros->isVisible());
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012"));
+        carpeta.escribirIni(QStringLiteral("centro"));
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void contrasenaErronea()
+    {
+        DialogosGuion d;
+        qputenv("NUVARIX_DB_PASSWORD", "equivocada");
+        arrancar(carpeta.raiz);
+        d.esperarError(carpeta.servidor);
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!FCobros->isVisible());
+        QVERIFY(FNUVARIX->isVisible());
+    }
+
+    void carpetaDeServidorFaltante()
+    {
+        QTemporaryDir otra;
+        CarpetaNuva c{otra.path() + "/", otra.path() + "/no-existe/"};
+        c.escribirIni(QStringLiteral("centro"));
+        DialogosGuion d;
+        arrancar(c.raiz);
+        d.esperarError(c.servidor);
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!FCobros->isVisible());
+    }
+
+    void acercaDe()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        QList<QWidget*> vistos;
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, this, [&] {
+                QWidget* caja = QApplication::activeModalWidget();
+                QVERIFY(caja);
+                vistos << caja;
+                QVERIFY(qobject_cast<TFAcercaDe*>(caja));
+                QVERIFY(caja != FAcercaDe); // a fresh box each click
+                QTest::mouseClick(caja, Qt::LeftButton, {}, QPoint(200, 100));
+            });
+            FNUVARIX->Image1Click();
+        }
+        QCOMPARE(vistos.size(), 2);
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void ejecutarElevadoSinPrograma()
+    {
+        // Without pkexec on the path the start fails and the system's reason is raised.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        try {
+            EjecutarElevado(QStringLiteral("/x/NUVA.exe"), QString(), nullptr);
+            qputenv("PATH", path);
+            QFAIL("se esperaba un error");
+        } catch (const nuva::NuvaError& e) {
+            qputenv("PATH", path);
+            QVERIFY(e.mensaje().contains(QStringLiteral("/x/NUVA.exe")));
+        }
+    }
+};
+
+QTEST_MAIN(TstVentanas)
+#include "tst_ventanas.moc"
