@@ -28,15 +28,20 @@ public:
     void Close();
     bool Active() const override { return activa_; }
 
-    int RecordCount() const override { return int(filas_.size()); }
+    int RecordCount() const override { return filas_; }
     int FieldCount() const override { return int(campos_.size()); }
     DefCampo campo(int col) const override { return campos_.at(col); }
-    QVariant valor(int fila, int col) const override { return filas_.at(fila).at(col); }
+    QVariant valor(int fila, int col) const override
+    {
+        return valores_.at(qsizetype(fila) * campos_.size() + col);
+    }
 
 private:
     bool activa_ = false;
     QVector<DefCampo> campos_;
-    QVector<QVector<QVariant>> filas_;
+    // Row after row in one block: a million rows cost no allocation per row.
+    QVector<QVariant> valores_;
+    int filas_ = 0;
 };
 
 } // namespace nuva
