@@ -23,7 +23,8 @@ public:
 
     // Raises NuvaError (Spanish text) when the session is missing or inactive, the folder or its
     // nuva.db is missing, the password does not open it, a table is missing or the SQL fails.
-    // On failure the query stays closed.
+    // On failure the query stays closed. Opening an open query runs its SQL again.
+    // Only one statement that reads is accepted; Params must match the placeholders in number.
     void Open();
     void Close();
     bool Active() const override { return activa_; }
