@@ -1,1 +1,222 @@
 #include "Query.h"
+
+#include "MensajesBD.h"
+#include "NuvaError.h"
+#include "Sesion.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <utility>
+
+namespace nuva {
+
+namespace {
+
+struct Sentencia {
+    sqlite3_stmt* st = nullptr;
+    ~Sentencia() { sqlite3_finalize(st); }
+};
+
+TipoCampo tipoDeclarado(const char* decl)
+{
+    const QByteArray t = QByteArray(decl).toUpper();
+    if (t.contains("DATETIME") || t.contains("TIMESTAMP"))
+        return TipoCampo::FechaHora;
+    if (t.contains("DATE"))
+        return TipoCampo::Fecha;
+    if (t.contains("INT"))
+        return TipoCampo::Entero;
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUMERIC") ||
+        t.contains("DECIMAL"))
+        return TipoCampo::Flotante;
+    return TipoCampo::Texto;
+}
+
+TipoCampo tipoAlmacenado(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return TipoCampo::Entero;
+    case QMetaType::Double:
+        return TipoCampo::Flotante;
+    default:
+        return TipoCampo::Texto;
+    }
+}
+
+int enlazarTexto(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+int enlazar(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return enlazarTexto(st, i, v.toString());
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QDate:
+        return enlazarTexto(st, i, v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return enlazarTexto(st, i, dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                                            : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        if (v.isNull())
+            return sqlite3_bind_null(st, i);
+        return enlazarTexto(st, i, v.toString());
+    }
+}
+
+QVariant leer(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, col)));
+    }
+    case SQLITE_BLOB: {
+        const auto* b = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return QVariant(QByteArray(b, sqlite3_column_bytes(st, col)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+Query::Query(QObject* parent) : DataSet(parent) {}
+
+void Query::Open()
+{
+    // Opening again runs the SQL again; a failure leaves the query closed either way.
+    Close();
+
+    Sesion* sesion = Sesion::buscar(SessionName);
+    if (!sesion)
+        throw NuvaError(QStringLiteral("No existe la sesión de base de datos \"%1\".").arg(SessionName));
+    if (!sesion->Active())
+        throw NuvaError(QStringLiteral("La sesión de base de datos \"%1\" no está activa.").arg(SessionName));
+    sqlite3* db = sesion->conexion(DatabaseName);
+
+    const QByteArray texto = SQL.join(QLatin1Char(' ')).toUtf8();
+    Sentencia s;
+    const char* resto = nullptr;
+    int rc = sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &s.st, &resto);
+    if (rc != SQLITE_OK)
+        bd::fallaMotor(db, rc, DatabaseName);
+    if (!s.st)
+        throw NuvaError(QStringLiteral("La consulta no tiene texto SQL."));
+    {
+        // One statement only: whatever follows it must compile to nothing (blanks, ';', comments).
+        Sentencia siguiente;
+        const char* fin = texto.constData() + texto.size();
+        rc = sqlite3_prepare_v2(db, resto, int(fin - resto), &siguiente.st, nullptr);
+        if (rc != SQLITE_OK)
+            bd::fallaMotor(db, rc, DatabaseName);
+        if (siguiente.st)
+            throw NuvaError(QStringLiteral("La consulta debe tener una sola sentencia SQL."));
+    }
+    if (!sqlite3_stmt_readonly(s.st))
+        throw NuvaError(QStringLiteral("La consulta intentó modificar la base de datos de la carpeta \"%1\"; "
+                                       "solo se permite leerla.")
+                            .arg(DatabaseName));
+
+    const int esperados = sqlite3_bind_parameter_count(s.st);
+    if (esperados != Params.size())
+        throw NuvaError(QStringLiteral("La consulta espera %1 parámetros y recibió %2.")
+                            .arg(esperados)
+                            .arg(Params.size()));
+    for (int i = 0; i < esperados; ++i) {
+        rc = enlazar(s.st, i + 1, Params.at(i));
+        if (rc != SQLITE_OK)
+            bd::fallaMotor(db, rc, DatabaseName);
+    }
+
+    const int columnas = sqlite3_column_count(s.st);
+    QVector<DefCampo> campos(columnas);
+    QVector<bool> sinTipo(columnas, false);
+    for (int c = 0; c < columnas; ++c) {
+        campos[c].nombre = QString::fromUtf8(sqlite3_column_name(s.st, c));
+        const char* decl = sqlite3_column_decltype(s.st, c);
+        sinTipo[c] = decl == nullptr;
+        if (decl)
+            campos[c].tipo = tipoDeclarado(decl);
+    }
+
+    QVector<QVariant> valores;
+    valores.reserve(qsizetype(columnas) * 256);
+    qsizetype filas = 0;
+    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        for (int c = 0; c < columnas; ++c)
+            valores.append(leer(s.st, c));
+        ++filas;
+    }
+    if (rc != SQLITE_DONE)
+        bd::fallaMotor(db, rc, DatabaseName);
+    if (filas > std::numeric_limits<int>::max())
+        throw NuvaError(QStringLiteral("La consulta devolvió demasiadas filas."));
+
+    // Expressions carry no declared type: the first value that is not null tells it.
+    for (int c = 0; c < columnas; ++c) {
+        if (!sinTipo[c])
+            continue;
+        for (qsizetype f = 0; f < filas; ++f) {
+            const QVariant& v = valores.at(f * columnas + c);
+            if (v.isValid()) {
+                campos[c].tipo = tipoAlmacenado(v);
+                break;
+            }
+        }
+    }
+
+    iniciarCambioTotal();
+    campos_ = std::move(campos);
+    valores_ = std::move(valores);
+    filas_ = int(filas);
+    activa_ = true;
+    terminarCambioTotal(filas_ > 0 ? 0 : -1);
+}
+
+void Query::Close()
+{
+    if (!activa_ && campos_.isEmpty() && valores_.isEmpty())
+        return;
+    iniciarCambioTotal();
+    activa_ = false;
+    campos_ = {};
+    valores_ = {};
+    filas_ = 0;
+    terminarCambioTotal(-1);
+}
+
+} // namespace nuva

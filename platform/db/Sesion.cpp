@@ -1,1 +1,180 @@
 #include "Sesion.h"
+
+#include "MensajesBD.h"
+#include "NuvaError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <utility>
+
+#include <sqlite3.h>
+
+namespace nuva {
+
+namespace bd {
+
+QString rutaArchivo(const QString& carpeta)
+{
+    const bool conSeparador = carpeta.endsWith(QLatin1Char('/')) || carpeta.endsWith(QDir::separator());
+    return carpeta + (conSeparador ? QString() : QString(QDir::separator())) + QStringLiteral("nuva.db");
+}
+
+QString claveIncorrecta(const QString& carpeta)
+{
+    return QStringLiteral("La contraseña de las tablas no abre la base de datos de la carpeta \"%1\" "
+                          "(o su archivo nuva.db no es una base de datos).")
+        .arg(carpeta);
+}
+
+void fallaMotor(sqlite3* db, int codigo, const QString& carpeta)
+{
+    fallaMotor(codigo, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(codigo)), carpeta);
+}
+
+void fallaMotor(int codigo, const QString& texto, const QString& carpeta)
+{
+    if ((codigo & 0xff) == SQLITE_NOTADB)
+        throw NuvaError(claveIncorrecta(carpeta));
+    static const QRegularExpression sinTabla(QStringLiteral("^no such table: (.+)$"));
+    static const QRegularExpression sinColumna(QStringLiteral("^no such column: (.+)$"));
+    if (const auto m = sinTabla.match(texto); m.hasMatch())
+        throw NuvaError(QStringLiteral("No existe la tabla %1 en la base de datos de la carpeta \"%2\".")
+                            .arg(m.captured(1), carpeta));
+    if (const auto m = sinColumna.match(texto); m.hasMatch())
+        throw NuvaError(QStringLiteral("No existe la columna %1 en la base de datos de la carpeta \"%2\".")
+                            .arg(m.captured(1), carpeta));
+    throw NuvaError(QStringLiteral("Error en la consulta a la base de datos de la carpeta \"%1\": %2").arg(carpeta, texto));
+}
+
+} // namespace bd
+
+namespace {
+
+// Session names compare without regard to case.
+QHash<QString, Sesion*>& registro()
+{
+    static QHash<QString, Sesion*> r;
+    return r;
+}
+
+struct Conexion {
+    sqlite3* db = nullptr;
+    ~Conexion()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+    sqlite3* soltar() { return std::exchange(db, nullptr); }
+};
+
+// Opens the file read-only, keys it and reads the schema: with a wrong key only the first read
+// fails (SQLITE_NOTADB), so the read is what tells a good password from a bad one.
+int probar(const QByteArray& archivo, const QString* clave, Conexion& c)
+{
+    int rc = sqlite3_open_v2(archivo.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (clave) {
+        const QByteArray k = clave->toUtf8();
+        rc = sqlite3_key(c.db, k.constData(), int(k.size()));
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    sqlite3_busy_timeout(c.db, 5000);
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(c.db, "select count(*) from sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+} // namespace
+
+Sesion::Sesion(const QString& nombre, QObject* parent) : QObject(parent), nombre_(nombre)
+{
+    // A newer session of the same name takes the name over.
+    registro().insert(nombre_.toLower(), this);
+}
+
+Sesion::~Sesion()
+{
+    cerrarConexiones();
+    auto& r = registro();
+    const auto it = r.constFind(nombre_.toLower());
+    if (it != r.constEnd() && it.value() == this)
+        r.erase(it);
+}
+
+Sesion* Sesion::buscar(const QString& nombre) { return registro().value(nombre.toLower(), nullptr); }
+
+void Sesion::AddPassword(const QString& clave)
+{
+    if (!claves_.contains(clave))
+        claves_.append(clave);
+}
+
+void Sesion::setActive(bool activa)
+{
+    if (activa == activa_)
+        return;
+    activa_ = activa;
+    if (!activa_)
+        cerrarConexiones();
+}
+
+void Sesion::cerrarConexiones()
+{
+    for (sqlite3* db : std::as_const(conexiones_))
+        sqlite3_close_v2(db);
+    conexiones_.clear();
+}
+
+sqlite3* Sesion::conexion(const QString& carpeta)
+{
+    if (!activa_)
+        throw NuvaError(QStringLiteral("La sesión de base de datos \"%1\" no está activa.").arg(nombre_));
+    const QString ruta = bd::rutaArchivo(carpeta);
+    if (sqlite3* db = conexiones_.value(ruta, nullptr))
+        return db;
+
+    if (carpeta.isEmpty())
+        throw NuvaError(QStringLiteral("No se indicó la carpeta de la base de datos."));
+    if (!QFileInfo(carpeta).isDir())
+        throw NuvaError(QStringLiteral("No existe la carpeta de la base de datos \"%1\".").arg(carpeta));
+    if (!QFileInfo(ruta).isFile())
+        throw NuvaError(QStringLiteral("No se encuentra el archivo nuva.db en la carpeta \"%1\".").arg(carpeta));
+
+    const QByteArray archivo = ruta.toUtf8();
+    int rc = SQLITE_NOTADB;
+    QString textoMotor;
+    auto intentar = [&](const QString* clave) -> sqlite3* {
+        Conexion c;
+        rc = probar(archivo, clave, c);
+        if (rc == SQLITE_OK)
+            return c.soltar();
+        textoMotor = QString::fromUtf8(c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
+        return nullptr;
+    };
+    sqlite3* db = nullptr;
+    if (claves_.isEmpty()) {
+        db = intentar(nullptr);
+    } else {
+        for (const QString& clave : std::as_const(claves_)) {
+            db = intentar(&clave);
+            if (db || (rc & 0xff) != SQLITE_NOTADB)
+                break;
+        }
+    }
+    if (!db)
+        bd::fallaMotor(rc, textoMotor, carpeta);
+    conexiones_.insert(ruta, db);
+    return db;
+}
+
+} // namespace nuva

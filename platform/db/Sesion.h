@@ -24,11 +24,13 @@ public:
 
     void AddPassword(const QString& clave);
     bool Active() const { return activa_; }
+    // Activating touches nothing on disk; deactivating closes the cached connections.
     void setActive(bool activa);
     void Open() { setActive(true); }
     void Close() { setActive(false); }
 
-    // The live session of that name, or nullptr.
+    // The live session of that name (compared without regard to case), or nullptr. A session
+    // created with the name of a live one takes the name over.
     static Sesion* buscar(const QString& nombre);
 
     // An open read-only connection to <carpeta>/nuva.db, opened once and kept while the session
