@@ -10,10 +10,12 @@
 #include "UImpresionOXXO.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <map>
 
@@ -200,6 +202,12 @@ int main(int argc, char* argv[])
     // Reports render through Qt's painting, which needs a platform even without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/nuvarix-runtime-") + QString::number(getuid());
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
+    }
     QGuiApplication app(argc, argv);
     const QByteArray idioma = qgetenv("LANG");
     if (qgetenv("LC_ALL").isEmpty() && qgetenv("LC_TIME").isEmpty() && (idioma.isEmpty() || idioma.startsWith("C")))
