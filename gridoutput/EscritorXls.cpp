@@ -459,15 +459,17 @@ bool EscritorXls::escribir(const TablaVista& tabla, QIODevice& destino)
         return fallar(QStringLiteral("No se pudo escribir el libro XLS: %1").arg(m));
     }
     gsf.ole = gsf_outfile_msole_new(gsf.sumidero);
-    gsf.libro = gsf_outfile_new_child(gsf.ole, "Workbook", FALSE);
-    if (!gsf.ole || !gsf.libro)
+    if (gsf.ole)
+        gsf.libro = gsf_outfile_new_child(gsf.ole, "Workbook", FALSE);
+    if (!gsf.libro)
         return fallar(mensajeGsf(gsf.sumidero));
 
     qsizetype escritos = 0;
     bool ok = true;
     auto escribirGsf = [&](const QByteArray& datos) {
         if (ok && !datos.isEmpty()) {
-            ok = gsf_output_write(gsf.libro, size_t(datos.size()), reinterpret_cast<const guint8*>(datos.constData()));
+            const auto* bytes = reinterpret_cast<const guint8*>(datos.constData());
+            ok = gsf_output_write(gsf.libro, size_t(datos.size()), bytes);
             escritos += datos.size();
         }
     };

@@ -85,7 +85,8 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
             if (celda.numero)
                 e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.numero, nullptr);
             else if (!celda.texto.isEmpty())
-                e = worksheet_write_string(hoja, fila, lxw_col_t(c), celda.texto.toUtf8().constData(), nullptr);
+                e = worksheet_write_string(hoja, fila, lxw_col_t(c), celda.texto.toUtf8().constData(),
+                                           nullptr);
             if (e != LXW_NO_ERROR)
                 return fallar(mensajeLibreria(e));
         }

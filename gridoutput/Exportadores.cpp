@@ -14,14 +14,16 @@ namespace nuva {
 
 QString conExtension(const QString& nombre, const QString& extension)
 {
-    const qsizetype barra = std::max(nombre.lastIndexOf(QLatin1Char('/')), nombre.lastIndexOf(QLatin1Char('\\')));
+    // Both separators count, so that a dot in a folder name never eats part of the path.
+    const qsizetype barra =
+        std::max(nombre.lastIndexOf(QLatin1Char('/')), nombre.lastIndexOf(QLatin1Char('\\')));
     const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
     const QString base = punto > barra ? nombre.left(punto) : nombre;
     return base + QLatin1Char('.') + extension;
 }
 
-std::unique_ptr<EscritorGrid> crearEscritor(FormatoExport formato, const OpcionesTexto& texto, const QString& titulo,
-                                            const QString& carpetaTemporal)
+std::unique_ptr<EscritorGrid> crearEscritor(FormatoExport formato, const OpcionesTexto& texto,
+                                            const QString& titulo, const QString& carpetaTemporal)
 {
     switch (formato) {
     case FormatoExport::Html:
@@ -41,12 +43,13 @@ std::unique_ptr<EscritorGrid> crearEscritor(FormatoExport formato, const Opcione
 namespace {
 [[noreturn]] void fallo(const QString& ruta, const QString& mensaje)
 {
-    throw NuvaError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2").arg(QDir::toNativeSeparators(ruta), mensaje));
+    throw NuvaError(QStringLiteral("No se pudo escribir el archivo \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(ruta), mensaje));
 }
 } // namespace
 
-QString exportar(FormatoExport formato, const QString& nombre, const QString& extension, const TablaVista& tabla,
-                 const OpcionesTexto& texto)
+QString exportar(FormatoExport formato, const QString& nombre, const QString& extension,
+                 const TablaVista& tabla, const OpcionesTexto& texto)
 {
     const QString ruta = conExtension(nombre, extension);
     const QFileInfo info(ruta);

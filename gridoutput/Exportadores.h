@@ -24,7 +24,7 @@ std::unique_ptr<EscritorGrid> crearEscritor(FormatoExport formato, const Opcione
 // written. The file appears only once complete: when it cannot be created or written, NuvaError
 // carries the file layer's message, no new or partial file remains and an existing file of that
 // name is left as it was. Errors the table raises go through the same way.
-QString exportar(FormatoExport formato, const QString& nombre, const QString& extension, const TablaVista& tabla,
-                 const OpcionesTexto& texto = {});
+QString exportar(FormatoExport formato, const QString& nombre, const QString& extension,
+                 const TablaVista& tabla, const OpcionesTexto& texto = {});
 
 } // namespace nuva

@@ -81,7 +81,8 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(QByteArray, firma);
         QTemporaryDir dir;
-        const QString ruta = exportar(formato, dir.filePath("lista.dat"), extension, TablaPrueba::muestra(), {","});
+        const QString ruta =
+            exportar(formato, dir.filePath("lista.dat"), extension, TablaPrueba::muestra(), {","});
         QCOMPARE(ruta, dir.filePath("lista." + extension));
         QVERIFY(leer(ruta).startsWith(firma));
         QCOMPARE(contenido(dir.path()), QStringList{"lista." + extension});
@@ -155,7 +156,8 @@ private slots:
                 throw NuvaError("la tabla falló");
             return c == 2 ? QVariant(double(f)) : QVariant(QStringLiteral("texto %1").arg(f));
         };
-        QVERIFY_THROWS_EXCEPTION(NuvaError, exportar(formato, dir.filePath("lista"), extension, tabla, {","}));
+        QVERIFY_THROWS_EXCEPTION(NuvaError,
+                                 exportar(formato, dir.filePath("lista"), extension, tabla, {","}));
         QCOMPARE(leer(dir.filePath("lista." + extension)), QByteArray("anterior"));
         QCOMPARE(contenido(dir.path()), QStringList{"lista." + extension});
     }

@@ -30,7 +30,8 @@ if tipo == "xls":
                   for c in range(s.ncols)] for r in range(s.nrows)]
         negrita = None
         if formato and s.nrows:
-            negrita = [bool(b.font_list[b.xf_list[s.cell_xf_index(0, c)].font_index].bold) for c in range(s.ncols)]
+            fuente = lambda c: b.font_list[b.xf_list[s.cell_xf_index(0, c)].font_index]
+            negrita = [bool(fuente(c).bold) for c in range(s.ncols)]
         hojas.append({"nombre": s.name, "negrita": negrita, "filas": filas})
 else:
     import openpyxl
@@ -184,7 +185,9 @@ private slots:
         TablaPrueba tabla;
         tabla.cols = {{"Número", true}, {"Texto", false}};
         tabla.n = 5;
-        tabla.fValor = [](qsizetype f, int c) { return c == 0 ? QVariant(int(f)) : QVariant(QString("fila %1").arg(f)); };
+        tabla.fValor = [](qsizetype f, int c) {
+            return c == 0 ? QVariant(int(f)) : QVariant(QString("fila %1").arg(f));
+        };
         const QJsonArray leido = leer(escribir(tipo, tabla, 3), tipo, false);
         QCOMPARE(leido.size(), 3);
         QVERIFY(iguales(leido, esperado(tabla, 3)));
@@ -217,7 +220,8 @@ private slots:
                 s += QStringLiteral(" €uro Ł");
             return s;
         };
-        QVERIFY(iguales(leer(escribir("xls", tabla), "xls", false), esperado(tabla, EscritorXls::maxFilasHoja)));
+        const QJsonArray leido = leer(escribir("xls", tabla), "xls", false);
+        QVERIFY(iguales(leido, esperado(tabla, EscritorXls::maxFilasHoja)));
     }
 
     void setentaMilFilasEnDosHojas()

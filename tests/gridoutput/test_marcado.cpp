@@ -17,7 +17,8 @@ const char* leerXml = R"(
 import sys, json, xml.etree.ElementTree as ET
 r = ET.parse(sys.argv[1]).getroot()
 cols = [[c.text or "", c.get("numerica")] for c in r.find("columnas")]
-filas = [[[c.get("columna"), c.text or "", c.get("valor")] for c in f.findall("celda")] for f in r.findall("fila")]
+celda = lambda c: [c.get("columna"), c.text or "", c.get("valor")]
+filas = [[celda(c) for c in f.findall("celda")] for f in r.findall("fila")]
 print(json.dumps({"raiz": r.tag, "columnas": cols, "filas": filas}))
 )";
 
@@ -74,13 +75,15 @@ private slots:
         const QJsonObject o = leido.json().object();
         QCOMPARE(o["raiz"].toString(), QString("tabla"));
         QCOMPARE(o["columnas"].toArray(),
-                 QJsonArray({QJsonArray{"Referencia", "no"}, QJsonArray{"Nombre", "no"}, QJsonArray{"Importe", "si"},
-                             QJsonArray{"Clave", "no"}, QJsonArray{"Piezas", "si"}}));
+                 QJsonArray({QJsonArray{"Referencia", "no"}, QJsonArray{"Nombre", "no"},
+                             QJsonArray{"Importe", "si"}, QJsonArray{"Clave", "no"},
+                             QJsonArray{"Piezas", "si"}}));
         const QJsonArray filas = o["filas"].toArray();
         QCOMPARE(filas.size(), 3);
         QCOMPARE(filas[0].toArray(),
                  QJsonArray({QJsonArray{"Referencia", "0120000047112", QJsonValue()},
-                             QJsonArray{"Nombre", "Peña Muñoz", QJsonValue()}, QJsonArray{"Importe", "850.75", "850.75"},
+                             QJsonArray{"Nombre", "Peña Muñoz", QJsonValue()},
+                             QJsonArray{"Importe", "850.75", "850.75"},
                              QJsonArray{"Clave", "0850", QJsonValue()}, QJsonArray{"Piezas", "3", "3"}}));
         QCOMPARE(filas[1].toArray()[0].toArray()[1].toString(), QString("0120000047112345678901234567"));
         QCOMPARE(filas[1].toArray()[2].toArray()[2].toString(), QString("1200.5"));
@@ -94,8 +97,9 @@ private slots:
     // Captions that are no element names, line breaks, and characters XML cannot hold.
     void xmlBienFormadoConTextosRaros()
     {
+        const QString raro = QString("x") + QChar(1) + "y" + QChar(0xD800);
         const auto tabla = TablaPrueba::deFilas({{"1 Año <x>", false}, {"a\"b\tc\nd", false}},
-                                                {{QString("a\r\nb"), QString("x") + QChar(1) + "y" + QChar(0xD800)}});
+                                                {{QString("a\r\nb"), raro}});
         EscritorXml escritor;
         const QString ruta = escribir(escritor, tabla, "raros.xml");
         const Juez lint = Juez::correr("xmllint", {"--noout", ruta});
@@ -122,10 +126,10 @@ private slots:
         QCOMPARE(o["charset"].toString(), QString("utf-8"));
         const QJsonArray filas = o["filas"].toArray();
         QCOMPARE(filas.size(), 4);
-        QCOMPARE(filas[0].toArray(),
-                 QJsonArray({QJsonArray{"th", "Referencia", QJsonValue()}, QJsonArray{"th", "Nombre", QJsonValue()},
-                             QJsonArray{"th", "Importe", QJsonValue()}, QJsonArray{"th", "Clave", QJsonValue()},
-                             QJsonArray{"th", "Piezas", QJsonValue()}}));
+        QJsonArray encabezado;
+        for (const char* titulo : {"Referencia", "Nombre", "Importe", "Clave", "Piezas"})
+            encabezado << QJsonArray{"th", titulo, QJsonValue()};
+        QCOMPARE(filas[0].toArray(), encabezado);
         QCOMPARE(filas[1].toArray(),
                  QJsonArray({QJsonArray{"td", "0120000047112", QJsonValue()},
                              QJsonArray{"td", "Peña Muñoz", QJsonValue()}, QJsonArray{"td", "850.75", "n"},

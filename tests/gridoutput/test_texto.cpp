@@ -24,8 +24,9 @@ class TestTexto : public QObject {
 
     static TablaPrueba pequena()
     {
-        return TablaPrueba::deFilas({{"Clave", false}, {"Nombre", false}, {"Importe", true}},
-                                    {{"0850", "Peña Muñoz", 850.75}, {"12", "José, Íñigo", 3}, {"", "", QVariant()}});
+        return TablaPrueba::deFilas(
+            {{"Clave", false}, {"Nombre", false}, {"Importe", true}},
+            {{"0850", "Peña Muñoz", 850.75}, {"12", "José, Íñigo", 3}, {"", "", QVariant()}});
     }
 
 private slots:
@@ -98,7 +99,9 @@ private slots:
     {
         const auto tabla = TablaPrueba::deFilas({{"Plaza", false}, {"Importe", true}}, {});
         QStringEncoder utf16(QStringEncoder::Utf16LE);
-        QCOMPARE(escribir(tabla, {","}), QByteArray("\xFF\xFE") + utf16.encode(QStringLiteral("Plaza,Importe\r\n")));
+        const QByteArray esperado =
+            QByteArray("\xFF\xFE") + utf16.encode(QStringLiteral("Plaza,Importe\r\n"));
+        QCOMPARE(escribir(tabla, {","}), esperado);
     }
 };
 
