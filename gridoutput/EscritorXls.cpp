@@ -248,8 +248,8 @@ public:
         registro(g, R_XF, xf(0, true, 0x00));
         for (int i = 1; i < 15; ++i)
             registro(g, R_XF, xf(0, true, 0xF4));
-        registro(g, R_XF, xf(0, false, 0x00));     // 15: cells
-        registro(g, R_XF, xf(5, false, 0x08));     // 16: header, bold font
+        registro(g, R_XF, xf(0, false, 0x00)); // 15: cells
+        registro(g, R_XF, xf(5, false, 0x08)); // 16: header, bold font
         d.clear();
         u16(d, 0x8000); // built-in style on XF 0
         u8(d, 0);       // "Normal"
@@ -339,7 +339,8 @@ private:
     {
         auto it = indice_.constFind(texto);
         if (it != indice_.constEnd()) {
-            referencias_ += contando_;
+            if (contando_)
+                ++referencias_;
             return *it;
         }
         if (!contando_) {
