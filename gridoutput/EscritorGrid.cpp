@@ -1,0 +1,75 @@
+#include "EscritorGrid.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace nuva {
+
+std::optional<double> EscritorGrid::numero(const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double v = valor.toDouble();
+        // Neither format stores NaN or infinity: such a cell is written as its text.
+        if (std::isfinite(v))
+            return v;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QString EscritorGrid::recortarCelda(const QString& texto)
+{
+    if (texto.size() <= maxCaracteresCelda)
+        return texto;
+    qsizetype n = maxCaracteresCelda;
+    if (texto.at(n - 1).isHighSurrogate())
+        --n;
+    return texto.left(n);
+}
+
+EscritorGrid::CeldaHoja EscritorGrid::celdaHoja(const TablaVista& tabla, bool numerica, qsizetype fila,
+                                                int columna)
+{
+    CeldaHoja celda;
+    if (numerica)
+        celda.numero = numero(tabla.valor(fila, columna));
+    if (!celda.numero)
+        celda.texto = recortarCelda(tabla.texto(fila, columna));
+    return celda;
+}
+
+bool EscritorGrid::escribirBytes(QIODevice& destino, const QByteArray& datos)
+{
+    if (destino.write(datos) != datos.size())
+        return fallar(destino.errorString());
+    return true;
+}
+
+bool EscritorGrid::copiarArchivo(const QString& ruta, QIODevice& destino)
+{
+    QFile origen(ruta);
+    if (!origen.open(QIODevice::ReadOnly))
+        return fallar(origen.errorString());
+    while (!origen.atEnd()) {
+        const QByteArray bloque = origen.read(1 << 20);
+        if (bloque.isEmpty() && origen.error() != QFileDevice::NoError)
+            return fallar(origen.errorString());
+        if (!escribirBytes(destino, bloque))
+            return false;
+    }
+    return true;
+}
+
+} // namespace nuva

@@ -1,0 +1,504 @@
+#include "EscritorXls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <cstring>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output.h>
+
+namespace nuva {
+
+namespace {
+
+enum Registro : quint16 {
+    R_BOF = 0x0809,
+    R_EOF = 0x000A,
+    R_CODEPAGE = 0x0042,
+    R_WINDOW1 = 0x003D,
+    R_DATEMODE = 0x0022,
+    R_FONT = 0x0031,
+    R_XF = 0x00E0,
+    R_STYLE = 0x0293,
+    R_BOUNDSHEET = 0x0085,
+    R_SST = 0x00FC,
+    R_CONTINUE = 0x003C,
+    R_EXTSST = 0x00FF,
+    R_DIMENSIONS = 0x0200,
+    R_LABELSST = 0x00FD,
+    R_NUMBER = 0x0203,
+    R_WINDOW2 = 0x023E,
+};
+
+constexpr qsizetype maxDatosRegistro = 8224;
+constexpr quint16 xfCelda = 15;  // default cell format
+constexpr quint16 xfTitulo = 16; // bold, for the header row
+// Excel wants the Workbook stream in big blocks; shorter streams are padded after the last EOF.
+constexpr qsizetype minLibro = 4096;
+
+void u8(QByteArray& b, quint8 v) { b.append(char(v)); }
+void u16(QByteArray& b, quint16 v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char(v >> 8));
+}
+void u32(QByteArray& b, quint32 v)
+{
+    u16(b, quint16(v & 0xFFFF));
+    u16(b, quint16(v >> 16));
+}
+void f64(QByteArray& b, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    u32(b, quint32(bits & 0xFFFFFFFFu));
+    u32(b, quint32(bits >> 32));
+}
+void poner32(QByteArray& b, qsizetype pos, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[pos + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+void registro(QByteArray& b, quint16 tipo, const QByteArray& datos)
+{
+    u16(b, tipo);
+    u16(b, quint16(datos.size()));
+    b += datos;
+}
+
+// Texts whose characters all fit in one byte are stored "compressed" (8 bits per character).
+bool compacta(QStringView s)
+{
+    for (QChar ch : s)
+        if (ch.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+void caracteres(QByteArray& b, QStringView s, bool ancho)
+{
+    for (QChar ch : s) {
+        if (ancho)
+            u16(b, ch.unicode());
+        else
+            u8(b, quint8(ch.unicode()));
+    }
+}
+
+// A string with an 8-bit length (sheet and font names).
+QByteArray cadenaCorta(const QString& s)
+{
+    QByteArray b;
+    const bool ancho = !compacta(s);
+    u8(b, quint8(s.size()));
+    u8(b, ancho ? 1 : 0);
+    caracteres(b, s, ancho);
+    return b;
+}
+
+QByteArray bof(quint16 tipo)
+{
+    QByteArray b;
+    u16(b, 0x0600); // BIFF8
+    u16(b, tipo);   // 0x0005 workbook globals, 0x0010 worksheet
+    u16(b, 0x0DBB); // build
+    u16(b, 0x07CC); // year
+    u32(b, 0);      // file history
+    u32(b, 6);      // lowest version that can read all records
+    return b;
+}
+
+QByteArray fuente(bool negrita)
+{
+    QByteArray b;
+    u16(b, 200);    // 10 pt, in twips
+    u16(b, negrita ? 0x0001 : 0); // old readers take bold from here, newer ones from the weight
+    u16(b, 0x7FFF); // automatic colour
+    u16(b, negrita ? 700 : 400);
+    u16(b, 0); // no super/subscript
+    u8(b, 0);  // no underline
+    u8(b, 0);  // family
+    u8(b, 0);  // charset
+    u8(b, 0);
+    b += cadenaCorta(QStringLiteral("Arial"));
+    return b;
+}
+
+QByteArray xf(quint16 indiceFuente, bool estilo, quint8 atributos)
+{
+    QByteArray b;
+    u16(b, indiceFuente);
+    u16(b, 0);                          // format: General
+    u16(b, estilo ? 0xFFF5 : 0x0001);   // locked; style XFs have no parent (0xFFF)
+    u8(b, 0x20);                        // general horizontal, bottom vertical alignment
+    u8(b, 0);                           // no rotation
+    u8(b, 0);                           // no indent
+    u8(b, atributos);                   // attribute groups used
+    u32(b, 0);                          // no borders
+    u32(b, 0);                          // no fill
+    u16(b, 0x20C0);                     // pattern colours: system foreground / background
+    return b;
+}
+
+QByteArray window2(bool primera)
+{
+    QByteArray b;
+    // grid lines, headers, zeros, automatic grid colour, outline symbols; the first sheet
+    // is the selected and shown one.
+    u16(b, primera ? 0x06B6 : 0x00B6);
+    u16(b, 0); // top row
+    u16(b, 0); // left column
+    u16(b, 0x40);
+    u16(b, 0);
+    u16(b, 0);
+    u16(b, 0);
+    u32(b, 0);
+    return b;
+}
+
+struct LiberarGsf {
+    GsfOutput* libro = nullptr;
+    GsfOutfile* ole = nullptr;
+    GsfOutput* sumidero = nullptr;
+    // libgsf writes a sound file only when closed child first, then the container, then the sink.
+    ~LiberarGsf()
+    {
+        if (libro) {
+            if (!gsf_output_is_closed(libro))
+                gsf_output_close(libro);
+            g_object_unref(libro);
+        }
+        if (ole) {
+            if (!gsf_output_is_closed(GSF_OUTPUT(ole)))
+                gsf_output_close(GSF_OUTPUT(ole));
+            g_object_unref(ole);
+        }
+        if (sumidero)
+            g_object_unref(sumidero);
+    }
+};
+
+QString mensajeGsf(GsfOutput* salida)
+{
+    const GError* e = salida ? gsf_output_error(salida) : nullptr;
+    return QStringLiteral("No se pudo escribir el libro XLS: %1")
+        .arg(e ? QString::fromUtf8(e->message) : QStringLiteral("error de escritura"));
+}
+
+// The workbook's contents in two passes over the table: the first collects the shared strings
+// and measures every sheet, so that the globals (which come first and hold the sheets' stream
+// offsets) can be written before the sheets are streamed in the second pass.
+class Libro {
+public:
+    Libro(const TablaVista& tabla, qsizetype filasPorHoja)
+        : tabla_(tabla), columnas_(tabla.columnas()), nfilas_(tabla.filas()), porHoja_(filasPorHoja - 1)
+    {
+        nhojas_ = std::max<qsizetype>(1, (nfilas_ + porHoja_ - 1) / porHoja_);
+    }
+
+    qsizetype hojas() const { return nhojas_; }
+    bool coherente() const { return coherente_; }
+
+    // First pass: sizes of the sheets' substreams.
+    QVector<qsizetype> medir()
+    {
+        contando_ = true;
+        QVector<qsizetype> tam;
+        for (qsizetype h = 0; h < nhojas_; ++h) {
+            qsizetype t = 0;
+            hoja(h, [&](QByteArray& b) {
+                t += b.size();
+                b.clear();
+            });
+            tam << t;
+        }
+        contando_ = false;
+        return tam;
+    }
+
+    QByteArray globales(const QVector<qsizetype>& tamHojas) const
+    {
+        QByteArray g;
+        registro(g, R_BOF, bof(0x0005));
+        QByteArray d;
+        u16(d, 1200); // UTF-16
+        registro(g, R_CODEPAGE, d);
+        d.clear();
+        u16(d, 0);
+        u16(d, 0);
+        u16(d, 0x4000);
+        u16(d, 0x2000);
+        u16(d, 0x0038); // scroll bars and sheet tabs shown
+        u16(d, 0);      // active sheet
+        u16(d, 0);      // first tab shown
+        u16(d, 1);      // selected sheets
+        u16(d, 0x0258); // tab bar width
+        registro(g, R_WINDOW1, d);
+        d.clear();
+        u16(d, 0); // dates count from 1900
+        registro(g, R_DATEMODE, d);
+        // Font index 4 does not exist in BIFF: records 0-3 are fonts 0-3, the fifth is font 5.
+        for (int i = 0; i < 4; ++i)
+            registro(g, R_FONT, fuente(false));
+        registro(g, R_FONT, fuente(true));
+        registro(g, R_XF, xf(0, true, 0x00));
+        for (int i = 1; i < 15; ++i)
+            registro(g, R_XF, xf(0, true, 0xF4));
+        registro(g, R_XF, xf(0, false, 0x00)); // 15: cells
+        registro(g, R_XF, xf(5, false, 0x08)); // 16: header, bold font
+        d.clear();
+        u16(d, 0x8000); // built-in style on XF 0
+        u8(d, 0);       // "Normal"
+        u8(d, 0xFF);
+        registro(g, R_STYLE, d);
+
+        QVector<qsizetype> posiciones;
+        for (qsizetype h = 0; h < nhojas_; ++h) {
+            posiciones << g.size() + 4;
+            d.clear();
+            u32(d, 0); // stream offset of the sheet's BOF, set below
+            u8(d, 0);  // visible
+            u8(d, 0);  // worksheet
+            d += cadenaCorta(QStringLiteral("Hoja%1").arg(h + 1));
+            registro(g, R_BOUNDSHEET, d);
+        }
+        tablaCadenas(g);
+        registro(g, R_EOF, {});
+
+        qsizetype desplazamiento = g.size();
+        for (qsizetype h = 0; h < nhojas_; ++h) {
+            poner32(g, posiciones[h], quint32(desplazamiento));
+            desplazamiento += tamHojas[h];
+        }
+        return g;
+    }
+
+    // Appends sheet h's records to a buffer and hands it to `vaciar` after every row.
+    template <typename Vaciar>
+    void hoja(qsizetype h, Vaciar&& vaciar)
+    {
+        const int ncol = columnas_.size();
+        const qsizetype desde = h * porHoja_;
+        const qsizetype hasta = std::min(nfilas_, desde + porHoja_);
+        QByteArray& b = bufer_;
+
+        registro(b, R_BOF, bof(0x0010));
+        u16(b, R_DIMENSIONS);
+        u16(b, 14);
+        u32(b, 0);
+        u32(b, quint32(1 + hasta - desde));
+        u16(b, 0);
+        u16(b, quint16(ncol));
+        u16(b, 0);
+        for (int c = 0; c < ncol; ++c) {
+            const QString titulo = EscritorGrid::recortarCelda(columnas_[c].titulo);
+            if (!titulo.isEmpty())
+                etiqueta(b, 0, c, xfTitulo, titulo);
+        }
+        vaciar(b);
+
+        for (qsizetype f = desde; f < hasta; ++f) {
+            const auto fila = quint16(1 + f - desde);
+            for (int c = 0; c < ncol; ++c) {
+                const auto celda = EscritorGrid::celdaHoja(tabla_, columnas_[c].numerica, f, c);
+                if (celda.numero) {
+                    u16(b, R_NUMBER);
+                    u16(b, 14);
+                    u16(b, fila);
+                    u16(b, quint16(c));
+                    u16(b, xfCelda);
+                    f64(b, *celda.numero);
+                } else if (!celda.texto.isEmpty()) {
+                    etiqueta(b, fila, c, xfCelda, celda.texto);
+                }
+            }
+            vaciar(b);
+        }
+
+        registro(b, R_WINDOW2, window2(h == 0));
+        registro(b, R_EOF, {});
+        vaciar(b);
+    }
+
+private:
+    void etiqueta(QByteArray& b, quint16 fila, int columna, quint16 formato, const QString& texto)
+    {
+        u16(b, R_LABELSST);
+        u16(b, 10);
+        u16(b, fila);
+        u16(b, quint16(columna));
+        u16(b, formato);
+        u32(b, indiceCadena(texto));
+    }
+
+    quint32 indiceCadena(const QString& texto)
+    {
+        auto it = indice_.constFind(texto);
+        if (it != indice_.constEnd()) {
+            if (contando_)
+                ++referencias_;
+            return *it;
+        }
+        if (!contando_) {
+            // A text the first pass did not see: the table changed in between.
+            coherente_ = false;
+            return 0;
+        }
+        ++referencias_;
+        const auto i = quint32(cadenas_.size());
+        indice_.insert(texto, i);
+        cadenas_ << texto;
+        return i;
+    }
+
+    // SST: a string never starts without room for its header and first character; a string
+    // that does not fit goes on in a CONTINUE record that repeats its option byte. EXTSST
+    // records where every bucket of strings starts.
+    void tablaCadenas(QByteArray& g) const
+    {
+        const qsizetype n = cadenas_.size();
+        const qsizetype porCubo = std::max<qsizetype>(8, (n + 127) / 128);
+        QByteArray ext;
+        u16(ext, quint16(porCubo));
+
+        qsizetype inicio = 0;
+        auto abrir = [&](quint16 tipo) {
+            inicio = g.size();
+            u16(g, tipo);
+            u16(g, 0);
+        };
+        auto cerrar = [&] {
+            const qsizetype largo = g.size() - inicio - 4;
+            g[inicio + 2] = char(largo & 0xFF);
+            g[inicio + 3] = char(largo >> 8);
+        };
+        auto libre = [&] { return maxDatosRegistro - (g.size() - inicio - 4); };
+
+        abrir(R_SST);
+        u32(g, quint32(referencias_));
+        u32(g, quint32(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString& s = cadenas_[i];
+            const bool ancho = !compacta(s);
+            const int porCaracter = ancho ? 2 : 1;
+            if (libre() < 3 + (s.isEmpty() ? 0 : porCaracter)) {
+                cerrar();
+                abrir(R_CONTINUE);
+            }
+            if (i % porCubo == 0) {
+                u32(ext, quint32(g.size()));
+                u16(ext, quint16(g.size() - inicio));
+                u16(ext, 0);
+            }
+            u16(g, quint16(s.size()));
+            u8(g, ancho ? 1 : 0);
+            qsizetype hecho = 0;
+            for (;;) {
+                const qsizetype cuantos = std::min(libre() / porCaracter, s.size() - hecho);
+                caracteres(g, QStringView(s).mid(hecho, cuantos), ancho);
+                hecho += cuantos;
+                if (hecho == s.size())
+                    break;
+                cerrar();
+                abrir(R_CONTINUE);
+                u8(g, ancho ? 1 : 0);
+            }
+        }
+        cerrar();
+        registro(g, R_EXTSST, ext);
+    }
+
+    const TablaVista& tabla_;
+    const QVector<TablaVista::Columna> columnas_;
+    const qsizetype nfilas_;
+    const qsizetype porHoja_;
+    qsizetype nhojas_ = 1;
+    QHash<QString, quint32> indice_;
+    QVector<QString> cadenas_;
+    quint64 referencias_ = 0;
+    bool contando_ = false;
+    bool coherente_ = true;
+    QByteArray bufer_;
+};
+
+} // namespace
+
+void EscritorXls::setFilasPorHoja(qsizetype filas)
+{
+    filasPorHoja_ = std::clamp<qsizetype>(filas, 2, maxFilasHoja);
+}
+
+bool EscritorXls::escribir(const TablaVista& tabla, QIODevice& destino)
+{
+    if (tabla.columnas().size() > maxColumnas)
+        return fallar(QStringLiteral("El formato XLS admite como máximo %1 columnas.").arg(maxColumnas));
+    Libro contenido(tabla, filasPorHoja_);
+
+    const QVector<qsizetype> tamHojas = contenido.medir();
+    const QByteArray globales = contenido.globales(tamHojas);
+    qsizetype esperado = globales.size();
+    for (qsizetype t : tamHojas)
+        esperado += t;
+
+    const QString base = carpeta_.isEmpty() ? QDir::tempPath() : carpeta_;
+    QTemporaryDir trabajo(base + QLatin1String("/.nuva-xls-XXXXXX"));
+    if (!trabajo.isValid())
+        return fallar(trabajo.errorString());
+    const QString ruta = trabajo.filePath(QStringLiteral("libro.xls"));
+
+    LiberarGsf gsf;
+    GError* error = nullptr;
+    gsf.sumidero = gsf_output_stdio_new(QFile::encodeName(ruta).constData(), &error);
+    if (!gsf.sumidero) {
+        const QString m = error ? QString::fromUtf8(error->message) : QString();
+        if (error)
+            g_error_free(error);
+        return fallar(QStringLiteral("No se pudo escribir el libro XLS: %1").arg(m));
+    }
+    gsf.ole = gsf_outfile_msole_new(gsf.sumidero);
+    if (gsf.ole)
+        gsf.libro = gsf_outfile_new_child(gsf.ole, "Workbook", FALSE);
+    if (!gsf.libro)
+        return fallar(mensajeGsf(gsf.sumidero));
+
+    qsizetype escritos = 0;
+    bool ok = true;
+    auto escribirGsf = [&](const QByteArray& datos) {
+        if (ok && !datos.isEmpty()) {
+            const auto* bytes = reinterpret_cast<const guint8*>(datos.constData());
+            ok = gsf_output_write(gsf.libro, size_t(datos.size()), bytes);
+            escritos += datos.size();
+        }
+    };
+    escribirGsf(globales);
+    QByteArray pendiente;
+    for (qsizetype h = 0; h < contenido.hojas() && ok; ++h) {
+        contenido.hoja(h, [&](QByteArray& b) {
+            pendiente += b;
+            b.clear();
+            if (pendiente.size() >= (1 << 16)) {
+                escribirGsf(pendiente);
+                pendiente.clear();
+            }
+        });
+    }
+    escribirGsf(pendiente);
+    if (!ok)
+        return fallar(mensajeGsf(gsf.libro));
+    if (!contenido.coherente() || escritos != esperado)
+        return fallar(QStringLiteral("La tabla cambió mientras se escribía el libro XLS."));
+    if (escritos < minLibro)
+        escribirGsf(QByteArray(minLibro - escritos, '\0'));
+
+    if (!gsf_output_close(gsf.libro) || !ok)
+        return fallar(mensajeGsf(gsf.libro));
+    if (!gsf_output_close(GSF_OUTPUT(gsf.ole)))
+        return fallar(mensajeGsf(GSF_OUTPUT(gsf.ole)));
+    return copiarArchivo(ruta, destino);
+}
+
+} // namespace nuva

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "EscritorGrid.h"
+
+namespace nuva {
+
+// Excel 97 workbook (BIFF8 in an OLE2 container made by libgsf). Our own records: workbook
+// globals (BOF, CODEPAGE 1200, WINDOW1, DATEMODE, FONTs, XFs, STYLE, one BOUNDSHEET per sheet,
+// SST with its CONTINUE records, EXTSST, EOF), then per sheet BOF, DIMENSIONS, LABELSST and
+// NUMBER cells, WINDOW2, EOF. Numeric columns give number cells, all others shared-string cells;
+// the header row is bold. Rows that do not fit in one sheet continue on "Hoja2", "Hoja3", ...,
+// each starting with the header row.
+// libgsf writes to a file, so the workbook is built in a scratch folder and then copied into the
+// device.
+class EscritorXls : public EscritorGrid {
+public:
+    static constexpr qsizetype maxFilasHoja = 65536;
+    static constexpr int maxColumnas = 256;
+
+    // carpetaTemporal: where the scratch file goes (empty: the system's temporary folder).
+    explicit EscritorXls(QString carpetaTemporal = {}) : carpeta_(std::move(carpetaTemporal)) {}
+    // Rows per sheet, header included (at least 2, at most maxFilasHoja).
+    void setFilasPorHoja(qsizetype filas);
+    bool escribir(const TablaVista& tabla, QIODevice& destino) override;
+
+private:
+    QString carpeta_;
+    qsizetype filasPorHoja_ = maxFilasHoja;
+};
+
+} // namespace nuva

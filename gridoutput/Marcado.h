@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace nuva {
+
+enum class ContextoMarcado { Html, XmlTexto, XmlAtributo };
+
+// A cell text made safe for an HTML or XML document: & < > " ' as references, and characters
+// that XML 1.0 forbids (control characters other than tab, LF and CR, unpaired surrogates,
+// U+FFFE and U+FFFF) replaced by U+FFFD so that the document stays well-formed. In XML, CR is
+// written as a reference because parsers would fold it into LF; in attributes LF and tab too.
+QString escaparMarcado(const QString& texto, ContextoMarcado contexto);
+
+} // namespace nuva

@@ -1,0 +1,144 @@
+#include "EscritorHtml.h"
+#include "EscritorXml.h"
+#include "Juez.h"
+#include "TablaPrueba.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nuva;
+
+namespace {
+
+const char* leerXml = R"(
+import sys, json, xml.etree.ElementTree as ET
+r = ET.parse(sys.argv[1]).getroot()
+cols = [[c.text or "", c.get("numerica")] for c in r.find("columnas")]
+celda = lambda c: [c.get("columna"), c.text or "", c.get("valor")]
+filas = [[celda(c) for c in f.findall("celda")] for f in r.findall("fila")]
+print(json.dumps({"raiz": r.tag, "columnas": cols, "filas": filas}))
+)";
+
+const char* leerHtml = R"(
+import sys, json
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__(convert_charrefs=True)
+        s.filas, s.celda, s.charset = [], None, None
+    def handle_starttag(s, tag, attrs):
+        a = dict(attrs)
+        if tag == "meta": s.charset = a.get("charset")
+        if tag == "tr": s.filas.append([])
+        if tag in ("td", "th"): s.celda = [tag, "", a.get("class")]
+    def handle_endtag(s, tag):
+        if tag in ("td", "th"):
+            s.filas[-1].append(s.celda)
+            s.celda = None
+    def handle_data(s, d):
+        if s.celda is not None: s.celda[1] += d
+p = P()
+p.feed(open(sys.argv[1], encoding="utf-8", newline="").read())
+p.close()
+print(json.dumps({"charset": p.charset, "filas": p.filas}))
+)";
+
+} // namespace
+
+class TestMarcado : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString escribir(EscritorGrid& escritor, const TablaPrueba& tabla, const QString& nombre)
+    {
+        const QString ruta = dir_.filePath(nombre);
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly) || !escritor.escribir(tabla, f))
+            qWarning() << f.errorString() << escritor.errorString();
+        return ruta;
+    }
+
+private slots:
+    void xmlLegibleConSusValores()
+    {
+        EscritorXml escritor;
+        const QString ruta = escribir(escritor, TablaPrueba::muestra(), "t.xml");
+        const Juez lint = Juez::correr("xmllint", {"--noout", ruta});
+        QVERIFY2(lint.ok(), lint.informe());
+
+        const Juez leido = Juez::python(leerXml, {ruta});
+        QVERIFY2(leido.ok(), leido.informe());
+        const QJsonObject o = leido.json().object();
+        QCOMPARE(o["raiz"].toString(), QString("tabla"));
+        QCOMPARE(o["columnas"].toArray(),
+                 QJsonArray({QJsonArray{"Referencia", "no"}, QJsonArray{"Nombre", "no"},
+                             QJsonArray{"Importe", "si"}, QJsonArray{"Clave", "no"},
+                             QJsonArray{"Piezas", "si"}}));
+        const QJsonArray filas = o["filas"].toArray();
+        QCOMPARE(filas.size(), 3);
+        QCOMPARE(filas[0].toArray(),
+                 QJsonArray({QJsonArray{"Referencia", "0120000047112", QJsonValue()},
+                             QJsonArray{"Nombre", "Peña Muñoz", QJsonValue()},
+                             QJsonArray{"Importe", "850.75", "850.75"},
+                             QJsonArray{"Clave", "0850", QJsonValue()}, QJsonArray{"Piezas", "3", "3"}}));
+        QCOMPARE(filas[1].toArray()[0].toArray()[1].toString(), QString("0120000047112345678901234567"));
+        QCOMPARE(filas[1].toArray()[2].toArray()[2].toString(), QString("1200.5"));
+        QCOMPARE(filas[1].toArray()[4].toArray(), (QJsonArray{"Piezas", "", QJsonValue()}));
+        QCOMPARE(filas[2].toArray()[0].toArray()[1].toString(), QString());
+        QCOMPARE(filas[2].toArray()[1].toArray()[1].toString(), QString("Łódź € <&> \"Ñ\" 'x'"));
+        QCOMPARE(filas[2].toArray()[2].toArray()[2].toString(), QString("-0.5"));
+        QCOMPARE(filas[2].toArray()[4].toArray()[2].toString(), QString("-2"));
+    }
+
+    // Captions that are no element names, line breaks, and characters XML cannot hold.
+    void xmlBienFormadoConTextosRaros()
+    {
+        const QString raro = QString("x") + QChar(1) + "y" + QChar(0xD800);
+        const auto tabla = TablaPrueba::deFilas({{"1 Año <x>", false}, {"a\"b\tc\nd", false}},
+                                                {{QString("a\r\nb"), raro}});
+        EscritorXml escritor;
+        const QString ruta = escribir(escritor, tabla, "raros.xml");
+        const Juez lint = Juez::correr("xmllint", {"--noout", ruta});
+        QVERIFY2(lint.ok(), lint.informe());
+        const Juez leido = Juez::python(leerXml, {ruta});
+        QVERIFY2(leido.ok(), leido.informe());
+        const QJsonArray fila = leido.json().object()["filas"].toArray()[0].toArray();
+        QCOMPARE(fila[0].toArray()[0].toString(), QString("1 Año <x>"));
+        QCOMPARE(fila[0].toArray()[1].toString(), QString("a\r\nb"));
+        QCOMPARE(fila[1].toArray()[0].toString(), QString("a\"b\tc\nd"));
+        QCOMPARE(fila[1].toArray()[1].toString(), QString("x\uFFFDy\uFFFD"));
+    }
+
+    void htmlLegibleYEscapado()
+    {
+        EscritorHtml escritor("Cobros");
+        const QString ruta = escribir(escritor, TablaPrueba::muestra(), "t.html");
+        const Juez lint = Juez::correr("xmllint", {"--html", "--noout", ruta});
+        QVERIFY2(lint.ok() && lint.error.isEmpty(), lint.informe());
+
+        const Juez leido = Juez::python(leerHtml, {ruta});
+        QVERIFY2(leido.ok(), leido.informe());
+        const QJsonObject o = leido.json().object();
+        QCOMPARE(o["charset"].toString(), QString("utf-8"));
+        const QJsonArray filas = o["filas"].toArray();
+        QCOMPARE(filas.size(), 4);
+        QJsonArray encabezado;
+        for (const char* titulo : {"Referencia", "Nombre", "Importe", "Clave", "Piezas"})
+            encabezado << QJsonArray{"th", titulo, QJsonValue()};
+        QCOMPARE(filas[0].toArray(), encabezado);
+        QCOMPARE(filas[1].toArray(),
+                 QJsonArray({QJsonArray{"td", "0120000047112", QJsonValue()},
+                             QJsonArray{"td", "Peña Muñoz", QJsonValue()}, QJsonArray{"td", "850.75", "n"},
+                             QJsonArray{"td", "0850", QJsonValue()}, QJsonArray{"td", "3", "n"}}));
+        QCOMPARE(filas[2].toArray()[1].toArray()[1].toString(), QString("José Íñigo"));
+        QCOMPARE(filas[2].toArray()[4].toArray()[1].toString(), QString());
+        QCOMPARE(filas[3].toArray()[1].toArray()[1].toString(), QString("Łódź € <&> \"Ñ\" 'x'"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarcado)
+#include "test_marcado.moc"
