@@ -2,6 +2,7 @@
 #include "DemoNuva.h"
 #include "DialogosConsola.h"
 #include "Formato.h"
+#include "GuardarRejilla.h"
 #include "Lanzador.h"
 #include "NucleoCobros.h"
 #include "NuvaError.h"
@@ -149,8 +150,14 @@ int cmdGrupo(const Argumentos& a, DialogosConsola& d)
     if (!campus.cobros.QProspectosOrden->Active())
         return 1;
     nuva::TablaDeDataSet tabla(*campus.cobros.QProspectosOrden, camposVisibles());
-    if (a.tiene(QStringLiteral("exportar")))
-        throw nuva::NuvaError(QStringLiteral("La exportación aún no está disponible"));
+    if (a.tiene(QStringLiteral("exportar"))) {
+        const QString destino = a.valor(QStringLiteral("exportar"));
+        const int entrada = nuva::entradaCobrosPorExtension(destino);
+        if (entrada == 0)
+            throw nuva::NuvaError(QStringLiteral("Formato no reconocido (use .html, .xml, .xls, .txt o .xlsx): %1").arg(destino));
+        imprimir(*nuva::guardarEntradaCobros(entrada, destino, tabla) + QLatin1Char('\n'));
+        return 0;
+    }
     imprimir(nuva::textoAlineado(tabla));
     return 0;
 }

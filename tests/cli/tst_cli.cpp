@@ -1,0 +1,88 @@
+#include "DemoNuva.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Salida {
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+
+Salida cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(NUVA_BIN_DIR "/nuvarix-cli"), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+} // namespace
+
+class TstCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString demo;
+
+private slots:
+    void initTestCase()
+    {
+        demo = tmp.path() + QStringLiteral("/demo");
+        const Salida s = cli({QStringLiteral("demo"), demo});
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.out.trimmed(), demo);
+        QVERIFY(QFile::exists(demo + "/nuva.ini") && QFile::exists(demo + "/cobros_ejemplo.txt"));
+        // A second run never overwrites a NUVA folder.
+        QCOMPARE(cli({QStringLiteral("demo"), demo}).codigo, 1);
+    }
+
+    void referencia_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QStringList base{"referencia", "--plantel", "12", "--registro", "4711", "--vigencia", "2017-04-05"};
+        QTest::newRow("ejemplo") << base + QStringList{"--costo", "850"} << 0 << "9901200000047112017040508506\n" << "";
+        QTest::newRow("limite") << base + QStringList{"--costo", "9999"} << 0 << "9901200000047112017040599992\n" << "";
+        QTest::newRow("excede") << base + QStringList{"--costo", "9999.01"} << 1 << ""
+                                << "El costo no debe exceder de $9,999.00\n";
+        QTest::newRow("letras") << QStringList{"referencia", "--plantel", "A1", "--registro", "1", "--vigencia",
+                                               "2017-04-05", "--costo", "1"}
+                                << 1 << "" << "'A' is not a valid integer value\n";
+    }
+    void referencia()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Salida s = cli(args);
+        QCOMPARE(s.codigo, codigo);
+        QCOMPARE(s.out, out);
+        QCOMPARE(s.err, err);
+    }
+
+    void grupo()
+    {
+        const Salida s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
+        QCOMPARE(s.codigo, 0);
+        const QStringList lineas = s.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lineas.first().startsWith("RegistroProspecto  Nombre"));
+        QVERIFY(s.out.contains(QStringLiteral("José")) && s.out.contains(QStringLiteral("Peña")));
+        QVERIFY(lineas.size() > 24); // 24 prospects, some listed twice
+
+        const Salida x = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "--exportar", tmp.path() + "/g.xlsx"});
+        QCOMPARE(x.codigo, 0);
+        QCOMPARE(x.out.trimmed(), tmp.path() + "/g.xlsx");
+        QVERIFY(QFileInfo(tmp.path() + "/g.xlsx").size() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_cli.moc"
