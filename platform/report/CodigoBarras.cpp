@@ -8,8 +8,7 @@
 
 namespace nuva {
 
-BarrasCode128 codificarCode128(const QString& texto)
-{
+BarrasCode128 codificarCode128(const QString& texto) {
     BarrasCode128 r;
     r.texto = texto;
     if (texto.isEmpty())
@@ -24,7 +23,8 @@ BarrasCode128 codificarCode128(const QString& texto)
     s->whitespace_width = 0;
     s->border_width = 0;
     const QByteArray datos = texto.toUtf8();
-    int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(datos.constData()), int(datos.size()));
+    int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(datos.constData()),
+                             int(datos.size()));
     if (rc < ZINT_ERROR)
         rc = ZBarcode_Buffer_Vector(s.get(), 0);
     if (rc >= ZINT_ERROR || !s->vector || s->width <= 0)

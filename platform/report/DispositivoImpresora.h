@@ -20,7 +20,7 @@ struct InfoImpresora {
 // (at first the default printer) and the paper for printer output. One device serves the whole program,
 // so a printer chosen for one print stays chosen for the next.
 class DispositivoImpresora {
-public:
+  public:
     DispositivoImpresora(); // reads the installed printers
     // A fixed list, for tests; 'actual' is the index of the current printer (-1: none).
     DispositivoImpresora(QList<InfoImpresora> impresoras, int actual);
@@ -33,9 +33,9 @@ public:
     void fijarImpresoras(QList<InfoImpresora> impresoras, int actual);
 
     const QList<InfoImpresora>& impresoras() const { return impresoras_; }
-    QStringList Printers() const; // names, in order
+    QStringList Printers() const;                // names, in order
     int PrinterIndex() const { return actual_; } // -1 when there is no printer
-    QString impresoraActual() const; // empty when there is none
+    QString impresoraActual() const;             // empty when there is none
     bool hayImpresoraActual() const { return actual_ >= 0; }
 
     // Makes current the first printer whose text "<name> on <port>" contains 'nombre', without regard to
@@ -49,7 +49,7 @@ public:
     bool SelectPaper(const QString& papel);
     std::optional<QPageSize> papel() const { return papel_; }
 
-private:
+  private:
     QList<QPageSize> papelesDisponibles() const;
 
     QList<InfoImpresora> impresoras_;

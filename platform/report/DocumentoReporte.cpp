@@ -21,8 +21,7 @@ namespace {
 
 constexpr double kMmPorPulgada = 25.4;
 
-QFont fuenteDe(const FuenteElemento& f)
-{
+QFont fuenteDe(const FuenteElemento& f) {
     QFont r(f.familia);
     r.setPointSizeF(f.tamano);
     r.setBold(f.negrita);
@@ -31,32 +30,45 @@ QFont fuenteDe(const FuenteElemento& f)
     return r;
 }
 
-int banderasAlineacion(const ElementoReporte& e)
-{
+int banderasAlineacion(const ElementoReporte& e) {
     int h = Qt::AlignLeft;
     switch (e.alineacion) {
-    case AlineacionH::Izquierda: h = Qt::AlignLeft; break;
-    case AlineacionH::Centro: h = Qt::AlignHCenter; break;
-    case AlineacionH::Derecha: h = Qt::AlignRight; break;
-    case AlineacionH::Justificado: h = Qt::AlignJustify; break;
+    case AlineacionH::Izquierda:
+        h = Qt::AlignLeft;
+        break;
+    case AlineacionH::Centro:
+        h = Qt::AlignHCenter;
+        break;
+    case AlineacionH::Derecha:
+        h = Qt::AlignRight;
+        break;
+    case AlineacionH::Justificado:
+        h = Qt::AlignJustify;
+        break;
     }
     int v = Qt::AlignTop;
     switch (e.vertical) {
-    case AlineacionV::Arriba: v = Qt::AlignTop; break;
-    case AlineacionV::Centro: v = Qt::AlignVCenter; break;
-    case AlineacionV::Abajo: v = Qt::AlignBottom; break;
+    case AlineacionV::Arriba:
+        v = Qt::AlignTop;
+        break;
+    case AlineacionV::Centro:
+        v = Qt::AlignVCenter;
+        break;
+    case AlineacionV::Abajo:
+        v = Qt::AlignBottom;
+        break;
     }
     return h | v | (e.ajustar ? Qt::TextWordWrap : 0);
 }
 
 // Reads one data connection's rows once, with the fields its band uses.
 class Filas {
-public:
-    Filas(const ConexionDatos* conexion, const QList<ElementoReporte>& elementos)
-    {
+  public:
+    Filas(const ConexionDatos* conexion, const QList<ElementoReporte>& elementos) {
         ds_ = conexion->DataSet();
         if (!ds_)
-            throw NuvaError(QStringLiteral("The data connection \"%1\" has no dataset").arg(conexion->Name()));
+            throw NuvaError(
+                QStringLiteral("The data connection \"%1\" has no dataset").arg(conexion->Name()));
         if (!ds_->Active())
             return; // a closed dataset has no rows to give
         for (const ElementoReporte& e : elementos) {
@@ -74,8 +86,7 @@ public:
 
     int cuenta() const { return cuenta_; }
 
-    QString texto(int fila, const ElementoReporte& e) const
-    {
+    QString texto(int fila, const ElementoReporte& e) const {
         const int col = columnas_.value(e.valor.toLower(), -1);
         if (col < 0)
             return {};
@@ -89,7 +100,7 @@ public:
         return ds_->textoCampo(fila, col);
     }
 
-private:
+  private:
     nuva::DataSet* ds_ = nullptr;
     QHash<QString, int> columnas_;
     int cuenta_ = 0;
@@ -99,8 +110,17 @@ private:
 
 DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                                             const QHash<QString, QString>& parametros,
-                                            const QList<const ConexionDatos*>& conexiones)
-{
+                                            const QList<const ConexionDatos*>& conexiones) {
+    return componer(plantilla, parametros, conexiones, false);
+}
+
+DocumentoReporte DocumentoReporte::muestra(const PlantillaReporte& plantilla) {
+    return componer(plantilla, {}, {}, true);
+}
+
+DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
+                                            const QHash<QString, QString>& parametros,
+                                            const QList<const ConexionDatos*>& conexiones, bool muestra) {
     DocumentoReporte doc;
     doc.plantilla_ = plantilla;
 
@@ -114,24 +134,36 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
         p.elemento = e;
         p.elemento.caja.translate(origen);
         if (e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::CodigoBarras) {
-            switch (e.origen) {
-            case OrigenTexto::Literal: p.texto = e.valor; break;
-            case OrigenTexto::Parametro: p.texto = params.value(e.valor.toLower()); break;
-            case OrigenTexto::Campo: p.texto = filas ? filas->texto(fila, e) : QString(); break;
+            if (muestra && e.origen != OrigenTexto::Literal)
+                p.texto = QLatin1Char('[') + e.valor + QLatin1Char(']');
+            else if (e.origen == OrigenTexto::Literal)
+                p.texto = e.valor;
+            else if (e.origen == OrigenTexto::Parametro)
+                p.texto = params.value(e.valor.toLower());
+            else
+                p.texto = filas ? filas->texto(fila, e) : QString();
+            if (e.tipo == TipoElemento::CodigoBarras) {
+                try {
+                    p.barras = codificarCode128(p.texto);
+                } catch (const NuvaError&) {
+                    if (!muestra)
+                        throw;
+                }
             }
-            if (e.tipo == TipoElemento::CodigoBarras)
-                p.barras = codificarCode128(p.texto);
         } else if (e.tipo == TipoElemento::Imagen) {
-            const QString clave = e.imagenIncrustada.isEmpty() ? QStringLiteral("f:") + e.archivoImagen
-                                                               : QStringLiteral("b:") + QString::number(qHash(e.imagenIncrustada));
+            const QString clave = e.imagenIncrustada.isEmpty()
+                                      ? QStringLiteral("f:") + e.archivoImagen
+                                      : QStringLiteral("b:") + QString::number(qHash(e.imagenIncrustada));
             if (!imagenes.contains(clave)) {
                 QImage img;
                 if (!e.imagenIncrustada.isEmpty()) {
-                    if (!img.loadFromData(e.imagenIncrustada))
-                        throw NuvaError(QStringLiteral("The report template holds an image that cannot be read"));
+                    if (!img.loadFromData(e.imagenIncrustada) && !muestra)
+                        throw NuvaError(
+                            QStringLiteral("The report template holds an image that cannot be read"));
                 } else {
-                    const QString ruta = QFileInfo(QDir(plantilla.carpeta), e.archivoImagen).absoluteFilePath();
-                    if (e.archivoImagen.isEmpty() || !img.load(ruta))
+                    const QString ruta =
+                        QFileInfo(QDir(plantilla.carpeta), e.archivoImagen).absoluteFilePath();
+                    if ((e.archivoImagen.isEmpty() || !img.load(ruta)) && !muestra)
                         throw NuvaError(QStringLiteral("Cannot read the image \"%1\" of the report template")
                                             .arg(QDir::toNativeSeparators(ruta)));
                 }
@@ -150,6 +182,12 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
         doc.paginas_ << encabezado;
         return doc;
     }
+    if (muestra) {
+        for (const ElementoReporte& e : plantilla.banda.elementos)
+            encabezado << resolver(e, plantilla.banda.celda.topLeft(), nullptr, -1);
+        doc.paginas_ << encabezado;
+        return doc;
+    }
 
     const ConexionDatos* conexion = nullptr;
     for (const ConexionDatos* c : conexiones)
@@ -158,8 +196,9 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
             break;
         }
     if (!conexion)
-        throw NuvaError(QStringLiteral("The report template reads the data connection \"%1\", which is not published")
-                            .arg(plantilla.banda.conexion));
+        throw NuvaError(
+            QStringLiteral("The report template reads the data connection \"%1\", which is not published")
+                .arg(plantilla.banda.conexion));
     const Filas filas(conexion, plantilla.banda.elementos);
 
     // A list without rows still gives its page, with the header only.
@@ -181,8 +220,7 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
     return doc;
 }
 
-QStringList DocumentoReporte::textos(int pagina) const
-{
+QStringList DocumentoReporte::textos(int pagina) const {
     QStringList r;
     if (pagina < 0 || pagina >= paginas())
         return r;
@@ -192,8 +230,7 @@ QStringList DocumentoReporte::textos(int pagina) const
     return r;
 }
 
-void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, double sy)
-{
+void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, double sy) {
     const ElementoReporte& e = d.elemento;
     const QRectF caja(e.caja.x() * sx, e.caja.y() * sy, e.caja.width() * sx, e.caja.height() * sy);
     switch (e.tipo) {
@@ -229,7 +266,8 @@ void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, 
         if (e.mostrarTexto) {
             p.setFont(fuente);
             p.setPen(e.color);
-            const QRectF debajo(x0 * sx, (e.caja.y() + altoBarras + separacion) * sy, ancho * sx, altoTexto * sy);
+            const QRectF debajo(x0 * sx, (e.caja.y() + altoBarras + separacion) * sy, ancho * sx,
+                                altoTexto * sy);
             p.drawText(debajo, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, d.texto);
         }
         return;
@@ -263,8 +301,8 @@ void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, 
         QRectF destino = caja;
         if (e.mantenerProporcion) {
             const QSizeF s = QSizeF(d.imagen.size()).scaled(caja.size(), Qt::KeepAspectRatio);
-            destino = QRectF(caja.x() + (caja.width() - s.width()) / 2, caja.y() + (caja.height() - s.height()) / 2,
-                             s.width(), s.height());
+            destino = QRectF(caja.x() + (caja.width() - s.width()) / 2,
+                             caja.y() + (caja.height() - s.height()) / 2, s.width(), s.height());
         }
         p.drawImage(destino, d.imagen);
         return;
@@ -272,8 +310,7 @@ void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, 
     }
 }
 
-void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const
-{
+void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const {
     if (pagina < 0 || pagina >= paginas() || !p.device())
         return;
     const double sx = p.device()->logicalDpiX() / kMmPorPulgada;
@@ -287,8 +324,7 @@ void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const
     p.restore();
 }
 
-QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const
-{
+QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const {
     const int puntosPorMetro = std::max(1, int(std::lround(dpi / 0.0254)));
     const double efectivo = puntosPorMetro * 0.0254;
     const QSizeF mm = tamanoMm();
@@ -303,12 +339,10 @@ QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const
 }
 
 void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, const QString& formatoEstado,
-                                bool impresora) const
-{
+                                bool impresora) const {
     struct Cierre {
         const DocumentoReporte* d;
-        ~Cierre()
-        {
+        ~Cierre() {
             if (d->ajustes.mostrarEstado && d->cerrarEstado)
                 d->cerrarEstado();
         }
@@ -329,12 +363,12 @@ void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, con
     }
 }
 
-void DocumentoReporte::guardarPdf(const QString& ruta) const
-{
+void DocumentoReporte::guardarPdf(const QString& ruta) const {
     const QString nombre = QDir::toNativeSeparators(ruta);
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
-        throw NuvaError(QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+        throw NuvaError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
     {
         QPdfWriter pdf(&archivo);
         pdf.setCreator(QStringLiteral("NUVA RIX"));
@@ -348,11 +382,11 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
         p.end();
     }
     if (!archivo.commit())
-        throw NuvaError(QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+        throw NuvaError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
 }
 
-void DocumentoReporte::imprimir(QPrinter& impresora) const
-{
+void DocumentoReporte::imprimir(QPrinter& impresora) const {
     impresora.setDocName(ajustes.tituloTrabajo);
     impresora.setFullPage(true); // items are placed from the paper's corner
     if (ajustes.papelImpresora)

@@ -23,7 +23,7 @@ class ConexionDatos;
 struct AjustesDocumento {
     QString tituloVista = QStringLiteral("Report Preview");
     QString tituloEstado = QStringLiteral("Report Status");
-    QString estadoArchivo = QStringLiteral("Generating page %p");  // %p: page number
+    QString estadoArchivo = QStringLiteral("Generating page %p"); // %p: page number
     QString estadoImpresora = QStringLiteral("Printing page %p");
     QString tituloTrabajo = QStringLiteral("Rave Report");
     int zoom = 100; // preview, percent
@@ -39,14 +39,19 @@ struct AjustesDocumento {
 // A report laid out page by page: parameters and data rows already resolved into texts and bars,
 // so that drawing never fails and never reads the data again. Paints on any device.
 class DocumentoReporte {
-public:
+  public:
     DocumentoReporte() = default;
 
     // Lays out the template with its parameters (names without regard to case; a missing one prints
     // empty) and the rows of the data connection that its band names. Raises NuvaError when the band's
     // connection or one of its fields is not there, a barcode cannot be encoded, or an image is missing.
-    static DocumentoReporte componer(const PlantillaReporte& plantilla, const QHash<QString, QString>& parametros,
+    static DocumentoReporte componer(const PlantillaReporte& plantilla,
+                                     const QHash<QString, QString>& parametros,
                                      const QList<const ConexionDatos*>& conexiones);
+
+    // The template as the designer shows it: parameters and fields as their names in brackets, the band's
+    // first cell only, and whatever cannot be drawn (a missing image, a text Code 128 cannot carry) left out.
+    static DocumentoReporte muestra(const PlantillaReporte& plantilla);
 
     int paginas() const { return int(paginas_.size()); }
     QSizeF tamanoMm() const { return plantilla_.tamanoPaginaMm(); }
@@ -70,14 +75,18 @@ public:
     std::function<void(const QString& titulo, const QString& texto)> avisarEstado;
     std::function<void()> cerrarEstado;
 
-private:
+  private:
     struct Pintado {
         ElementoReporte elemento; // its box placed on the page
         QString texto;
         BarrasCode128 barras;
         QImage imagen;
     };
-    void pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, const QString& formatoEstado, bool impresora) const;
+    static DocumentoReporte componer(const PlantillaReporte& plantilla,
+                                     const QHash<QString, QString>& parametros,
+                                     const QList<const ConexionDatos*>& conexiones, bool muestra);
+    void pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, const QString& formatoEstado,
+                  bool impresora) const;
     static void pintarElemento(QPainter& p, const Pintado& e, double sx, double sy);
 
     PlantillaReporte plantilla_;

@@ -9,11 +9,11 @@ enum class DestinoReporte { Impresora, VistaPrevia, Archivo };
 
 // What the "Output Options" dialog proposes and what the operator chose in it.
 struct OpcionesSalida {
-    QString titulo;                 // window title of the dialog
+    QString titulo; // window title of the dialog
     DestinoReporte destino = DestinoReporte::VistaPrevia;
-    QString archivo;                // PDF file for DestinoReporte::Archivo
-    QString impresora;              // printer name for DestinoReporte::Impresora
-    QStringList impresoras;         // installed printers, to choose from
+    QString archivo;        // PDF file for DestinoReporte::Archivo
+    QString impresora;      // printer name for DestinoReporte::Impresora
+    QStringList impresoras; // installed printers, to choose from
     int copias = 1;
     bool intercalar = false;
     bool duplex = false;
@@ -27,12 +27,14 @@ struct OpcionesSalida {
     bool permitirDuplex = true;
     bool permitirConfigurarImpresora = true;
 
-    bool destinoPermitido(DestinoReporte d) const
-    {
+    bool destinoPermitido(DestinoReporte d) const {
         switch (d) {
-        case DestinoReporte::Impresora: return permitirImpresora;
-        case DestinoReporte::VistaPrevia: return permitirVistaPrevia;
-        case DestinoReporte::Archivo: return permitirArchivo;
+        case DestinoReporte::Impresora:
+            return permitirImpresora;
+        case DestinoReporte::VistaPrevia:
+            return permitirVistaPrevia;
+        case DestinoReporte::Archivo:
+            return permitirArchivo;
         }
         return false;
     }

@@ -20,17 +20,15 @@ const QString kFormato = QStringLiteral("nuva-reporte");
 
 // Every fault names where in the template it is, so a hand-edited file can be fixed.
 class Lector {
-public:
+  public:
     explicit Lector(QString origen) : origen_(std::move(origen)) {}
 
-    [[noreturn]] void fallar(const QString& donde, const QString& que) const
-    {
+    [[noreturn]] void fallar(const QString& donde, const QString& que) const {
         throw NuvaError(QStringLiteral("Invalid report template \"%1\": %2%3")
                             .arg(origen_, donde.isEmpty() ? QString() : donde + QStringLiteral(": "), que));
     }
 
-    double numero(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const
-    {
+    double numero(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return porDefecto;
@@ -39,32 +37,32 @@ public:
         return v.toDouble();
     }
 
-    double positivo(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const
-    {
+    double positivo(const QJsonObject& o, const QString& clave, double porDefecto,
+                    const QString& donde) const {
         const double n = numero(o, clave, porDefecto, donde);
         if (n <= 0)
             fallar(donde, QStringLiteral("\"%1\" must be greater than zero").arg(clave));
         return n;
     }
 
-    double noNegativo(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const
-    {
+    double noNegativo(const QJsonObject& o, const QString& clave, double porDefecto,
+                      const QString& donde) const {
         const double n = numero(o, clave, porDefecto, donde);
         if (n < 0)
             fallar(donde, QStringLiteral("\"%1\" must not be negative").arg(clave));
         return n;
     }
 
-    int entero(const QJsonObject& o, const QString& clave, int porDefecto, int minimo, const QString& donde) const
-    {
+    int entero(const QJsonObject& o, const QString& clave, int porDefecto, int minimo,
+               const QString& donde) const {
         const double n = numero(o, clave, porDefecto, donde);
         if (n != std::floor(n) || n < minimo || n > 1000)
-            fallar(donde, QStringLiteral("\"%1\" must be a whole number from %2 to 1000").arg(clave).arg(minimo));
+            fallar(donde,
+                   QStringLiteral("\"%1\" must be a whole number from %2 to 1000").arg(clave).arg(minimo));
         return int(n);
     }
 
-    bool logico(const QJsonObject& o, const QString& clave, bool porDefecto, const QString& donde) const
-    {
+    bool logico(const QJsonObject& o, const QString& clave, bool porDefecto, const QString& donde) const {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return porDefecto;
@@ -73,8 +71,7 @@ public:
         return v.toBool();
     }
 
-    QString texto(const QJsonObject& o, const QString& clave, const QString& donde) const
-    {
+    QString texto(const QJsonObject& o, const QString& clave, const QString& donde) const {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return {};
@@ -83,8 +80,7 @@ public:
         return v.toString();
     }
 
-    QJsonObject objeto(const QJsonObject& o, const QString& clave, const QString& donde) const
-    {
+    QJsonObject objeto(const QJsonObject& o, const QString& clave, const QString& donde) const {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return {};
@@ -93,8 +89,8 @@ public:
         return v.toObject();
     }
 
-    QColor color(const QJsonObject& o, const QString& clave, const QColor& porDefecto, const QString& donde) const
-    {
+    QColor color(const QJsonObject& o, const QString& clave, const QColor& porDefecto,
+                 const QString& donde) const {
         const QString t = texto(o, clave, donde);
         if (t.isEmpty())
             return porDefecto;
@@ -105,9 +101,8 @@ public:
     }
 
     template <typename E>
-    E opcion(const QJsonObject& o, const QString& clave, const QList<std::pair<QString, E>>& opciones, E porDefecto,
-             const QString& donde) const
-    {
+    E opcion(const QJsonObject& o, const QString& clave, const QList<std::pair<QString, E>>& opciones,
+             E porDefecto, const QString& donde) const {
         const QString t = texto(o, clave, donde);
         if (t.isEmpty())
             return porDefecto;
@@ -121,7 +116,7 @@ public:
                           .arg(clave, nombres.join(QStringLiteral(", ")), t));
     }
 
-private:
+  private:
     QString origen_;
 };
 
@@ -148,17 +143,14 @@ const QList<std::pair<QString, QPageLayout::Orientation>> kOrientaciones = {
     {QStringLiteral("horizontal"), QPageLayout::Landscape},
 };
 
-template <typename E>
-QString nombreDe(const QList<std::pair<QString, E>>& opciones, E valor)
-{
+template <typename E> QString nombreDe(const QList<std::pair<QString, E>>& opciones, E valor) {
     for (const auto& [nombre, v] : opciones)
         if (v == valor)
             return nombre;
     return {};
 }
 
-ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QString& donde)
-{
+ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QString& donde) {
     if (!valor.isObject())
         l.fallar(donde, QStringLiteral("an item must be an object"));
     const QJsonObject o = valor.toObject();
@@ -234,8 +226,7 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
 }
 
 QList<ElementoReporte> leerElementos(const Lector& l, const QJsonObject& o, const QString& clave,
-                                     const QString& donde)
-{
+                                     const QString& donde) {
     const QJsonValue v = o.value(clave);
     if (v.isUndefined() || v.isNull())
         return {};
@@ -244,12 +235,12 @@ QList<ElementoReporte> leerElementos(const Lector& l, const QJsonObject& o, cons
     QList<ElementoReporte> r;
     const QJsonArray a = v.toArray();
     for (qsizetype i = 0; i < a.size(); ++i)
-        r << leerElemento(l, a.at(i), QStringLiteral("%1 item %2").arg(donde.isEmpty() ? clave : donde).arg(i + 1));
+        r << leerElemento(l, a.at(i),
+                          QStringLiteral("%1 item %2").arg(donde.isEmpty() ? clave : donde).arg(i + 1));
     return r;
 }
 
-QPageSize leerTamano(const Lector& l, const QJsonObject& p)
-{
+QPageSize leerTamano(const Lector& l, const QJsonObject& p) {
     const QString donde = QStringLiteral("pagina");
     const QString t = l.texto(p, QStringLiteral("tamano"), donde);
     if (t.isEmpty())
@@ -264,11 +255,11 @@ QPageSize leerTamano(const Lector& l, const QJsonObject& p)
         if (ps != QPageSize::Custom && QPageSize::key(ps).compare(t, Qt::CaseInsensitive) == 0)
             return QPageSize(ps);
     }
-    l.fallar(donde, QStringLiteral("unknown page size \"%1\" (use Letter, A4, Legal, ... or Personalizado)").arg(t));
+    l.fallar(donde,
+             QStringLiteral("unknown page size \"%1\" (use Letter, A4, Legal, ... or Personalizado)").arg(t));
 }
 
-QJsonObject escribirElemento(const ElementoReporte& e)
-{
+QJsonObject escribirElemento(const ElementoReporte& e) {
     QJsonObject o;
     o.insert(QStringLiteral("tipo"), nombreDe(kTipos, e.tipo));
     o.insert(QStringLiteral("x"), e.caja.x());
@@ -330,8 +321,7 @@ QJsonObject escribirElemento(const ElementoReporte& e)
     return o;
 }
 
-QJsonArray escribirElementos(const QList<ElementoReporte>& elementos)
-{
+QJsonArray escribirElementos(const QList<ElementoReporte>& elementos) {
     QJsonArray a;
     for (const ElementoReporte& e : elementos)
         a.append(escribirElemento(e));
@@ -340,35 +330,31 @@ QJsonArray escribirElementos(const QList<ElementoReporte>& elementos)
 
 } // namespace
 
-QSizeF PlantillaReporte::tamanoPaginaMm() const
-{
+QSizeF PlantillaReporte::tamanoPaginaMm() const {
     const QSizeF s = tamano.size(QPageSize::Millimeter);
     return orientacion == QPageLayout::Landscape ? s.transposed() : s;
 }
 
-QPageLayout PlantillaReporte::distribucion() const
-{
+QPageLayout PlantillaReporte::distribucion() const {
     return QPageLayout(tamano, orientacion, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-int PlantillaReporte::filasBanda() const
-{
+int PlantillaReporte::filasBanda() const {
     if (!banda.activa)
         return 0;
     if (banda.filas > 0)
         return banda.filas;
     const double disponible = tamanoPaginaMm().height() - margenes.bottom() - banda.celda.y();
-    const int n = int(std::floor((disponible + banda.espacioY) / (banda.celda.height() + banda.espacioY) + 1e-9));
+    const int n =
+        int(std::floor((disponible + banda.espacioY) / (banda.celda.height() + banda.espacioY) + 1e-9));
     return std::max(n, 1);
 }
 
-int PlantillaReporte::celdasPorPagina() const
-{
+int PlantillaReporte::celdasPorPagina() const {
     return banda.activa ? std::max(banda.columnas, 1) * filasBanda() : 0;
 }
 
-QRectF PlantillaReporte::celdaBanda(int indice) const
-{
+QRectF PlantillaReporte::celdaBanda(int indice) const {
     const int columnas = std::max(banda.columnas, 1);
     const int fila = indice / columnas;
     const int columna = indice % columnas;
@@ -377,8 +363,7 @@ QRectF PlantillaReporte::celdaBanda(int indice) const
                   banda.celda.height());
 }
 
-PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen, const QString& carpeta)
-{
+PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen, const QString& carpeta) {
     const Lector l(origen);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -417,8 +402,9 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
         banda.conexion = l.texto(b, QStringLiteral("conexion"), db).trimmed();
         if (banda.conexion.isEmpty())
             l.fallar(db, QStringLiteral("\"conexion\" names no data connection"));
-        banda.celda = QRectF(l.noNegativo(b, QStringLiteral("x"), 0, db), l.noNegativo(b, QStringLiteral("y"), 0, db),
-                             l.positivo(b, QStringLiteral("ancho"), 0, db), l.positivo(b, QStringLiteral("alto"), 0, db));
+        banda.celda = QRectF(
+            l.noNegativo(b, QStringLiteral("x"), 0, db), l.noNegativo(b, QStringLiteral("y"), 0, db),
+            l.positivo(b, QStringLiteral("ancho"), 0, db), l.positivo(b, QStringLiteral("alto"), 0, db));
         banda.columnas = l.entero(b, QStringLiteral("columnas"), 1, 1, db);
         banda.filas = l.entero(b, QStringLiteral("filas"), 0, 0, db);
         banda.espacioX = l.noNegativo(b, QStringLiteral("espacioX"), 0, db);
@@ -428,18 +414,17 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
     return p;
 }
 
-PlantillaReporte leerPlantilla(const QString& ruta)
-{
+PlantillaReporte leerPlantilla(const QString& ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         throw NuvaError(QStringLiteral("Cannot read the report template \"%1\": %2")
                             .arg(QDir::toNativeSeparators(ruta), f.errorString()));
     const QFileInfo info(ruta);
-    return plantillaDesdeJson(f.readAll(), QDir::toNativeSeparators(info.absoluteFilePath()), info.absolutePath());
+    return plantillaDesdeJson(f.readAll(), QDir::toNativeSeparators(info.absoluteFilePath()),
+                              info.absolutePath());
 }
 
-QByteArray plantillaAJson(const PlantillaReporte& p)
-{
+QByteArray plantillaAJson(const PlantillaReporte& p) {
     QJsonObject raiz;
     raiz.insert(QStringLiteral("formato"), kFormato);
     raiz.insert(QStringLiteral("version"), 1);
@@ -483,8 +468,7 @@ QByteArray plantillaAJson(const PlantillaReporte& p)
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
 }
 
-void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta)
-{
+void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta) {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(plantillaAJson(plantilla)) < 0 || !f.commit())
         throw NuvaError(QStringLiteral("Cannot write the report template \"%1\": %2")

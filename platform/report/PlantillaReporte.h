@@ -120,8 +120,7 @@ struct PlantillaReporte {
     int celdasPorPagina() const;
     QRectF celdaBanda(int indice) const;
 
-    bool operator==(const PlantillaReporte& o) const
-    {
+    bool operator==(const PlantillaReporte& o) const {
         return nombre == o.nombre && tamano.isEquivalentTo(o.tamano) && orientacion == o.orientacion &&
                margenes == o.margenes && encabezado == o.encabezado && banda == o.banda;
     }
@@ -130,7 +129,8 @@ struct PlantillaReporte {
 // Reads a template file; raises NuvaError naming the file and the fault.
 PlantillaReporte leerPlantilla(const QString& ruta);
 // Parses template text; 'origen' names it in error messages.
-PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen, const QString& carpeta = {});
+PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen,
+                                    const QString& carpeta = {});
 QByteArray plantillaAJson(const PlantillaReporte& plantilla);
 // Writes through QSaveFile: a failed write leaves the old file as it was. Raises NuvaError.
 void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta);

@@ -11,13 +11,11 @@ namespace nuva {
 
 SistemaReporte::SistemaReporte() : dispositivo_(&DispositivoImpresora::global()) {}
 
-void SistemaReporte::setDispositivo(DispositivoImpresora* d)
-{
+void SistemaReporte::setDispositivo(DispositivoImpresora* d) {
     dispositivo_ = d ? d : &DispositivoImpresora::global();
 }
 
-OpcionesSalida SistemaReporte::propuestas() const
-{
+OpcionesSalida SistemaReporte::propuestas() const {
     OpcionesSalida o;
     o.titulo = TitleSetup;
     o.permitirImpresora = SystemSetups & ssAllowDestPrinter;
@@ -28,9 +26,15 @@ OpcionesSalida SistemaReporte::propuestas() const
     o.permitirDuplex = SystemSetups & ssAllowDuplex;
     o.permitirConfigurarImpresora = SystemSetups & ssAllowPrinterSetup;
     switch (DefaultDest) {
-    case rdPrinter: o.destino = DestinoReporte::Impresora; break;
-    case rdPreview: o.destino = DestinoReporte::VistaPrevia; break;
-    case rdFile: o.destino = DestinoReporte::Archivo; break;
+    case rdPrinter:
+        o.destino = DestinoReporte::Impresora;
+        break;
+    case rdPreview:
+        o.destino = DestinoReporte::VistaPrevia;
+        break;
+    case rdFile:
+        o.destino = DestinoReporte::Archivo;
+        break;
     }
     o.archivo = OutputFileName;
     o.impresoras = dispositivo_->Printers();
@@ -41,8 +45,7 @@ OpcionesSalida SistemaReporte::propuestas() const
     return o;
 }
 
-void SistemaReporte::prepararDocumento(DocumentoReporte& d) const
-{
+void SistemaReporte::prepararDocumento(DocumentoReporte& d) const {
     AjustesDocumento& a = d.ajustes;
     a.tituloVista = TitlePreview;
     a.tituloEstado = TitleStatus;
@@ -56,12 +59,13 @@ void SistemaReporte::prepararDocumento(DocumentoReporte& d) const
     a.escalaX = SystemPrinter.ScaleX;
     a.escalaY = SystemPrinter.ScaleY;
     a.papelImpresora = dispositivo_->papel();
-    d.avisarEstado = [](const QString& titulo, const QString& texto) { dialogos().estadoReporte(titulo, texto); };
+    d.avisarEstado = [](const QString& titulo, const QString& texto) {
+        dialogos().estadoReporte(titulo, texto);
+    };
     d.cerrarEstado = [] { dialogos().cerrarEstadoReporte(); };
 }
 
-bool SistemaReporte::ejecutar(DocumentoReporte& documento)
-{
+bool SistemaReporte::ejecutar(DocumentoReporte& documento) {
     prepararDocumento(documento);
     OpcionesSalida opciones = propuestas();
     if (SystemSetups & ssAllowSetup) {
@@ -98,9 +102,9 @@ bool SistemaReporte::ejecutar(DocumentoReporte& documento)
     return false;
 }
 
-void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida& opciones)
-{
-    const QString nombre = opciones.impresora.isEmpty() ? dispositivo_->impresoraActual() : opciones.impresora;
+void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida& opciones) {
+    const QString nombre =
+        opciones.impresora.isEmpty() ? dispositivo_->impresoraActual() : opciones.impresora;
     if (nombre.isEmpty())
         throw NuvaError(QStringLiteral("There is no default printer currently selected"));
     QPrinter impresora(QPrinter::HighResolution);
@@ -112,7 +116,8 @@ void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida&
     dispositivo_->elegirImpresora(nombre);
     impresora.setCopyCount(SystemSetups & ssAllowCopies ? std::max(1, opciones.copias) : 1);
     impresora.setCollateCopies(SystemSetups & ssAllowCollate ? opciones.intercalar : false);
-    impresora.setDuplex(SystemSetups & ssAllowDuplex && opciones.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
+    impresora.setDuplex(SystemSetups & ssAllowDuplex && opciones.duplex ? QPrinter::DuplexAuto
+                                                                        : QPrinter::DuplexNone);
     documento.imprimir(impresora);
 }
 

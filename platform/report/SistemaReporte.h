@@ -12,7 +12,7 @@ class DocumentoReporte;
 // The report engine: offers the output options, then shows the preview, prints or writes a PDF file,
 // with a status window while pages are produced. Settings carry the engine's usual names.
 class SistemaReporte {
-public:
+  public:
     enum SystemSetup : unsigned {
         ssAllowSetup = 1u << 0, // show the "Output Options" dialog at all
         ssAllowCopies = 1u << 1,
@@ -38,7 +38,7 @@ public:
     struct Printer {
         QString StatusFormat = QStringLiteral("Printing page %p");
         QString Title = QStringLiteral("Rave Report"); // print job title
-        int ScaleX = 100;                               // percent
+        int ScaleX = 100;                              // percent
         int ScaleY = 100;
         double UnitsFactor = 1; // templates are in millimetres; kept for the setting's sake
         int Copies = 1;
@@ -57,8 +57,9 @@ public:
     Filer SystemFiler;
     Printer SystemPrinter;
     Preview SystemPreview;
-    unsigned SystemSetups = ssAllowSetup | ssAllowCopies | ssAllowCollate | ssAllowDuplex | ssAllowDestPreview |
-                            ssAllowDestPrinter | ssAllowDestFile | ssAllowPrinterSetup | ssAllowPreviewSetup;
+    unsigned SystemSetups = ssAllowSetup | ssAllowCopies | ssAllowCollate | ssAllowDuplex |
+                            ssAllowDestPreview | ssAllowDestPrinter | ssAllowDestFile | ssAllowPrinterSetup |
+                            ssAllowPreviewSetup;
     unsigned SystemOptions = soShowStatus | soAllowPrintFromPreview | soAllowSaveFromPreview | soPreviewModal;
     ReportDest DefaultDest = rdPreview;
     QString OutputFileName; // proposed PDF file for rdFile
@@ -73,7 +74,7 @@ public:
     // printing or writing are raised as NuvaError.
     bool ejecutar(DocumentoReporte& documento);
 
-private:
+  private:
     void prepararDocumento(DocumentoReporte& documento) const;
     void imprimir(DocumentoReporte& documento, const OpcionesSalida& opciones);
 

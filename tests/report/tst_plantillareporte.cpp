@@ -8,7 +8,7 @@ using namespace nuva;
 
 class TestPlantillaReporte : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void erroresDeFormato_data();
     void erroresDeFormato();
     void idaYVuelta();
@@ -18,8 +18,7 @@ private slots:
     void plantillasInstaladas();
 };
 
-void TestPlantillaReporte::erroresDeFormato_data()
-{
+void TestPlantillaReporte::erroresDeFormato_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("menciona");
 
@@ -32,18 +31,21 @@ void TestPlantillaReporte::erroresDeFormato_data()
     QTest::newRow("otro formato") << QByteArray(R"({"formato":"otro"})") << "\"formato\"";
     QTest::newRow("version futura") << QByteArray(R"({"formato":"nuva-reporte","version":2})") << "version 2";
     QTest::newRow("tamano desconocido") << con(R"("pagina":{"tamano":"Servilleta"})") << "Servilleta";
-    QTest::newRow("personalizado sin alto") << con(R"("pagina":{"tamano":"Personalizado","ancho":50})") << "\"alto\"";
+    QTest::newRow("personalizado sin alto")
+        << con(R"("pagina":{"tamano":"Personalizado","ancho":50})") << "\"alto\"";
     QTest::newRow("orientacion") << con(R"("pagina":{"orientacion":"diagonal"})") << "diagonal";
     QTest::newRow("tipo desconocido") << con(R"("encabezado":[{"tipo":"globo"}])") << "encabezado item 1";
     QTest::newRow("sin tipo") << con(R"("encabezado":[{"x":1}])") << "\"tipo\" is missing";
     QTest::newRow("dos fuentes") << con(R"("encabezado":[{"tipo":"texto","texto":"a","parametro":"P"}])")
                                  << "only one of";
-    QTest::newRow("parametro vacio") << con(R"("encabezado":[{"tipo":"texto","parametro":" "}])") << "name is empty";
+    QTest::newRow("parametro vacio") << con(R"("encabezado":[{"tipo":"texto","parametro":" "}])")
+                                     << "name is empty";
     QTest::newRow("ancho negativo") << con(R"("encabezado":[{"tipo":"texto","ancho":-3}])") << "\"ancho\"";
-    QTest::newRow("numero como texto") << con(R"("encabezado":[{"tipo":"texto","x":"10"}])") << "\"x\" must be a number";
+    QTest::newRow("numero como texto")
+        << con(R"("encabezado":[{"tipo":"texto","x":"10"}])") << "\"x\" must be a number";
     QTest::newRow("color") << con(R"("encabezado":[{"tipo":"rectangulo","relleno":"verdoso"}])") << "verdoso";
-    QTest::newRow("modulo cero") << con(R"("encabezado":[{"tipo":"codigoBarras","parametro":"P","modulo":0}])")
-                                 << "\"modulo\"";
+    QTest::newRow("modulo cero")
+        << con(R"("encabezado":[{"tipo":"codigoBarras","parametro":"P","modulo":0}])") << "\"modulo\"";
     QTest::newRow("base64") << con(R"("encabezado":[{"tipo":"imagen","base64":"***"}])") << "base64";
     QTest::newRow("banda sin conexion") << con(R"("banda":{"ancho":10,"alto":10})") << "\"conexion\"";
     QTest::newRow("banda sin alto") << con(R"("banda":{"conexion":"c","ancho":10})") << "\"alto\"";
@@ -54,8 +56,7 @@ void TestPlantillaReporte::erroresDeFormato_data()
         << "banda item 2";
 }
 
-void TestPlantillaReporte::erroresDeFormato()
-{
+void TestPlantillaReporte::erroresDeFormato() {
     QFETCH(QByteArray, json);
     QFETCH(QString, menciona);
     try {
@@ -68,8 +69,7 @@ void TestPlantillaReporte::erroresDeFormato()
     }
 }
 
-void TestPlantillaReporte::idaYVuelta()
-{
+void TestPlantillaReporte::idaYVuelta() {
     PlantillaReporte p;
     p.nombre = QStringLiteral("Prueba ñandú");
     p.tamano = QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -131,9 +131,9 @@ void TestPlantillaReporte::idaYVuelta()
     QVERIFY(leida == p);
 }
 
-void TestPlantillaReporte::geometriaDeBanda()
-{
-    // Letter, 10 mm bottom margin, first cell at y 20, cells 50 high with 5 between: 4 fit (20 + 4*55 - 5 = 235 <= 269.4).
+void TestPlantillaReporte::geometriaDeBanda() {
+    // Letter, 10 mm bottom margin, first cell at y 20, cells 50 high with 5 between: 4 fit (20 + 4*55 - 5 =
+    // 235 <= 269.4).
     const PlantillaReporte p = plantillaDesdeJson(R"({"formato":"nuva-reporte",
         "pagina":{"tamano":"letter"},
         "banda":{"conexion":"c","x":10,"y":20,"ancho":90,"alto":50,"columnas":2,"espacioX":3,"espacioY":5}})",
@@ -146,8 +146,7 @@ void TestPlantillaReporte::geometriaDeBanda()
     QCOMPARE(p.celdaBanda(7), QRectF(103, 185, 90, 50));
 }
 
-void TestPlantillaReporte::archivoIlegibleYGuardadoFallido()
-{
+void TestPlantillaReporte::archivoIlegibleYGuardadoFallido() {
     QVERIFY_THROWS_EXCEPTION(NuvaError, leerPlantilla(QStringLiteral("/proc/no-existe/x.rav")));
     PlantillaReporte p;
     // A folder that is a file: the save cannot create it, and nothing is left behind.
@@ -164,15 +163,13 @@ void TestPlantillaReporte::archivoIlegibleYGuardadoFallido()
     QCOMPARE(leida.carpeta, dir.path());
 }
 
-void TestPlantillaReporte::plantillasInstaladas_data()
-{
+void TestPlantillaReporte::plantillasInstaladas_data() {
     QTest::addColumn<QString>("carpeta");
     QTest::newRow("fuente") << QStringLiteral(NUVA_SOURCE_DIR "/Report/");
     QTest::newRow("instalada") << QStringLiteral(NUVA_BIN_DIR "/Report/");
 }
 
-void TestPlantillaReporte::plantillasInstaladas()
-{
+void TestPlantillaReporte::plantillasInstaladas() {
     QFETCH(QString, carpeta);
     auto fuentes = [](const QList<ElementoReporte>& elementos, OrigenTexto origen) {
         QStringList r;
@@ -195,8 +192,8 @@ void TestPlantillaReporte::plantillasInstaladas()
     QVERIFY(orden.tamano.isEquivalentTo(QPageSize(QPageSize::Letter)));
     QVERIFY(!orden.banda.activa);
     const QStringList params = fuentes(orden.encabezado, OrigenTexto::Parametro);
-    for (const char* n : {"P_FechaHora", "P_Plantel", "P_RegistroProspecto", "P_Nombre", "P_Concepto", "P_Curso",
-                          "P_Vigencia", "P_CodigoBarras", "P_Costo"})
+    for (const char* n : {"P_FechaHora", "P_Plantel", "P_RegistroProspecto", "P_Nombre", "P_Concepto",
+                          "P_Curso", "P_Vigencia", "P_CodigoBarras", "P_Costo"})
         QVERIFY2(params.contains(QLatin1String(n)), n);
     QVERIFY(dentro(orden, orden.encabezado, QRectF(QPointF(0, 0), orden.tamanoPaginaMm())));
     bool codigo = false;
@@ -214,11 +211,12 @@ void TestPlantillaReporte::plantillasInstaladas()
     QCOMPARE(crede.banda.conexion, QStringLiteral("RvDataSetConnection1"));
     QVERIFY(crede.celdasPorPagina() >= 4);
     const QRectF pagina(QPointF(0, 0), crede.tamanoPaginaMm());
-    QVERIFY(pagina.contains(crede.celdaBanda(0)) && pagina.contains(crede.celdaBanda(crede.celdasPorPagina() - 1)));
+    QVERIFY(pagina.contains(crede.celdaBanda(0)) &&
+            pagina.contains(crede.celdaBanda(crede.celdasPorPagina() - 1)));
     QVERIFY(dentro(crede, crede.banda.elementos, QRectF(QPointF(0, 0), crede.banda.celda.size())));
     const QStringList campos = fuentes(crede.banda.elementos, OrigenTexto::Campo);
-    for (const char* n : {"RegistroAlumno", "Nombres", "Apellidos", "Autorizacion", "FInicio", "FFin", "Curso",
-                          "Director"})
+    for (const char* n :
+         {"RegistroAlumno", "Nombres", "Apellidos", "Autorizacion", "FInicio", "FFin", "Curso", "Director"})
         QVERIFY2(campos.contains(QLatin1String(n)), n);
     bool barras = false;
     for (const ElementoReporte& e : crede.banda.elementos)

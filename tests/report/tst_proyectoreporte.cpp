@@ -16,7 +16,7 @@ using namespace nuva;
 
 class TestProyectoReporte : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void archivoFaltante();
     void plantillaDefectuosa();
@@ -31,7 +31,7 @@ private slots:
     void credencialesSeLeenConHerramientas();
     void diseno();
 
-private:
+  private:
     QString escribir(const QString& nombre, const QByteArray& contenido);
     QTemporaryDir dir_;
     DispositivoImpresora sinImpresoras_{{}, -1};
@@ -50,8 +50,7 @@ const QByteArray kBanda = R"({"formato":"nuva-reporte","pagina":{"tamano":"Lette
                  {"tipo":"texto","x":1,"y":8,"ancho":80,"alto":6,"campo":"Inicio","formato":"dd/mm/yyyy"},
                  {"tipo":"codigoBarras","x":1,"y":15,"ancho":80,"alto":15,"campo":"Registro"}]}})";
 
-TablaPrueba* tablaAlumnos(int filas, QObject* padre)
-{
+TablaPrueba* tablaAlumnos(int filas, QObject* padre) {
     QList<QVariantList> datos;
     for (int i = 0; i < filas; ++i)
         datos << QVariantList{QStringLiteral("Alumno %1").arg(i + 1), QDate(2024, 1, 1).addDays(i),
@@ -77,8 +76,7 @@ const QList<std::pair<QString, QString>> kParametrosOrden = {
     {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
 };
 
-QString mensajeDe(const std::function<void()>& f)
-{
+QString mensajeDe(const std::function<void()>& f) {
     try {
         f();
     } catch (const NuvaError& e) {
@@ -89,14 +87,12 @@ QString mensajeDe(const std::function<void()>& f)
 
 } // namespace
 
-void TestProyectoReporte::initTestCase()
-{
+void TestProyectoReporte::initTestCase() {
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
     QVERIFY(dir_.isValid());
 }
 
-QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& contenido)
-{
+QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& contenido) {
     const QString ruta = dir_.filePath(nombre);
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -105,8 +101,7 @@ QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& c
     return ruta;
 }
 
-void TestProyectoReporte::archivoFaltante()
-{
+void TestProyectoReporte::archivoFaltante() {
     DialogosReporte d;
     SistemaReporte sistema;
     ProyectoReporte p(&sistema);
@@ -123,23 +118,23 @@ void TestProyectoReporte::archivoFaltante()
     p.setProjectFile(QStringLiteral("no-existe.rav"));
     QCOMPARE(mensajeDe([&] { p.Open(); }),
              QStringLiteral("The following reporting project does not exist:\n\"%1\"")
-                 .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("no-existe.rav")))));
+                 .arg(QDir::toNativeSeparators(
+                     QDir::current().absoluteFilePath(QStringLiteral("no-existe.rav")))));
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::plantillaDefectuosa()
-{
+void TestProyectoReporte::plantillaDefectuosa() {
     ProyectoReporte p;
     const QString ruta = escribir(QStringLiteral("roto.rav"), "{\"formato\": \"nuva-reporte\", ");
     p.setProjectFile(ruta);
     const QString m = mensajeDe([&] { p.Open(); });
-    QVERIFY2(m.startsWith(QStringLiteral("Invalid report template \"%1\"").arg(QDir::toNativeSeparators(ruta))),
-             qPrintable(m));
+    QVERIFY2(
+        m.startsWith(QStringLiteral("Invalid report template \"%1\"").arg(QDir::toNativeSeparators(ruta))),
+        qPrintable(m));
     QVERIFY(!p.Active());
 }
 
-void TestProyectoReporte::seLeeUnaSolaVez()
-{
+void TestProyectoReporte::seLeeUnaSolaVez() {
     DialogosReporte d;
     SistemaReporte sistema;
     ProyectoReporte p(&sistema);
@@ -175,8 +170,7 @@ void TestProyectoReporte::seLeeUnaSolaVez()
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::parametros()
-{
+void TestProyectoReporte::parametros() {
     ProyectoReporte p;
     p.setProjectFile(escribir(QStringLiteral("param.rav"), kSimple));
     QCOMPARE(p.componer().textos(0), QStringList({QStringLiteral("VERSION UNO"), QString()})); // unset: empty
@@ -189,12 +183,10 @@ void TestProyectoReporte::parametros()
     QCOMPARE(p.componer().textos(0).at(1), QString());
 }
 
-void TestProyectoReporte::salidaPropuestaYCancelacion()
-{
+void TestProyectoReporte::salidaPropuestaYCancelacion() {
     DialogosReporte d;
-    DispositivoImpresora dispositivo({{QStringLiteral("Oficina"), QStringLiteral("USB001")},
-                                      {QStringLiteral("Recepción"), QString()}},
-                                     1);
+    DispositivoImpresora dispositivo(
+        {{QStringLiteral("Oficina"), QStringLiteral("USB001")}, {QStringLiteral("Recepción"), QString()}}, 1);
     SistemaReporte sistema;
     sistema.setDispositivo(&dispositivo);
     ProyectoReporte p(&sistema);
@@ -226,8 +218,7 @@ void TestProyectoReporte::salidaPropuestaYCancelacion()
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::salidaAArchivo()
-{
+void TestProyectoReporte::salidaAArchivo() {
     DialogosReporte d;
     SistemaReporte sistema;
     sistema.setDispositivo(&sinImpresoras_);
@@ -280,8 +271,7 @@ void TestProyectoReporte::salidaAArchivo()
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::impresoraSinImpresoras()
-{
+void TestProyectoReporte::impresoraSinImpresoras() {
     DialogosReporte d;
     SistemaReporte sistema;
     sistema.setDispositivo(&sinImpresoras_);
@@ -290,15 +280,15 @@ void TestProyectoReporte::impresoraSinImpresoras()
     OpcionesSalida elegidas = sistema.propuestas();
     elegidas.destino = DestinoReporte::Impresora;
     d.respuestaOpciones = elegidas;
-    QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("There is no default printer currently selected"));
+    QCOMPARE(mensajeDe([&] { p.Execute(); }),
+             QStringLiteral("There is no default printer currently selected"));
     elegidas.impresora = QStringLiteral("Fantasma");
     d.respuestaOpciones = elegidas;
     QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("The printer \"Fantasma\" is not available"));
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::ordenDePagoSeLeeConHerramientas()
-{
+void TestProyectoReporte::ordenDePagoSeLeeConHerramientas() {
     DialogosReporte d;
     SistemaReporte sistema;
     sistema.setDispositivo(&sinImpresoras_);
@@ -331,8 +321,7 @@ void TestProyectoReporte::ordenDePagoSeLeeConHerramientas()
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::bandaSobreDatos()
-{
+void TestProyectoReporte::bandaSobreDatos() {
     auto* tabla = tablaAlumnos(9, this);
     tabla->setRecNo(5);
     QSignalSpy movimientos(tabla, &DataSet::filaActualCambiada);
@@ -344,8 +333,9 @@ void TestProyectoReporte::bandaSobreDatos()
 
     const DocumentoReporte doc = p.componer();
     QCOMPARE(doc.paginas(), 3);
-    QCOMPARE(doc.textos(0), QStringList({"Lista", "Alumno 1", "01/01/2024", "R100", "Alumno 2", "02/01/2024", "R101",
-                                          "Alumno 3", "03/01/2024", "R102", "Alumno 4", "04/01/2024", "R103"}));
+    QCOMPARE(doc.textos(0),
+             QStringList({"Lista", "Alumno 1", "01/01/2024", "R100", "Alumno 2", "02/01/2024", "R101",
+                          "Alumno 3", "03/01/2024", "R102", "Alumno 4", "04/01/2024", "R103"}));
     QCOMPARE(doc.textos(2), QStringList({"Lista", "Alumno 9", "09/01/2024", "R108"}));
     // The rows were read where they stand: the current row never moved.
     QCOMPARE(tabla->RecNo(), 5);
@@ -373,16 +363,17 @@ void TestProyectoReporte::bandaSobreDatos()
     QCOMPARE(sinFilas.textos(0), QStringList({"Lista"}));
 }
 
-void TestProyectoReporte::bandaErrores()
-{
+void TestProyectoReporte::bandaErrores() {
     ProyectoReporte p;
     p.setProjectFile(escribir(QStringLiteral("banda-err.rav"), kBanda));
-    QCOMPARE(mensajeDe([&] { p.componer(); }),
-             QStringLiteral("The report template reads the data connection \"Alumnos\", which is not published"));
+    QCOMPARE(
+        mensajeDe([&] { p.componer(); }),
+        QStringLiteral("The report template reads the data connection \"Alumnos\", which is not published"));
 
     ConexionDatos sinDatos(QStringLiteral("Alumnos"));
     p.agregarConexion(&sinDatos);
-    QCOMPARE(mensajeDe([&] { p.componer(); }), QStringLiteral("The data connection \"Alumnos\" has no dataset"));
+    QCOMPARE(mensajeDe([&] { p.componer(); }),
+             QStringLiteral("The data connection \"Alumnos\" has no dataset"));
     p.quitarConexion(&sinDatos);
 
     TablaPrueba otra({{QStringLiteral("Nombre")}, {QStringLiteral("Registro")}}, {});
@@ -398,20 +389,28 @@ void TestProyectoReporte::bandaErrores()
     QVERIFY(mensajeDe([&] { p.componer(); }).startsWith(QStringLiteral("Cannot encode \"Ωμέγα\"")));
 }
 
-void TestProyectoReporte::credencialesSeLeenConHerramientas()
-{
+void TestProyectoReporte::credencialesSeLeenConHerramientas() {
     DialogosReporte d;
     QList<QVariantList> filas;
     QStringList registros;
     for (int i = 0; i < 10; ++i) {
         registros << QStringLiteral("2024%1").arg(i * 137 + 5, 6, 10, QLatin1Char('0'));
-        filas << QVariantList{registros.last(), QStringLiteral("Nombre%1").arg(i), QStringLiteral("Apellidos%1").arg(i),
-                              QStringLiteral("AUT-77"), QDate(2024, 2, 5), QDate(2024, 6, 28),
-                              QStringLiteral("Excel Avanzado"), QStringLiteral("Lic. Rosa Méndez")};
+        filas << QVariantList{registros.last(),
+                              QStringLiteral("Nombre%1").arg(i),
+                              QStringLiteral("Apellidos%1").arg(i),
+                              QStringLiteral("AUT-77"),
+                              QDate(2024, 2, 5),
+                              QDate(2024, 6, 28),
+                              QStringLiteral("Excel Avanzado"),
+                              QStringLiteral("Lic. Rosa Méndez")};
     }
-    TablaPrueba lista({{QStringLiteral("RegistroAlumno")}, {QStringLiteral("Nombres")}, {QStringLiteral("Apellidos")},
-                       {QStringLiteral("Autorizacion")}, {QStringLiteral("FInicio"), TipoCampo::Fecha},
-                       {QStringLiteral("FFin"), TipoCampo::Fecha}, {QStringLiteral("Curso")},
+    TablaPrueba lista({{QStringLiteral("RegistroAlumno")},
+                       {QStringLiteral("Nombres")},
+                       {QStringLiteral("Apellidos")},
+                       {QStringLiteral("Autorizacion")},
+                       {QStringLiteral("FInicio"), TipoCampo::Fecha},
+                       {QStringLiteral("FFin"), TipoCampo::Fecha},
+                       {QStringLiteral("Curso")},
                        {QStringLiteral("Director")}},
                       filas);
     ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
@@ -443,8 +442,7 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas()
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::diseno()
-{
+void TestProyectoReporte::diseno() {
     DialogosReporte d;
     SistemaReporte sistema;
     ProyectoReporte p(&sistema);
@@ -453,7 +451,8 @@ void TestProyectoReporte::diseno()
     p.setProjectFile(ruta);
 
     // No designer: the engine says so and the template is not touched.
-    QCOMPARE(mensajeDe([&] { p.Design(); }), QStringLiteral("Cannot load the report designer library \"ravesolo.dll\""));
+    QCOMPARE(mensajeDe([&] { p.Design(); }),
+             QStringLiteral("Cannot load the report designer library \"ravesolo.dll\""));
     QVERIFY(!p.Active());
 
     QString archivoVisto;
@@ -484,7 +483,9 @@ void TestProyectoReporte::diseno()
     // A missing template: the designer does not open.
     ProyectoReporte otro(&sistema);
     otro.setProjectFile(dir_.filePath(QStringLiteral("falta.rav")));
-    QVERIFY(mensajeDe([&] { otro.Design(); }).startsWith(QStringLiteral("The following reporting project does not exist:")));
+    QVERIFY(mensajeDe([&] {
+                otro.Design();
+            }).startsWith(QStringLiteral("The following reporting project does not exist:")));
     QCOMPARE(llamadas, 2);
     VERIFICAR_DIALOGOS(d);
 }
