@@ -8,7 +8,8 @@
 
 namespace nuva {
 
-BarrasCode128 codificarCode128(const QString& texto) {
+BarrasCode128 codificarCode128(const QString& texto)
+{
     BarrasCode128 r;
     r.texto = texto;
     if (texto.isEmpty())

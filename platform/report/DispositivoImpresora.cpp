@@ -4,20 +4,24 @@
 
 namespace nuva {
 
-DispositivoImpresora::DispositivoImpresora() {
+DispositivoImpresora::DispositivoImpresora()
+{
     recargar();
 }
 
-DispositivoImpresora::DispositivoImpresora(QList<InfoImpresora> impresoras, int actual) {
+DispositivoImpresora::DispositivoImpresora(QList<InfoImpresora> impresoras, int actual)
+{
     fijarImpresoras(std::move(impresoras), actual);
 }
 
-DispositivoImpresora& DispositivoImpresora::global() {
+DispositivoImpresora& DispositivoImpresora::global()
+{
     static DispositivoImpresora dispositivo;
     return dispositivo;
 }
 
-void DispositivoImpresora::recargar() {
+void DispositivoImpresora::recargar()
+{
     QList<InfoImpresora> lista;
     const QString predeterminada = QPrinterInfo::defaultPrinterName();
     int actual = -1;
@@ -30,25 +34,29 @@ void DispositivoImpresora::recargar() {
     sistema_ = true;
 }
 
-void DispositivoImpresora::fijarImpresoras(QList<InfoImpresora> impresoras, int actual) {
+void DispositivoImpresora::fijarImpresoras(QList<InfoImpresora> impresoras, int actual)
+{
     impresoras_ = std::move(impresoras);
     actual_ = actual >= 0 && actual < impresoras_.size() ? actual : -1;
     sistema_ = false;
     papel_.reset();
 }
 
-QStringList DispositivoImpresora::Printers() const {
+QStringList DispositivoImpresora::Printers() const
+{
     QStringList r;
     for (const InfoImpresora& i : impresoras_)
         r << i.nombre;
     return r;
 }
 
-QString DispositivoImpresora::impresoraActual() const {
+QString DispositivoImpresora::impresoraActual() const
+{
     return actual_ >= 0 ? impresoras_.at(actual_).nombre : QString();
 }
 
-bool DispositivoImpresora::SelectPrinter(const QString& nombre) {
+bool DispositivoImpresora::SelectPrinter(const QString& nombre)
+{
     if (nombre.isEmpty())
         return false;
     for (int i = 0; i < impresoras_.size(); ++i) {
@@ -62,7 +70,8 @@ bool DispositivoImpresora::SelectPrinter(const QString& nombre) {
     return false;
 }
 
-bool DispositivoImpresora::elegirImpresora(const QString& nombreExacto) {
+bool DispositivoImpresora::elegirImpresora(const QString& nombreExacto)
+{
     const int i = int(Printers().indexOf(nombreExacto));
     if (i < 0)
         return false;
@@ -70,7 +79,8 @@ bool DispositivoImpresora::elegirImpresora(const QString& nombreExacto) {
     return true;
 }
 
-QList<QPageSize> DispositivoImpresora::papelesDisponibles() const {
+QList<QPageSize> DispositivoImpresora::papelesDisponibles() const
+{
     if (sistema_ && actual_ >= 0) {
         const QList<QPageSize> propios = QPrinterInfo::printerInfo(impresoraActual()).supportedPageSizes();
         if (!propios.isEmpty())
@@ -83,7 +93,8 @@ QList<QPageSize> DispositivoImpresora::papelesDisponibles() const {
     return r;
 }
 
-bool DispositivoImpresora::SelectPaper(const QString& papel) {
+bool DispositivoImpresora::SelectPaper(const QString& papel)
+{
     if (papel.isEmpty())
         return false;
     for (const QPageSize& p : papelesDisponibles()) {

@@ -20,7 +20,7 @@ struct InfoImpresora {
 // (at first the default printer) and the paper for printer output. One device serves the whole program,
 // so a printer chosen for one print stays chosen for the next.
 class DispositivoImpresora {
-  public:
+public:
     DispositivoImpresora(); // reads the installed printers
     // A fixed list, for tests; 'actual' is the index of the current printer (-1: none).
     DispositivoImpresora(QList<InfoImpresora> impresoras, int actual);
@@ -49,7 +49,7 @@ class DispositivoImpresora {
     bool SelectPaper(const QString& papel);
     std::optional<QPageSize> papel() const { return papel_; }
 
-  private:
+private:
     QList<QPageSize> papelesDisponibles() const;
 
     QList<InfoImpresora> impresoras_;

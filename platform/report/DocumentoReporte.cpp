@@ -21,7 +21,8 @@ namespace {
 
 constexpr double kMmPorPulgada = 25.4;
 
-QFont fuenteDe(const FuenteElemento& f) {
+QFont fuenteDe(const FuenteElemento& f)
+{
     QFont r(f.familia);
     r.setPointSizeF(f.tamano);
     r.setBold(f.negrita);
@@ -30,41 +31,29 @@ QFont fuenteDe(const FuenteElemento& f) {
     return r;
 }
 
-int banderasAlineacion(const ElementoReporte& e) {
+int banderasAlineacion(const ElementoReporte& e)
+{
     int h = Qt::AlignLeft;
     switch (e.alineacion) {
-    case AlineacionH::Izquierda:
-        h = Qt::AlignLeft;
-        break;
-    case AlineacionH::Centro:
-        h = Qt::AlignHCenter;
-        break;
-    case AlineacionH::Derecha:
-        h = Qt::AlignRight;
-        break;
-    case AlineacionH::Justificado:
-        h = Qt::AlignJustify;
-        break;
+    case AlineacionH::Izquierda: h = Qt::AlignLeft; break;
+    case AlineacionH::Centro: h = Qt::AlignHCenter; break;
+    case AlineacionH::Derecha: h = Qt::AlignRight; break;
+    case AlineacionH::Justificado: h = Qt::AlignJustify; break;
     }
     int v = Qt::AlignTop;
     switch (e.vertical) {
-    case AlineacionV::Arriba:
-        v = Qt::AlignTop;
-        break;
-    case AlineacionV::Centro:
-        v = Qt::AlignVCenter;
-        break;
-    case AlineacionV::Abajo:
-        v = Qt::AlignBottom;
-        break;
+    case AlineacionV::Arriba: v = Qt::AlignTop; break;
+    case AlineacionV::Centro: v = Qt::AlignVCenter; break;
+    case AlineacionV::Abajo: v = Qt::AlignBottom; break;
     }
     return h | v | (e.ajustar ? Qt::TextWordWrap : 0);
 }
 
 // Reads one data connection's rows once, with the fields its band uses.
 class Filas {
-  public:
-    Filas(const ConexionDatos* conexion, const QList<ElementoReporte>& elementos) {
+public:
+    Filas(const ConexionDatos* conexion, const QList<ElementoReporte>& elementos)
+    {
         ds_ = conexion->DataSet();
         if (!ds_)
             throw NuvaError(
@@ -86,7 +75,8 @@ class Filas {
 
     int cuenta() const { return cuenta_; }
 
-    QString texto(int fila, const ElementoReporte& e) const {
+    QString texto(int fila, const ElementoReporte& e) const
+    {
         const int col = columnas_.value(e.valor.toLower(), -1);
         if (col < 0)
             return {};
@@ -100,7 +90,7 @@ class Filas {
         return ds_->textoCampo(fila, col);
     }
 
-  private:
+private:
     nuva::DataSet* ds_ = nullptr;
     QHash<QString, int> columnas_;
     int cuenta_ = 0;
@@ -110,17 +100,20 @@ class Filas {
 
 DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                                             const QHash<QString, QString>& parametros,
-                                            const QList<const ConexionDatos*>& conexiones) {
+                                            const QList<const ConexionDatos*>& conexiones)
+{
     return componer(plantilla, parametros, conexiones, false);
 }
 
-DocumentoReporte DocumentoReporte::muestra(const PlantillaReporte& plantilla) {
+DocumentoReporte DocumentoReporte::muestra(const PlantillaReporte& plantilla)
+{
     return componer(plantilla, {}, {}, true);
 }
 
 DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                                             const QHash<QString, QString>& parametros,
-                                            const QList<const ConexionDatos*>& conexiones, bool muestra) {
+                                            const QList<const ConexionDatos*>& conexiones, bool muestra)
+{
     DocumentoReporte doc;
     doc.plantilla_ = plantilla;
 
@@ -220,7 +213,8 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
     return doc;
 }
 
-QStringList DocumentoReporte::textos(int pagina) const {
+QStringList DocumentoReporte::textos(int pagina) const
+{
     QStringList r;
     if (pagina < 0 || pagina >= paginas())
         return r;
@@ -230,7 +224,8 @@ QStringList DocumentoReporte::textos(int pagina) const {
     return r;
 }
 
-void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, double sy) {
+void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, double sy)
+{
     const ElementoReporte& e = d.elemento;
     const QRectF caja(e.caja.x() * sx, e.caja.y() * sy, e.caja.width() * sx, e.caja.height() * sy);
     switch (e.tipo) {
@@ -310,7 +305,8 @@ void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, 
     }
 }
 
-void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const {
+void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const
+{
     if (pagina < 0 || pagina >= paginas() || !p.device())
         return;
     const double sx = p.device()->logicalDpiX() / kMmPorPulgada;
@@ -324,7 +320,8 @@ void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const {
     p.restore();
 }
 
-QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const {
+QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const
+{
     const int puntosPorMetro = std::max(1, int(std::lround(dpi / 0.0254)));
     const double efectivo = puntosPorMetro * 0.0254;
     const QSizeF mm = tamanoMm();
@@ -339,10 +336,12 @@ QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const {
 }
 
 void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, const QString& formatoEstado,
-                                bool impresora) const {
+                                bool impresora) const
+{
     struct Cierre {
         const DocumentoReporte* d;
-        ~Cierre() {
+        ~Cierre()
+        {
             if (d->ajustes.mostrarEstado && d->cerrarEstado)
                 d->cerrarEstado();
         }
@@ -363,7 +362,8 @@ void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, con
     }
 }
 
-void DocumentoReporte::guardarPdf(const QString& ruta) const {
+void DocumentoReporte::guardarPdf(const QString& ruta) const
+{
     const QString nombre = QDir::toNativeSeparators(ruta);
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly))
@@ -386,7 +386,8 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const {
             QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
 }
 
-void DocumentoReporte::imprimir(QPrinter& impresora) const {
+void DocumentoReporte::imprimir(QPrinter& impresora) const
+{
     impresora.setDocName(ajustes.tituloTrabajo);
     impresora.setFullPage(true); // items are placed from the paper's corner
     if (ajustes.papelImpresora)

@@ -39,7 +39,7 @@ struct AjustesDocumento {
 // A report laid out page by page: parameters and data rows already resolved into texts and bars,
 // so that drawing never fails and never reads the data again. Paints on any device.
 class DocumentoReporte {
-  public:
+public:
     DocumentoReporte() = default;
 
     // Lays out the template with its parameters (names without regard to case; a missing one prints
@@ -75,7 +75,7 @@ class DocumentoReporte {
     std::function<void(const QString& titulo, const QString& texto)> avisarEstado;
     std::function<void()> cerrarEstado;
 
-  private:
+private:
     struct Pintado {
         ElementoReporte elemento; // its box placed on the page
         QString texto;

@@ -27,14 +27,12 @@ struct OpcionesSalida {
     bool permitirDuplex = true;
     bool permitirConfigurarImpresora = true;
 
-    bool destinoPermitido(DestinoReporte d) const {
+    bool destinoPermitido(DestinoReporte d) const
+    {
         switch (d) {
-        case DestinoReporte::Impresora:
-            return permitirImpresora;
-        case DestinoReporte::VistaPrevia:
-            return permitirVistaPrevia;
-        case DestinoReporte::Archivo:
-            return permitirArchivo;
+        case DestinoReporte::Impresora: return permitirImpresora;
+        case DestinoReporte::VistaPrevia: return permitirVistaPrevia;
+        case DestinoReporte::Archivo: return permitirArchivo;
         }
         return false;
     }

@@ -20,15 +20,17 @@ const QString kFormato = QStringLiteral("nuva-reporte");
 
 // Every fault names where in the template it is, so a hand-edited file can be fixed.
 class Lector {
-  public:
+public:
     explicit Lector(QString origen) : origen_(std::move(origen)) {}
 
-    [[noreturn]] void fallar(const QString& donde, const QString& que) const {
+    [[noreturn]] void fallar(const QString& donde, const QString& que) const
+    {
         throw NuvaError(QStringLiteral("Invalid report template \"%1\": %2%3")
                             .arg(origen_, donde.isEmpty() ? QString() : donde + QStringLiteral(": "), que));
     }
 
-    double numero(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const {
+    double numero(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const
+    {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return porDefecto;
@@ -37,8 +39,8 @@ class Lector {
         return v.toDouble();
     }
 
-    double positivo(const QJsonObject& o, const QString& clave, double porDefecto,
-                    const QString& donde) const {
+    double positivo(const QJsonObject& o, const QString& clave, double porDefecto, const QString& donde) const
+    {
         const double n = numero(o, clave, porDefecto, donde);
         if (n <= 0)
             fallar(donde, QStringLiteral("\"%1\" must be greater than zero").arg(clave));
@@ -46,7 +48,8 @@ class Lector {
     }
 
     double noNegativo(const QJsonObject& o, const QString& clave, double porDefecto,
-                      const QString& donde) const {
+                      const QString& donde) const
+    {
         const double n = numero(o, clave, porDefecto, donde);
         if (n < 0)
             fallar(donde, QStringLiteral("\"%1\" must not be negative").arg(clave));
@@ -54,7 +57,8 @@ class Lector {
     }
 
     int entero(const QJsonObject& o, const QString& clave, int porDefecto, int minimo,
-               const QString& donde) const {
+               const QString& donde) const
+    {
         const double n = numero(o, clave, porDefecto, donde);
         if (n != std::floor(n) || n < minimo || n > 1000)
             fallar(donde,
@@ -62,7 +66,8 @@ class Lector {
         return int(n);
     }
 
-    bool logico(const QJsonObject& o, const QString& clave, bool porDefecto, const QString& donde) const {
+    bool logico(const QJsonObject& o, const QString& clave, bool porDefecto, const QString& donde) const
+    {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return porDefecto;
@@ -71,7 +76,8 @@ class Lector {
         return v.toBool();
     }
 
-    QString texto(const QJsonObject& o, const QString& clave, const QString& donde) const {
+    QString texto(const QJsonObject& o, const QString& clave, const QString& donde) const
+    {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return {};
@@ -80,7 +86,8 @@ class Lector {
         return v.toString();
     }
 
-    QJsonObject objeto(const QJsonObject& o, const QString& clave, const QString& donde) const {
+    QJsonObject objeto(const QJsonObject& o, const QString& clave, const QString& donde) const
+    {
         const QJsonValue v = o.value(clave);
         if (v.isUndefined() || v.isNull())
             return {};
@@ -90,7 +97,8 @@ class Lector {
     }
 
     QColor color(const QJsonObject& o, const QString& clave, const QColor& porDefecto,
-                 const QString& donde) const {
+                 const QString& donde) const
+    {
         const QString t = texto(o, clave, donde);
         if (t.isEmpty())
             return porDefecto;
@@ -102,7 +110,8 @@ class Lector {
 
     template <typename E>
     E opcion(const QJsonObject& o, const QString& clave, const QList<std::pair<QString, E>>& opciones,
-             E porDefecto, const QString& donde) const {
+             E porDefecto, const QString& donde) const
+    {
         const QString t = texto(o, clave, donde);
         if (t.isEmpty())
             return porDefecto;
@@ -116,7 +125,7 @@ class Lector {
                           .arg(clave, nombres.join(QStringLiteral(", ")), t));
     }
 
-  private:
+private:
     QString origen_;
 };
 
@@ -143,14 +152,16 @@ const QList<std::pair<QString, QPageLayout::Orientation>> kOrientaciones = {
     {QStringLiteral("horizontal"), QPageLayout::Landscape},
 };
 
-template <typename E> QString nombreDe(const QList<std::pair<QString, E>>& opciones, E valor) {
+template <typename E> QString nombreDe(const QList<std::pair<QString, E>>& opciones, E valor)
+{
     for (const auto& [nombre, v] : opciones)
         if (v == valor)
             return nombre;
     return {};
 }
 
-ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QString& donde) {
+ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QString& donde)
+{
     if (!valor.isObject())
         l.fallar(donde, QStringLiteral("an item must be an object"));
     const QJsonObject o = valor.toObject();
@@ -226,7 +237,8 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
 }
 
 QList<ElementoReporte> leerElementos(const Lector& l, const QJsonObject& o, const QString& clave,
-                                     const QString& donde) {
+                                     const QString& donde)
+{
     const QJsonValue v = o.value(clave);
     if (v.isUndefined() || v.isNull())
         return {};
@@ -240,7 +252,8 @@ QList<ElementoReporte> leerElementos(const Lector& l, const QJsonObject& o, cons
     return r;
 }
 
-QPageSize leerTamano(const Lector& l, const QJsonObject& p) {
+QPageSize leerTamano(const Lector& l, const QJsonObject& p)
+{
     const QString donde = QStringLiteral("pagina");
     const QString t = l.texto(p, QStringLiteral("tamano"), donde);
     if (t.isEmpty())
@@ -259,7 +272,8 @@ QPageSize leerTamano(const Lector& l, const QJsonObject& p) {
              QStringLiteral("unknown page size \"%1\" (use Letter, A4, Legal, ... or Personalizado)").arg(t));
 }
 
-QJsonObject escribirElemento(const ElementoReporte& e) {
+QJsonObject escribirElemento(const ElementoReporte& e)
+{
     QJsonObject o;
     o.insert(QStringLiteral("tipo"), nombreDe(kTipos, e.tipo));
     o.insert(QStringLiteral("x"), e.caja.x());
@@ -321,7 +335,8 @@ QJsonObject escribirElemento(const ElementoReporte& e) {
     return o;
 }
 
-QJsonArray escribirElementos(const QList<ElementoReporte>& elementos) {
+QJsonArray escribirElementos(const QList<ElementoReporte>& elementos)
+{
     QJsonArray a;
     for (const ElementoReporte& e : elementos)
         a.append(escribirElemento(e));
@@ -330,16 +345,19 @@ QJsonArray escribirElementos(const QList<ElementoReporte>& elementos) {
 
 } // namespace
 
-QSizeF PlantillaReporte::tamanoPaginaMm() const {
+QSizeF PlantillaReporte::tamanoPaginaMm() const
+{
     const QSizeF s = tamano.size(QPageSize::Millimeter);
     return orientacion == QPageLayout::Landscape ? s.transposed() : s;
 }
 
-QPageLayout PlantillaReporte::distribucion() const {
+QPageLayout PlantillaReporte::distribucion() const
+{
     return QPageLayout(tamano, orientacion, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-int PlantillaReporte::filasBanda() const {
+int PlantillaReporte::filasBanda() const
+{
     if (!banda.activa)
         return 0;
     if (banda.filas > 0)
@@ -350,11 +368,13 @@ int PlantillaReporte::filasBanda() const {
     return std::max(n, 1);
 }
 
-int PlantillaReporte::celdasPorPagina() const {
+int PlantillaReporte::celdasPorPagina() const
+{
     return banda.activa ? std::max(banda.columnas, 1) * filasBanda() : 0;
 }
 
-QRectF PlantillaReporte::celdaBanda(int indice) const {
+QRectF PlantillaReporte::celdaBanda(int indice) const
+{
     const int columnas = std::max(banda.columnas, 1);
     const int fila = indice / columnas;
     const int columna = indice % columnas;
@@ -363,7 +383,8 @@ QRectF PlantillaReporte::celdaBanda(int indice) const {
                   banda.celda.height());
 }
 
-PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen, const QString& carpeta) {
+PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen, const QString& carpeta)
+{
     const Lector l(origen);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
@@ -414,7 +435,8 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
     return p;
 }
 
-PlantillaReporte leerPlantilla(const QString& ruta) {
+PlantillaReporte leerPlantilla(const QString& ruta)
+{
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         throw NuvaError(QStringLiteral("Cannot read the report template \"%1\": %2")
@@ -424,7 +446,8 @@ PlantillaReporte leerPlantilla(const QString& ruta) {
                               info.absolutePath());
 }
 
-QByteArray plantillaAJson(const PlantillaReporte& p) {
+QByteArray plantillaAJson(const PlantillaReporte& p)
+{
     QJsonObject raiz;
     raiz.insert(QStringLiteral("formato"), kFormato);
     raiz.insert(QStringLiteral("version"), 1);
@@ -468,7 +491,8 @@ QByteArray plantillaAJson(const PlantillaReporte& p) {
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
 }
 
-void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta) {
+void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta)
+{
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(plantillaAJson(plantilla)) < 0 || !f.commit())
         throw NuvaError(QStringLiteral("Cannot write the report template \"%1\": %2")

@@ -120,7 +120,8 @@ struct PlantillaReporte {
     int celdasPorPagina() const;
     QRectF celdaBanda(int indice) const;
 
-    bool operator==(const PlantillaReporte& o) const {
+    bool operator==(const PlantillaReporte& o) const
+    {
         return nombre == o.nombre && tamano.isEquivalentTo(o.tamano) && orientacion == o.orientacion &&
                margenes == o.margenes && encabezado == o.encabezado && banda == o.banda;
     }

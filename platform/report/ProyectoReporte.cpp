@@ -12,11 +12,13 @@ namespace nuva {
 
 ProyectoReporte::ProyectoReporte(SistemaReporte* engine) : engine_(engine) {}
 
-QString ProyectoReporte::rutaCompleta() const {
+QString ProyectoReporte::rutaCompleta() const
+{
     return archivo_.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(archivo_).absoluteFilePath());
 }
 
-void ProyectoReporte::Open() {
+void ProyectoReporte::Open()
+{
     const QString ruta = rutaCompleta();
     if (plantilla_ && ruta == archivoLeido_)
         return;
@@ -29,18 +31,21 @@ void ProyectoReporte::Open() {
     archivoLeido_ = ruta;
 }
 
-void ProyectoReporte::Close() {
+void ProyectoReporte::Close()
+{
     plantilla_.reset();
     archivoLeido_.clear();
 }
 
-const PlantillaReporte& ProyectoReporte::plantilla() const {
+const PlantillaReporte& ProyectoReporte::plantilla() const
+{
     if (!plantilla_)
         throw NuvaError(QStringLiteral("The reporting project is not open"));
     return *plantilla_;
 }
 
-void ProyectoReporte::reemplazarPlantilla(const PlantillaReporte& plantilla) {
+void ProyectoReporte::reemplazarPlantilla(const PlantillaReporte& plantilla)
+{
     if (!plantilla_)
         throw NuvaError(QStringLiteral("The reporting project is not open"));
     const QString carpeta = plantilla_->carpeta;
@@ -49,24 +54,29 @@ void ProyectoReporte::reemplazarPlantilla(const PlantillaReporte& plantilla) {
         plantilla_->carpeta = carpeta;
 }
 
-void ProyectoReporte::SetParam(const QString& nombre, const QString& valor) {
+void ProyectoReporte::SetParam(const QString& nombre, const QString& valor)
+{
     parametros_.insert(nombre.toLower(), {nombre, valor});
 }
 
-QString ProyectoReporte::GetParam(const QString& nombre) const {
+QString ProyectoReporte::GetParam(const QString& nombre) const
+{
     return parametros_.value(nombre.toLower()).second;
 }
 
-void ProyectoReporte::agregarConexion(const ConexionDatos* conexion) {
+void ProyectoReporte::agregarConexion(const ConexionDatos* conexion)
+{
     if (conexion && !conexiones_.contains(conexion))
         conexiones_.append(conexion);
 }
 
-void ProyectoReporte::quitarConexion(const ConexionDatos* conexion) {
+void ProyectoReporte::quitarConexion(const ConexionDatos* conexion)
+{
     conexiones_.removeAll(conexion);
 }
 
-DocumentoReporte ProyectoReporte::componer() {
+DocumentoReporte ProyectoReporte::componer()
+{
     Open();
     QHash<QString, QString> valores;
     for (auto it = parametros_.cbegin(); it != parametros_.cend(); ++it)
@@ -74,14 +84,16 @@ DocumentoReporte ProyectoReporte::componer() {
     return DocumentoReporte::componer(*plantilla_, valores, conexiones_);
 }
 
-bool ProyectoReporte::Execute() {
+bool ProyectoReporte::Execute()
+{
     if (!engine_)
         throw NuvaError(QStringLiteral("The reporting project has no engine"));
     DocumentoReporte documento = componer();
     return engine_->ejecutar(documento);
 }
 
-bool ProyectoReporte::Design() {
+bool ProyectoReporte::Design()
+{
     if (!dialogos().disenadorDisponible())
         throw NuvaError(DLLFile.isEmpty()
                             ? QStringLiteral("Cannot load the report designer")

@@ -17,7 +17,7 @@ class SistemaReporte;
 // A report project: a template file read once and kept, named text parameters, the data connections
 // published to it, and the engine that runs it.
 class ProyectoReporte {
-  public:
+public:
     explicit ProyectoReporte(SistemaReporte* engine = nullptr);
 
     QString ProjectFile() const { return archivo_; }
@@ -57,7 +57,7 @@ class ProyectoReporte {
     // when the operator changed it, the change replaces the template in memory. True when changed.
     bool Design();
 
-  private:
+private:
     QString rutaCompleta() const;
 
     QString archivo_;

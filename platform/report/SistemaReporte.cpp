@@ -11,11 +11,13 @@ namespace nuva {
 
 SistemaReporte::SistemaReporte() : dispositivo_(&DispositivoImpresora::global()) {}
 
-void SistemaReporte::setDispositivo(DispositivoImpresora* d) {
+void SistemaReporte::setDispositivo(DispositivoImpresora* d)
+{
     dispositivo_ = d ? d : &DispositivoImpresora::global();
 }
 
-OpcionesSalida SistemaReporte::propuestas() const {
+OpcionesSalida SistemaReporte::propuestas() const
+{
     OpcionesSalida o;
     o.titulo = TitleSetup;
     o.permitirImpresora = SystemSetups & ssAllowDestPrinter;
@@ -26,15 +28,9 @@ OpcionesSalida SistemaReporte::propuestas() const {
     o.permitirDuplex = SystemSetups & ssAllowDuplex;
     o.permitirConfigurarImpresora = SystemSetups & ssAllowPrinterSetup;
     switch (DefaultDest) {
-    case rdPrinter:
-        o.destino = DestinoReporte::Impresora;
-        break;
-    case rdPreview:
-        o.destino = DestinoReporte::VistaPrevia;
-        break;
-    case rdFile:
-        o.destino = DestinoReporte::Archivo;
-        break;
+    case rdPrinter: o.destino = DestinoReporte::Impresora; break;
+    case rdPreview: o.destino = DestinoReporte::VistaPrevia; break;
+    case rdFile: o.destino = DestinoReporte::Archivo; break;
     }
     o.archivo = OutputFileName;
     o.impresoras = dispositivo_->Printers();
@@ -45,7 +41,8 @@ OpcionesSalida SistemaReporte::propuestas() const {
     return o;
 }
 
-void SistemaReporte::prepararDocumento(DocumentoReporte& d) const {
+void SistemaReporte::prepararDocumento(DocumentoReporte& d) const
+{
     AjustesDocumento& a = d.ajustes;
     a.tituloVista = TitlePreview;
     a.tituloEstado = TitleStatus;
@@ -65,7 +62,8 @@ void SistemaReporte::prepararDocumento(DocumentoReporte& d) const {
     d.cerrarEstado = [] { dialogos().cerrarEstadoReporte(); };
 }
 
-bool SistemaReporte::ejecutar(DocumentoReporte& documento) {
+bool SistemaReporte::ejecutar(DocumentoReporte& documento)
+{
     prepararDocumento(documento);
     OpcionesSalida opciones = propuestas();
     if (SystemSetups & ssAllowSetup) {
@@ -79,9 +77,7 @@ bool SistemaReporte::ejecutar(DocumentoReporte& documento) {
         opciones.destino = propuestas().destino;
 
     switch (opciones.destino) {
-    case DestinoReporte::VistaPrevia:
-        dialogos().vistaPrevia(documento);
-        return true;
+    case DestinoReporte::VistaPrevia: dialogos().vistaPrevia(documento); return true;
     case DestinoReporte::Archivo: {
         QString archivo = opciones.archivo.trimmed();
         if (archivo.isEmpty()) {
@@ -95,14 +91,13 @@ bool SistemaReporte::ejecutar(DocumentoReporte& documento) {
         documento.guardarPdf(archivo);
         return true;
     }
-    case DestinoReporte::Impresora:
-        imprimir(documento, opciones);
-        return true;
+    case DestinoReporte::Impresora: imprimir(documento, opciones); return true;
     }
     return false;
 }
 
-void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida& opciones) {
+void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida& opciones)
+{
     const QString nombre =
         opciones.impresora.isEmpty() ? dispositivo_->impresoraActual() : opciones.impresora;
     if (nombre.isEmpty())

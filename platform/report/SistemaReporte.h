@@ -12,7 +12,7 @@ class DocumentoReporte;
 // The report engine: offers the output options, then shows the preview, prints or writes a PDF file,
 // with a status window while pages are produced. Settings carry the engine's usual names.
 class SistemaReporte {
-  public:
+public:
     enum SystemSetup : unsigned {
         ssAllowSetup = 1u << 0, // show the "Output Options" dialog at all
         ssAllowCopies = 1u << 1,
@@ -74,7 +74,7 @@ class SistemaReporte {
     // printing or writing are raised as NuvaError.
     bool ejecutar(DocumentoReporte& documento);
 
-  private:
+private:
     void prepararDocumento(DocumentoReporte& documento) const;
     void imprimir(DocumentoReporte& documento, const OpcionesSalida& opciones);
 

@@ -22,7 +22,8 @@
 namespace nuva {
 
 DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, QWidget* padre)
-    : QDialog(padre), propuestas_(propuestas) {
+    : QDialog(padre), propuestas_(propuestas)
+{
     setWindowTitle(propuestas.titulo.isEmpty() ? QStringLiteral("Output Options") : propuestas.titulo);
     setModal(true);
 
@@ -112,7 +113,8 @@ DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, Q
     actualizar();
 }
 
-void DialogoOpcionesSalida::actualizar() {
+void DialogoOpcionesSalida::actualizar()
+{
     const bool aImpresora = impresora_->isChecked();
     impresoras_->setEnabled(aImpresora);
     configurar_->setEnabled(aImpresora && propuestas_.permitirConfigurarImpresora);
@@ -120,7 +122,8 @@ void DialogoOpcionesSalida::actualizar() {
     examinar_->setEnabled(archivo_->isChecked());
 }
 
-OpcionesSalida DialogoOpcionesSalida::opciones() const {
+OpcionesSalida DialogoOpcionesSalida::opciones() const
+{
     OpcionesSalida o = propuestas_;
     o.destino = impresora_->isChecked() ? DestinoReporte::Impresora
                 : archivo_->isChecked() ? DestinoReporte::Archivo
@@ -133,7 +136,8 @@ OpcionesSalida DialogoOpcionesSalida::opciones() const {
     return o;
 }
 
-void DialogoOpcionesSalida::accept() {
+void DialogoOpcionesSalida::accept()
+{
     if (archivo_->isChecked() && nombreArchivo_->text().trimmed().isEmpty()) {
         nombreArchivo_->setFocus();
         return;
@@ -141,7 +145,8 @@ void DialogoOpcionesSalida::accept() {
     QDialog::accept();
 }
 
-void DialogoOpcionesSalida::examinar() {
+void DialogoOpcionesSalida::examinar()
+{
     QString nombre = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save Report As"), nombreArchivo_->text(), QStringLiteral("PDF files (*.pdf)"));
     if (nombre.isEmpty())
@@ -151,7 +156,8 @@ void DialogoOpcionesSalida::examinar() {
     nombreArchivo_->setText(nombre);
 }
 
-void DialogoOpcionesSalida::configurarImpresora() {
+void DialogoOpcionesSalida::configurarImpresora()
+{
     QPrinter impresora;
     if (!impresoras_->currentText().isEmpty())
         impresora.setPrinterName(impresoras_->currentText());
@@ -174,7 +180,8 @@ void DialogoOpcionesSalida::configurarImpresora() {
         duplex_->setChecked(impresora.duplex() != QPrinter::DuplexNone);
 }
 
-std::optional<OpcionesSalida> DialogoOpcionesSalida::pedir(QWidget* padre, const OpcionesSalida& propuestas) {
+std::optional<OpcionesSalida> DialogoOpcionesSalida::pedir(QWidget* padre, const OpcionesSalida& propuestas)
+{
     DialogoOpcionesSalida d(propuestas, padre);
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -20,7 +20,7 @@ namespace nuva {
 // the printer's own setup. Offers only what the proposal allows; preselects the proposed destination.
 class DialogoOpcionesSalida : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit DialogoOpcionesSalida(const OpcionesSalida& propuestas, QWidget* padre = nullptr);
 
     // The choices as they stand in the dialog.
@@ -29,10 +29,10 @@ class DialogoOpcionesSalida : public QDialog {
     // Shows it modally; nullopt when cancelled.
     static std::optional<OpcionesSalida> pedir(QWidget* padre, const OpcionesSalida& propuestas);
 
-  public slots:
+public slots:
     void accept() override; // refuses a file destination without a file name
 
-  private:
+private:
     void actualizar();
     void examinar();
     void configurarImpresora();

@@ -24,8 +24,8 @@ namespace nuva {
 
 namespace {
 
-QDoubleSpinBox* medida(QWidget* padre, const QString& nombre, double minimo, double maximo,
-                       double paso = 0.5) {
+QDoubleSpinBox* medida(QWidget* padre, const QString& nombre, double minimo, double maximo, double paso = 0.5)
+{
     auto* s = new QDoubleSpinBox(padre);
     s->setObjectName(nombre);
     s->setRange(minimo, maximo);
@@ -35,30 +35,28 @@ QDoubleSpinBox* medida(QWidget* padre, const QString& nombre, double minimo, dou
     return s;
 }
 
-QString nombreTipo(TipoElemento t) {
+QString nombreTipo(TipoElemento t)
+{
     switch (t) {
-    case TipoElemento::Texto:
-        return QStringLiteral("Texto");
-    case TipoElemento::CodigoBarras:
-        return QStringLiteral("Código de barras (Code 128)");
-    case TipoElemento::Linea:
-        return QStringLiteral("Línea");
-    case TipoElemento::Rectangulo:
-        return QStringLiteral("Rectángulo");
-    case TipoElemento::Imagen:
-        return QStringLiteral("Imagen");
+    case TipoElemento::Texto: return QStringLiteral("Texto");
+    case TipoElemento::CodigoBarras: return QStringLiteral("Código de barras (Code 128)");
+    case TipoElemento::Linea: return QStringLiteral("Línea");
+    case TipoElemento::Rectangulo: return QStringLiteral("Rectángulo");
+    case TipoElemento::Imagen: return QStringLiteral("Imagen");
     }
     return {};
 }
 
-QString textoColor(const QColor& c) {
+QString textoColor(const QColor& c)
+{
     return c.isValid() ? c.name() : QString();
 }
 
 } // namespace
 
 DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo, QWidget* padre)
-    : QDialog(padre), plantilla_(plantilla), original_(plantilla), archivo_(archivo) {
+    : QDialog(padre), plantilla_(plantilla), original_(plantilla), archivo_(archivo)
+{
     setWindowTitle(QStringLiteral("Diseñador de reportes - %1").arg(QFileInfo(archivo).fileName()));
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -279,7 +277,8 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
     cargarPropiedades();
 }
 
-void DisenadorReporte::cargarPropiedades() {
+void DisenadorReporte::cargarPropiedades()
+{
     const ElementoReporte* e = lienzo_->elemento(lienzo_->seleccion());
     eliminar_->setEnabled(e != nullptr);
     for (int fila = 0; fila < propiedades_->rowCount(); ++fila)
@@ -334,11 +333,13 @@ void DisenadorReporte::cargarPropiedades() {
     cargando_ = false;
 }
 
-void DisenadorReporte::cambiado() {
+void DisenadorReporte::cambiado()
+{
     lienzo_->refrescar();
 }
 
-void DisenadorReporte::agregar(TipoElemento tipo) {
+void DisenadorReporte::agregar(TipoElemento tipo)
+{
     const bool banda = enBanda_->isChecked() && plantilla_.banda.activa;
     ElementoReporte e;
     e.tipo = tipo;
@@ -358,15 +359,9 @@ void DisenadorReporte::agregar(TipoElemento tipo) {
         e.fuente.familia = QStringLiteral("DejaVu Sans Mono");
         e.modulo = banda ? 0.25 : 0.33;
         break;
-    case TipoElemento::Linea:
-        e.caja = QRectF(origen, QSizeF(40, 0));
-        break;
-    case TipoElemento::Rectangulo:
-        e.caja = QRectF(origen, QSizeF(40, 20));
-        break;
-    case TipoElemento::Imagen:
-        e.caja = QRectF(origen, QSizeF(30, 30));
-        break;
+    case TipoElemento::Linea: e.caja = QRectF(origen, QSizeF(40, 0)); break;
+    case TipoElemento::Rectangulo: e.caja = QRectF(origen, QSizeF(40, 20)); break;
+    case TipoElemento::Imagen: e.caja = QRectF(origen, QSizeF(30, 30)); break;
     }
     QList<ElementoReporte>& lista = banda ? plantilla_.banda.elementos : plantilla_.encabezado;
     lista.append(e);
@@ -375,7 +370,8 @@ void DisenadorReporte::agregar(TipoElemento tipo) {
     cargarPropiedades();
 }
 
-void DisenadorReporte::agregarImagen() {
+void DisenadorReporte::agregarImagen()
+{
     const QString ruta = QFileDialog::getOpenFileName(this, QStringLiteral("Imagen"), plantilla_.carpeta,
                                                       QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp)"));
     if (ruta.isEmpty())
@@ -394,7 +390,8 @@ void DisenadorReporte::agregarImagen() {
     }
 }
 
-void DisenadorReporte::eliminarSeleccion() {
+void DisenadorReporte::eliminarSeleccion()
+{
     const LienzoDisenador::Ref ref = lienzo_->seleccion();
     if (!lienzo_->elemento(ref))
         return;
@@ -405,7 +402,8 @@ void DisenadorReporte::eliminarSeleccion() {
     cargarPropiedades();
 }
 
-bool DisenadorReporte::guardar() {
+bool DisenadorReporte::guardar()
+{
     try {
         guardarPlantilla(plantilla_, archivo_);
     } catch (const NuvaError& e) {
@@ -416,7 +414,8 @@ bool DisenadorReporte::guardar() {
     return true;
 }
 
-void DisenadorReporte::reject() {
+void DisenadorReporte::reject()
+{
     const bool pendiente = guardada_ ? !(plantilla_ == *guardada_) : modificada();
     if (pendiente &&
         dialogos().pregunta(
@@ -428,7 +427,8 @@ void DisenadorReporte::reject() {
     QDialog::reject();
 }
 
-bool DisenadorReporte::disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo) {
+bool DisenadorReporte::disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo)
+{
     DisenadorReporte d(plantilla, archivo, padre);
     if (d.exec() == QDialog::Accepted) {
         if (d.plantilla() == plantilla)

@@ -23,7 +23,7 @@ namespace nuva {
 // template back. Used on the credential template; works on any template.
 class DisenadorReporte : public QDialog {
     Q_OBJECT
-  public:
+public:
     DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo, QWidget* padre = nullptr);
 
     // Runs the designer modally. True when the operator changed the template (accepted with changes, or
@@ -41,10 +41,10 @@ class DisenadorReporte : public QDialog {
     void eliminarSeleccion();
     bool guardar();
 
-  public slots:
+public slots:
     void reject() override; // asks before dropping unsaved changes
 
-  private:
+private:
     void cargarPropiedades();
     void agregarImagen();
     void cambiado();

@@ -14,41 +14,49 @@ namespace {
 constexpr double kRejilla = 0.5; // mm: positions snap to it
 constexpr int kAsa = 7;          // pixels
 
-double ajustar(double mm) {
+double ajustar(double mm)
+{
     return std::round(mm / kRejilla) * kRejilla;
 }
 } // namespace
 
-LienzoDisenador::LienzoDisenador(QWidget* padre) : QWidget(padre) {
+LienzoDisenador::LienzoDisenador(QWidget* padre) : QWidget(padre)
+{
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setObjectName(QStringLiteral("lienzo"));
 }
 
-void LienzoDisenador::fijarPlantilla(PlantillaReporte* plantilla) {
+void LienzoDisenador::fijarPlantilla(PlantillaReporte* plantilla)
+{
     plantilla_ = plantilla;
     seleccion_ = {};
     refrescar();
 }
 
-void LienzoDisenador::fijarZoom(int porcentaje) {
+void LienzoDisenador::fijarZoom(int porcentaje)
+{
     zoom_ = std::clamp(porcentaje, 25, 400);
     refrescar();
 }
 
-double LienzoDisenador::pixelesPorMm() const {
+double LienzoDisenador::pixelesPorMm() const
+{
     return logicalDpiX() * zoom_ / 100.0 / 25.4;
 }
 
-QPointF LienzoDisenador::aPixeles(const QPointF& mm) const {
+QPointF LienzoDisenador::aPixeles(const QPointF& mm) const
+{
     return mm * pixelesPorMm();
 }
 
-QPointF LienzoDisenador::aMm(const QPointF& pixeles) const {
+QPointF LienzoDisenador::aMm(const QPointF& pixeles) const
+{
     return pixeles / pixelesPorMm();
 }
 
-QSize LienzoDisenador::sizeHint() const {
+QSize LienzoDisenador::sizeHint() const
+{
     if (!plantilla_)
         return {400, 500};
     const QPointF p =
@@ -56,7 +64,8 @@ QSize LienzoDisenador::sizeHint() const {
     return QSize(int(std::ceil(p.x())), int(std::ceil(p.y())));
 }
 
-void LienzoDisenador::refrescar() {
+void LienzoDisenador::refrescar()
+{
     if (plantilla_)
         muestra_ = DocumentoReporte::muestra(*plantilla_).imagenPagina(0, logicalDpiX() * zoom_ / 100.0);
     if (seleccion_.valido() && !elemento(seleccion_))
@@ -66,7 +75,8 @@ void LienzoDisenador::refrescar() {
     update();
 }
 
-void LienzoDisenador::seleccionar(Ref ref) {
+void LienzoDisenador::seleccionar(Ref ref)
+{
     if (ref.valido() && !elemento(ref))
         ref = {};
     if (ref == seleccion_)
@@ -76,7 +86,8 @@ void LienzoDisenador::seleccionar(Ref ref) {
     emit seleccionCambiada();
 }
 
-ElementoReporte* LienzoDisenador::elemento(Ref ref) const {
+ElementoReporte* LienzoDisenador::elemento(Ref ref) const
+{
     if (!plantilla_ || !ref.valido())
         return nullptr;
     QList<ElementoReporte>& lista = ref.banda ? plantilla_->banda.elementos : plantilla_->encabezado;
@@ -85,14 +96,16 @@ ElementoReporte* LienzoDisenador::elemento(Ref ref) const {
     return ref.indice < lista.size() ? &lista[ref.indice] : nullptr;
 }
 
-QRectF LienzoDisenador::cajaEnPagina(Ref ref) const {
+QRectF LienzoDisenador::cajaEnPagina(Ref ref) const
+{
     const ElementoReporte* e = elemento(ref);
     if (!e)
         return {};
     return ref.banda ? e->caja.translated(plantilla_->banda.celda.topLeft()) : e->caja;
 }
 
-LienzoDisenador::Ref LienzoDisenador::elementoEn(const QPointF& mm) const {
+LienzoDisenador::Ref LienzoDisenador::elementoEn(const QPointF& mm) const
+{
     if (!plantilla_)
         return {};
     const double holgura = 1.0; // mm around thin items such as lines
@@ -112,7 +125,8 @@ LienzoDisenador::Ref LienzoDisenador::elementoEn(const QPointF& mm) const {
     return buscar(false);
 }
 
-QList<QPointF> LienzoDisenador::asas(Ref ref) const {
+QList<QPointF> LienzoDisenador::asas(Ref ref) const
+{
     const ElementoReporte* e = elemento(ref);
     if (!e)
         return {};
@@ -123,7 +137,8 @@ QList<QPointF> LienzoDisenador::asas(Ref ref) const {
     return {c.topLeft(), c.topRight(), c.bottomRight(), c.bottomLeft()};
 }
 
-int LienzoDisenador::asaEn(const QPointF& pixeles) const {
+int LienzoDisenador::asaEn(const QPointF& pixeles) const
+{
     const QList<QPointF> puntos = asas(seleccion_);
     for (int i = 0; i < puntos.size(); ++i) {
         const QPointF p = aPixeles(puntos.at(i));
@@ -133,7 +148,8 @@ int LienzoDisenador::asaEn(const QPointF& pixeles) const {
     return -1;
 }
 
-void LienzoDisenador::paintEvent(QPaintEvent*) {
+void LienzoDisenador::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (!plantilla_)
@@ -179,7 +195,8 @@ void LienzoDisenador::paintEvent(QPaintEvent*) {
     }
 }
 
-void LienzoDisenador::mousePressEvent(QMouseEvent* evento) {
+void LienzoDisenador::mousePressEvent(QMouseEvent* evento)
+{
     if (evento->button() != Qt::LeftButton || !plantilla_)
         return;
     setFocus();
@@ -198,7 +215,8 @@ void LienzoDisenador::mousePressEvent(QMouseEvent* evento) {
     }
 }
 
-void LienzoDisenador::mouseMoveEvent(QMouseEvent* evento) {
+void LienzoDisenador::mouseMoveEvent(QMouseEvent* evento)
+{
     if (arrastre_ == Arrastre::Ninguno) {
         const int asa = asaEn(evento->position());
         setCursor(asa < 0 ? Qt::ArrowCursor : (asa % 2 == 0 ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor));
@@ -239,7 +257,8 @@ void LienzoDisenador::mouseMoveEvent(QMouseEvent* evento) {
     }
 }
 
-void LienzoDisenador::mouseReleaseEvent(QMouseEvent*) {
+void LienzoDisenador::mouseReleaseEvent(QMouseEvent*)
+{
     const bool movido = movido_;
     arrastre_ = Arrastre::Ninguno;
     asa_ = -1;
@@ -250,7 +269,8 @@ void LienzoDisenador::mouseReleaseEvent(QMouseEvent*) {
     }
 }
 
-void LienzoDisenador::desplazar(double dx, double dy) {
+void LienzoDisenador::desplazar(double dx, double dy)
+{
     ElementoReporte* e = elemento(seleccion_);
     if (!e)
         return;
@@ -259,30 +279,17 @@ void LienzoDisenador::desplazar(double dx, double dy) {
     emit elementoModificado();
 }
 
-void LienzoDisenador::keyPressEvent(QKeyEvent* evento) {
+void LienzoDisenador::keyPressEvent(QKeyEvent* evento)
+{
     const double paso = evento->modifiers() & Qt::ShiftModifier ? 5.0 : kRejilla;
     switch (evento->key()) {
-    case Qt::Key_Left:
-        desplazar(-paso, 0);
-        break;
-    case Qt::Key_Right:
-        desplazar(paso, 0);
-        break;
-    case Qt::Key_Up:
-        desplazar(0, -paso);
-        break;
-    case Qt::Key_Down:
-        desplazar(0, paso);
-        break;
-    case Qt::Key_Delete:
-        emit eliminacionPedida();
-        break;
-    case Qt::Key_Escape:
-        seleccionar({});
-        break;
-    default:
-        QWidget::keyPressEvent(evento);
-        return;
+    case Qt::Key_Left: desplazar(-paso, 0); break;
+    case Qt::Key_Right: desplazar(paso, 0); break;
+    case Qt::Key_Up: desplazar(0, -paso); break;
+    case Qt::Key_Down: desplazar(0, paso); break;
+    case Qt::Key_Delete: emit eliminacionPedida(); break;
+    case Qt::Key_Escape: seleccionar({}); break;
+    default: QWidget::keyPressEvent(evento); return;
     }
 }
 

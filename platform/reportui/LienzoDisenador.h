@@ -12,7 +12,7 @@ namespace nuva {
 // Band items are edited in the band's first cell; the other cells are shown as outlines.
 class LienzoDisenador : public QWidget {
     Q_OBJECT
-  public:
+public:
     // An item of the template: of the page header or of the band.
     struct Ref {
         bool banda = false;
@@ -42,19 +42,19 @@ class LienzoDisenador : public QWidget {
 
     QSize sizeHint() const override;
 
-  signals:
+signals:
     void seleccionCambiada();
     void elementoModificado(); // moved or resized by the operator
     void eliminacionPedida();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
     void mouseReleaseEvent(QMouseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
-  private:
+private:
     enum class Arrastre { Ninguno, Mover, Redimensionar };
     QList<QPointF> asas(Ref ref) const; // mm
     int asaEn(const QPointF& pixeles) const;

@@ -11,7 +11,8 @@ namespace {
 QPointer<VentanaEstadoReporte> g_ventana;
 }
 
-VentanaEstadoReporte::VentanaEstadoReporte(QWidget* padre) : QDialog(padre) {
+VentanaEstadoReporte::VentanaEstadoReporte(QWidget* padre) : QDialog(padre)
+{
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     etiqueta_ = new QLabel(this);
@@ -22,16 +23,19 @@ VentanaEstadoReporte::VentanaEstadoReporte(QWidget* padre) : QDialog(padre) {
     capa->addWidget(etiqueta_);
 }
 
-QString VentanaEstadoReporte::texto() const {
+QString VentanaEstadoReporte::texto() const
+{
     return etiqueta_->text();
 }
 
-void VentanaEstadoReporte::fijar(const QString& titulo, const QString& texto) {
+void VentanaEstadoReporte::fijar(const QString& titulo, const QString& texto)
+{
     setWindowTitle(titulo);
     etiqueta_->setText(texto);
 }
 
-void VentanaEstadoReporte::mostrar(QWidget* padre, const QString& titulo, const QString& texto) {
+void VentanaEstadoReporte::mostrar(QWidget* padre, const QString& titulo, const QString& texto)
+{
     if (!g_ventana) {
         g_ventana = new VentanaEstadoReporte(padre);
         g_ventana->setAttribute(Qt::WA_DeleteOnClose);
@@ -45,12 +49,14 @@ void VentanaEstadoReporte::mostrar(QWidget* padre, const QString& titulo, const 
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void VentanaEstadoReporte::cerrar() {
+void VentanaEstadoReporte::cerrar()
+{
     if (g_ventana)
         g_ventana->close();
 }
 
-VentanaEstadoReporte* VentanaEstadoReporte::actual() {
+VentanaEstadoReporte* VentanaEstadoReporte::actual()
+{
     return g_ventana;
 }
 

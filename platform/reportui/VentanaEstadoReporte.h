@@ -10,7 +10,7 @@ namespace nuva {
 // on the interface thread, so each new text is painted at once.
 class VentanaEstadoReporte : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit VentanaEstadoReporte(QWidget* padre = nullptr);
     QString texto() const;
     void fijar(const QString& titulo, const QString& texto);
@@ -20,7 +20,7 @@ class VentanaEstadoReporte : public QDialog {
     static void cerrar();
     static VentanaEstadoReporte* actual(); // nullptr when none has been shown
 
-  private:
+private:
     QLabel* etiqueta_;
 };
 

@@ -23,7 +23,8 @@ const QList<int> kZoomes = {25, 50, 75, 100, 125, 150, 200, 300};
 }
 
 VistaPreviaReporte::VistaPreviaReporte(DocumentoReporte& documento, QWidget* padre)
-    : QDialog(padre), documento_(documento) {
+    : QDialog(padre), documento_(documento)
+{
     setWindowTitle(documento.ajustes.tituloVista);
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -92,7 +93,8 @@ VistaPreviaReporte::VistaPreviaReporte(DocumentoReporte& documento, QWidget* pad
     fijarZoom(zoom_);
 }
 
-void VistaPreviaReporte::irA(int pagina) {
+void VistaPreviaReporte::irA(int pagina)
+{
     pagina = std::clamp(pagina, 0, std::max(0, documento_.paginas() - 1));
     if (pagina == pagina_ && !hoja_->pixmap().isNull())
         return;
@@ -100,7 +102,8 @@ void VistaPreviaReporte::irA(int pagina) {
     mostrarPagina();
 }
 
-void VistaPreviaReporte::fijarZoom(int porcentaje) {
+void VistaPreviaReporte::fijarZoom(int porcentaje)
+{
     zoom_ = std::clamp(porcentaje, 10, 800);
     const int i = zoomes_->findData(zoom_);
     if (i >= 0)
@@ -108,11 +111,13 @@ void VistaPreviaReporte::fijarZoom(int porcentaje) {
     mostrarPagina();
 }
 
-QSize VistaPreviaReporte::tamanoPagina() const {
+QSize VistaPreviaReporte::tamanoPagina() const
+{
     return hoja_->pixmap().deviceIndependentSize().toSize();
 }
 
-void VistaPreviaReporte::mostrarPagina() {
+void VistaPreviaReporte::mostrarPagina()
+{
     // Rendered for the screen's pixels, so the page is sharp and 100 % is its printed size.
     const qreal escalaPantalla = devicePixelRatioF();
     const double dpi = logicalDpiX() * zoom_ / 100.0 * escalaPantalla;
@@ -129,7 +134,8 @@ void VistaPreviaReporte::mostrarPagina() {
     ultima_->setEnabled(!ultima);
 }
 
-void VistaPreviaReporte::imprimir() {
+void VistaPreviaReporte::imprimir()
+{
     QPrinter impresora(QPrinter::HighResolution);
     QPrintDialog dialogo(&impresora, this);
     dialogo.setWindowTitle(documento_.ajustes.tituloTrabajo);
@@ -143,7 +149,8 @@ void VistaPreviaReporte::imprimir() {
     }
 }
 
-void VistaPreviaReporte::guardar() {
+void VistaPreviaReporte::guardar()
+{
     QString ruta = QFileDialog::getSaveFileName(this, QStringLiteral("Save Report As"), QString(),
                                                 QStringLiteral("PDF files (*.pdf)"));
     if (ruta.isEmpty())
@@ -153,7 +160,8 @@ void VistaPreviaReporte::guardar() {
     guardarComo(ruta);
 }
 
-bool VistaPreviaReporte::guardarComo(const QString& ruta) {
+bool VistaPreviaReporte::guardarComo(const QString& ruta)
+{
     try {
         documento_.guardarPdf(ruta);
         return true;
@@ -163,7 +171,8 @@ bool VistaPreviaReporte::guardarComo(const QString& ruta) {
     }
 }
 
-void VistaPreviaReporte::mostrar(QWidget* padre, DocumentoReporte& documento) {
+void VistaPreviaReporte::mostrar(QWidget* padre, DocumentoReporte& documento)
+{
     VistaPreviaReporte vista(documento, padre);
     vista.exec();
 }

@@ -16,7 +16,7 @@ class DocumentoReporte;
 // real size on screen), page navigation, printing and saving to PDF when the engine allows them.
 class VistaPreviaReporte : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit VistaPreviaReporte(DocumentoReporte& documento, QWidget* padre = nullptr);
 
     static void mostrar(QWidget* padre, DocumentoReporte& documento);
@@ -30,7 +30,7 @@ class VistaPreviaReporte : public QDialog {
     // What the buttons do once their dialog has been answered; errors reach the dialog service.
     bool guardarComo(const QString& ruta);
 
-  private:
+private:
     void imprimir();
     void guardar();
     void mostrarPagina();

@@ -6,7 +6,7 @@ using namespace nuva;
 
 class TestDispositivoImpresora : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void seleccionarImpresora_data();
     void seleccionarImpresora();
     void elegirExacta();
@@ -15,7 +15,8 @@ class TestDispositivoImpresora : public QObject {
 };
 
 namespace {
-DispositivoImpresora dispositivoDePrueba() {
+DispositivoImpresora dispositivoDePrueba()
+{
     // The longer name comes first, so a part of it selects it rather than the printer named exactly so.
     return DispositivoImpresora({{QStringLiteral("HP LaserJet 4250 PCL6"), QStringLiteral("USB001")},
                                  {QStringLiteral("HP LaserJet"), QStringLiteral("LPT1:")},
@@ -24,7 +25,8 @@ DispositivoImpresora dispositivoDePrueba() {
 }
 } // namespace
 
-void TestDispositivoImpresora::seleccionarImpresora_data() {
+void TestDispositivoImpresora::seleccionarImpresora_data()
+{
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<bool>("encontrada");
     QTest::addColumn<int>("indice");
@@ -40,7 +42,8 @@ void TestDispositivoImpresora::seleccionarImpresora_data() {
     QTest::newRow("mas largo que todas") << "Brother HL-L2350DW series" << false << 2;
 }
 
-void TestDispositivoImpresora::seleccionarImpresora() {
+void TestDispositivoImpresora::seleccionarImpresora()
+{
     QFETCH(QString, nombre);
     QFETCH(bool, encontrada);
     QFETCH(int, indice);
@@ -50,7 +53,8 @@ void TestDispositivoImpresora::seleccionarImpresora() {
     QCOMPARE(d.impresoraActual(), d.Printers().at(indice));
 }
 
-void TestDispositivoImpresora::elegirExacta() {
+void TestDispositivoImpresora::elegirExacta()
+{
     DispositivoImpresora d = dispositivoDePrueba();
     QVERIFY(d.elegirImpresora(QStringLiteral("HP LaserJet")));
     QCOMPARE(d.PrinterIndex(), 1);
@@ -63,7 +67,8 @@ void TestDispositivoImpresora::elegirExacta() {
     QVERIFY(!vacio.SelectPrinter(QStringLiteral("HP")));
 }
 
-void TestDispositivoImpresora::seleccionarPapel_data() {
+void TestDispositivoImpresora::seleccionarPapel_data()
+{
     QTest::addColumn<QString>("papel");
     QTest::addColumn<int>("id"); // -1: not found
 
@@ -74,7 +79,8 @@ void TestDispositivoImpresora::seleccionarPapel_data() {
     QTest::newRow("desconocido") << "Servilleta" << -1;
 }
 
-void TestDispositivoImpresora::seleccionarPapel() {
+void TestDispositivoImpresora::seleccionarPapel()
+{
     QFETCH(QString, papel);
     QFETCH(int, id);
     DispositivoImpresora d = dispositivoDePrueba();

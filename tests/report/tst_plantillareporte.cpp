@@ -8,7 +8,7 @@ using namespace nuva;
 
 class TestPlantillaReporte : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void erroresDeFormato_data();
     void erroresDeFormato();
     void idaYVuelta();
@@ -18,7 +18,8 @@ class TestPlantillaReporte : public QObject {
     void plantillasInstaladas();
 };
 
-void TestPlantillaReporte::erroresDeFormato_data() {
+void TestPlantillaReporte::erroresDeFormato_data()
+{
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("menciona");
 
@@ -56,7 +57,8 @@ void TestPlantillaReporte::erroresDeFormato_data() {
         << "banda item 2";
 }
 
-void TestPlantillaReporte::erroresDeFormato() {
+void TestPlantillaReporte::erroresDeFormato()
+{
     QFETCH(QByteArray, json);
     QFETCH(QString, menciona);
     try {
@@ -69,7 +71,8 @@ void TestPlantillaReporte::erroresDeFormato() {
     }
 }
 
-void TestPlantillaReporte::idaYVuelta() {
+void TestPlantillaReporte::idaYVuelta()
+{
     PlantillaReporte p;
     p.nombre = QStringLiteral("Prueba ñandú");
     p.tamano = QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -131,7 +134,8 @@ void TestPlantillaReporte::idaYVuelta() {
     QVERIFY(leida == p);
 }
 
-void TestPlantillaReporte::geometriaDeBanda() {
+void TestPlantillaReporte::geometriaDeBanda()
+{
     // Letter, 10 mm bottom margin, first cell at y 20, cells 50 high with 5 between: 4 fit (20 + 4*55 - 5 =
     // 235 <= 269.4).
     const PlantillaReporte p = plantillaDesdeJson(R"({"formato":"nuva-reporte",
@@ -146,7 +150,8 @@ void TestPlantillaReporte::geometriaDeBanda() {
     QCOMPARE(p.celdaBanda(7), QRectF(103, 185, 90, 50));
 }
 
-void TestPlantillaReporte::archivoIlegibleYGuardadoFallido() {
+void TestPlantillaReporte::archivoIlegibleYGuardadoFallido()
+{
     QVERIFY_THROWS_EXCEPTION(NuvaError, leerPlantilla(QStringLiteral("/proc/no-existe/x.rav")));
     PlantillaReporte p;
     // A folder that is a file: the save cannot create it, and nothing is left behind.
@@ -163,13 +168,15 @@ void TestPlantillaReporte::archivoIlegibleYGuardadoFallido() {
     QCOMPARE(leida.carpeta, dir.path());
 }
 
-void TestPlantillaReporte::plantillasInstaladas_data() {
+void TestPlantillaReporte::plantillasInstaladas_data()
+{
     QTest::addColumn<QString>("carpeta");
     QTest::newRow("fuente") << QStringLiteral(NUVA_SOURCE_DIR "/Report/");
     QTest::newRow("instalada") << QStringLiteral(NUVA_BIN_DIR "/Report/");
 }
 
-void TestPlantillaReporte::plantillasInstaladas() {
+void TestPlantillaReporte::plantillasInstaladas()
+{
     QFETCH(QString, carpeta);
     auto fuentes = [](const QList<ElementoReporte>& elementos, OrigenTexto origen) {
         QStringList r;

@@ -16,7 +16,7 @@ using namespace nuva;
 
 class TestProyectoReporte : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
     void archivoFaltante();
     void plantillaDefectuosa();
@@ -31,7 +31,7 @@ class TestProyectoReporte : public QObject {
     void credencialesSeLeenConHerramientas();
     void diseno();
 
-  private:
+private:
     QString escribir(const QString& nombre, const QByteArray& contenido);
     QTemporaryDir dir_;
     DispositivoImpresora sinImpresoras_{{}, -1};
@@ -50,7 +50,8 @@ const QByteArray kBanda = R"({"formato":"nuva-reporte","pagina":{"tamano":"Lette
                  {"tipo":"texto","x":1,"y":8,"ancho":80,"alto":6,"campo":"Inicio","formato":"dd/mm/yyyy"},
                  {"tipo":"codigoBarras","x":1,"y":15,"ancho":80,"alto":15,"campo":"Registro"}]}})";
 
-TablaPrueba* tablaAlumnos(int filas, QObject* padre) {
+TablaPrueba* tablaAlumnos(int filas, QObject* padre)
+{
     QList<QVariantList> datos;
     for (int i = 0; i < filas; ++i)
         datos << QVariantList{QStringLiteral("Alumno %1").arg(i + 1), QDate(2024, 1, 1).addDays(i),
@@ -76,7 +77,8 @@ const QList<std::pair<QString, QString>> kParametrosOrden = {
     {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
 };
 
-QString mensajeDe(const std::function<void()>& f) {
+QString mensajeDe(const std::function<void()>& f)
+{
     try {
         f();
     } catch (const NuvaError& e) {
@@ -87,12 +89,14 @@ QString mensajeDe(const std::function<void()>& f) {
 
 } // namespace
 
-void TestProyectoReporte::initTestCase() {
+void TestProyectoReporte::initTestCase()
+{
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
     QVERIFY(dir_.isValid());
 }
 
-QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& contenido) {
+QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& contenido)
+{
     const QString ruta = dir_.filePath(nombre);
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -101,7 +105,8 @@ QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& c
     return ruta;
 }
 
-void TestProyectoReporte::archivoFaltante() {
+void TestProyectoReporte::archivoFaltante()
+{
     DialogosReporte d;
     SistemaReporte sistema;
     ProyectoReporte p(&sistema);
@@ -123,7 +128,8 @@ void TestProyectoReporte::archivoFaltante() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::plantillaDefectuosa() {
+void TestProyectoReporte::plantillaDefectuosa()
+{
     ProyectoReporte p;
     const QString ruta = escribir(QStringLiteral("roto.rav"), "{\"formato\": \"nuva-reporte\", ");
     p.setProjectFile(ruta);
@@ -134,7 +140,8 @@ void TestProyectoReporte::plantillaDefectuosa() {
     QVERIFY(!p.Active());
 }
 
-void TestProyectoReporte::seLeeUnaSolaVez() {
+void TestProyectoReporte::seLeeUnaSolaVez()
+{
     DialogosReporte d;
     SistemaReporte sistema;
     ProyectoReporte p(&sistema);
@@ -170,7 +177,8 @@ void TestProyectoReporte::seLeeUnaSolaVez() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::parametros() {
+void TestProyectoReporte::parametros()
+{
     ProyectoReporte p;
     p.setProjectFile(escribir(QStringLiteral("param.rav"), kSimple));
     QCOMPARE(p.componer().textos(0), QStringList({QStringLiteral("VERSION UNO"), QString()})); // unset: empty
@@ -183,7 +191,8 @@ void TestProyectoReporte::parametros() {
     QCOMPARE(p.componer().textos(0).at(1), QString());
 }
 
-void TestProyectoReporte::salidaPropuestaYCancelacion() {
+void TestProyectoReporte::salidaPropuestaYCancelacion()
+{
     DialogosReporte d;
     DispositivoImpresora dispositivo(
         {{QStringLiteral("Oficina"), QStringLiteral("USB001")}, {QStringLiteral("Recepción"), QString()}}, 1);
@@ -218,7 +227,8 @@ void TestProyectoReporte::salidaPropuestaYCancelacion() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::salidaAArchivo() {
+void TestProyectoReporte::salidaAArchivo()
+{
     DialogosReporte d;
     SistemaReporte sistema;
     sistema.setDispositivo(&sinImpresoras_);
@@ -271,7 +281,8 @@ void TestProyectoReporte::salidaAArchivo() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::impresoraSinImpresoras() {
+void TestProyectoReporte::impresoraSinImpresoras()
+{
     DialogosReporte d;
     SistemaReporte sistema;
     sistema.setDispositivo(&sinImpresoras_);
@@ -288,7 +299,8 @@ void TestProyectoReporte::impresoraSinImpresoras() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::ordenDePagoSeLeeConHerramientas() {
+void TestProyectoReporte::ordenDePagoSeLeeConHerramientas()
+{
     DialogosReporte d;
     SistemaReporte sistema;
     sistema.setDispositivo(&sinImpresoras_);
@@ -321,7 +333,8 @@ void TestProyectoReporte::ordenDePagoSeLeeConHerramientas() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::bandaSobreDatos() {
+void TestProyectoReporte::bandaSobreDatos()
+{
     auto* tabla = tablaAlumnos(9, this);
     tabla->setRecNo(5);
     QSignalSpy movimientos(tabla, &DataSet::filaActualCambiada);
@@ -363,7 +376,8 @@ void TestProyectoReporte::bandaSobreDatos() {
     QCOMPARE(sinFilas.textos(0), QStringList({"Lista"}));
 }
 
-void TestProyectoReporte::bandaErrores() {
+void TestProyectoReporte::bandaErrores()
+{
     ProyectoReporte p;
     p.setProjectFile(escribir(QStringLiteral("banda-err.rav"), kBanda));
     QCOMPARE(
@@ -389,7 +403,8 @@ void TestProyectoReporte::bandaErrores() {
     QVERIFY(mensajeDe([&] { p.componer(); }).startsWith(QStringLiteral("Cannot encode \"Ωμέγα\"")));
 }
 
-void TestProyectoReporte::credencialesSeLeenConHerramientas() {
+void TestProyectoReporte::credencialesSeLeenConHerramientas()
+{
     DialogosReporte d;
     QList<QVariantList> filas;
     QStringList registros;
@@ -442,7 +457,8 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas() {
     VERIFICAR_DIALOGOS(d);
 }
 
-void TestProyectoReporte::diseno() {
+void TestProyectoReporte::diseno()
+{
     DialogosReporte d;
     SistemaReporte sistema;
     ProyectoReporte p(&sistema);

@@ -22,7 +22,7 @@ using namespace nuva;
 
 class TestReporteUi : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
     void opcionesSalida();
     void opcionesSalidaPermisos();
@@ -34,13 +34,14 @@ class TestReporteUi : public QObject {
     void disenadorGuardaYPregunta();
     void disenarDevuelveLosCambios();
 
-  private:
+private:
     QTemporaryDir dir_;
 };
 
 namespace {
 
-OpcionesSalida propuestas() {
+OpcionesSalida propuestas()
+{
     OpcionesSalida o;
     o.titulo = QStringLiteral("Output Options");
     o.impresoras = {QStringLiteral("Oficina"), QStringLiteral("Recepción")};
@@ -49,11 +50,13 @@ OpcionesSalida propuestas() {
     return o;
 }
 
-PlantillaReporte plantillaCredencial() {
+PlantillaReporte plantillaCredencial()
+{
     return leerPlantilla(QStringLiteral(NUVA_SOURCE_DIR "/Report/Imp_Crede.rav"));
 }
 
-LienzoDisenador::Ref buscar(const DisenadorReporte& d, bool banda, const QString& valor) {
+LienzoDisenador::Ref buscar(const DisenadorReporte& d, bool banda, const QString& valor)
+{
     const QList<ElementoReporte>& lista = banda ? d.plantilla().banda.elementos : d.plantilla().encabezado;
     for (int i = 0; i < lista.size(); ++i)
         if (lista.at(i).tipo == TipoElemento::Texto && lista.at(i).valor == valor)
@@ -61,7 +64,8 @@ LienzoDisenador::Ref buscar(const DisenadorReporte& d, bool banda, const QString
     return {};
 }
 
-void arrastrar(QWidget* w, const QPointF& desde, const QPointF& hasta) {
+void arrastrar(QWidget* w, const QPointF& desde, const QPointF& hasta)
+{
     QTest::mousePress(w, Qt::LeftButton, {}, desde.toPoint());
     QTest::mouseMove(w, ((desde + hasta) / 2).toPoint());
     QTest::mouseMove(w, hasta.toPoint());
@@ -73,19 +77,22 @@ void arrastrar(QWidget* w, const QPointF& desde, const QPointF& hasta) {
 namespace {
 QtMessageHandler g_anterior = nullptr;
 // The offscreen platform warns on every layout change of a shown window; it says nothing about us.
-void filtrarMensajes(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+void filtrarMensajes(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto)
+{
     if (!texto.startsWith(QLatin1String("This plugin does not support")))
         g_anterior(tipo, contexto, texto);
 }
 } // namespace
 
-void TestReporteUi::initTestCase() {
+void TestReporteUi::initTestCase()
+{
     g_anterior = qInstallMessageHandler(filtrarMensajes);
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
     QVERIFY(dir_.isValid());
 }
 
-void TestReporteUi::opcionesSalida() {
+void TestReporteUi::opcionesSalida()
+{
     DialogoOpcionesSalida d(propuestas());
     QCOMPARE(d.windowTitle(), QStringLiteral("Output Options"));
     auto* vista = d.findChild<QRadioButton*>(QStringLiteral("vistaPrevia"));
@@ -124,7 +131,8 @@ void TestReporteUi::opcionesSalida() {
     QCOMPARE(d.opciones().archivo, QStringLiteral("/tmp/orden.pdf"));
 }
 
-void TestReporteUi::opcionesSalidaPermisos() {
+void TestReporteUi::opcionesSalidaPermisos()
+{
     OpcionesSalida p = propuestas();
     p.destino = DestinoReporte::Archivo;
     p.permitirArchivo = false;
@@ -137,7 +145,8 @@ void TestReporteUi::opcionesSalidaPermisos() {
     QVERIFY(d.findChild<QRadioButton*>(QStringLiteral("vistaPrevia"))->isChecked());
 }
 
-void TestReporteUi::opcionesSalidaModal() {
+void TestReporteUi::opcionesSalidaModal()
+{
     bool visto = false;
     QTimer::singleShot(0, this, [&] {
         auto* d = qobject_cast<DialogoOpcionesSalida*>(QApplication::activeModalWidget());
@@ -155,7 +164,8 @@ void TestReporteUi::opcionesSalidaModal() {
     QVERIFY(o && o->destino == DestinoReporte::VistaPrevia && o->impresora == QStringLiteral("Recepción"));
 }
 
-void TestReporteUi::vistaPrevia() {
+void TestReporteUi::vistaPrevia()
+{
     DialogosReporte dialogos;
     const PlantillaReporte plantilla = plantillaCredencial();
     QList<QVariantList> filas;
@@ -215,7 +225,8 @@ void TestReporteUi::vistaPrevia() {
     VERIFICAR_DIALOGOS(dialogos);
 }
 
-void TestReporteUi::ventanaEstado() {
+void TestReporteUi::ventanaEstado()
+{
     VentanaEstadoReporte::mostrar(nullptr, QStringLiteral("Report Status"),
                                   QStringLiteral("Printing page 1"));
     QPointer<VentanaEstadoReporte> v = VentanaEstadoReporte::actual();
@@ -229,7 +240,8 @@ void TestReporteUi::ventanaEstado() {
     QVERIFY(!v || !v->isVisible());
 }
 
-void TestReporteUi::disenadorConElRaton() {
+void TestReporteUi::disenadorConElRaton()
+{
     DisenadorReporte d(plantillaCredencial(), dir_.filePath(QStringLiteral("raton.rav")));
     d.show();
     LienzoDisenador* lienzo = d.lienzo();
@@ -264,7 +276,8 @@ void TestReporteUi::disenadorConElRaton() {
     QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("eliminar"))->isEnabled());
 }
 
-void TestReporteUi::disenadorPropiedadesYElementos() {
+void TestReporteUi::disenadorPropiedadesYElementos()
+{
     DisenadorReporte d(plantillaCredencial(), dir_.filePath(QStringLiteral("prop.rav")));
     LienzoDisenador* lienzo = d.lienzo();
     const LienzoDisenador::Ref curso = buscar(d, true, QStringLiteral("Curso"));
@@ -307,7 +320,8 @@ void TestReporteUi::disenadorPropiedadesYElementos() {
     QVERIFY(!lienzo->seleccion().valido());
 }
 
-void TestReporteUi::disenadorGuardaYPregunta() {
+void TestReporteUi::disenadorGuardaYPregunta()
+{
     DialogosReporte dialogos;
     const QString ruta = dir_.filePath(QStringLiteral("guardada.rav"));
     DisenadorReporte d(plantillaCredencial(), ruta);
@@ -335,7 +349,8 @@ void TestReporteUi::disenadorGuardaYPregunta() {
     VERIFICAR_DIALOGOS(dialogos);
 }
 
-void TestReporteUi::disenarDevuelveLosCambios() {
+void TestReporteUi::disenarDevuelveLosCambios()
+{
     DialogosReporte dialogos;
     PlantillaReporte plantilla = plantillaCredencial();
     const PlantillaReporte original = plantilla;
