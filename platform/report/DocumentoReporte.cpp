@@ -14,6 +14,8 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace nuva {
 
@@ -49,36 +51,40 @@ int banderasAlineacion(const ElementoReporte& e)
     return h | v | (e.ajustar ? Qt::TextWordWrap : 0);
 }
 
-// Reads one data connection's rows once, with the fields its band uses.
+// Reads a data connection's rows where they stand, by the fields the template names.
 class Filas {
 public:
-    Filas(const ConexionDatos* conexion, const QList<ElementoReporte>& elementos)
+    explicit Filas(const ConexionDatos* conexion) : nombre_(conexion->Name())
     {
         ds_ = conexion->DataSet();
         if (!ds_)
-            throw NuvaError(
-                QStringLiteral("The data connection \"%1\" has no dataset").arg(conexion->Name()));
+            throw NuvaError(QStringLiteral("The data connection \"%1\" has no dataset").arg(nombre_));
+    }
+
+    // Checks up front that every field the items read is there, so nothing prints when one is missing.
+    void exigir(const QList<ElementoReporte>& elementos)
+    {
         if (!ds_->Active())
             return; // a closed dataset has no rows to give
         for (const ElementoReporte& e : elementos) {
-            if (e.origen != OrigenTexto::Campo || e.tipo == TipoElemento::Linea ||
-                e.tipo == TipoElemento::Rectangulo || e.tipo == TipoElemento::Imagen)
+            if (e.origen != OrigenTexto::Campo ||
+                (e.tipo != TipoElemento::Texto && e.tipo != TipoElemento::CodigoBarras))
                 continue;
             const int col = ds_->indiceCampo(e.valor);
             if (col < 0)
                 throw NuvaError(QStringLiteral("Field '%1' not found in the data connection \"%2\"")
-                                    .arg(e.valor, conexion->Name()));
+                                    .arg(e.valor, nombre_));
             columnas_.insert(e.valor.toLower(), col);
         }
-        cuenta_ = ds_->RecordCount();
     }
 
-    int cuenta() const { return cuenta_; }
+    int cuenta() const { return ds_->Active() ? ds_->RecordCount() : 0; }
+    int filaActual() const { return ds_->Active() ? ds_->RecNo() : -1; }
 
     QString texto(int fila, const ElementoReporte& e) const
     {
         const int col = columnas_.value(e.valor.toLower(), -1);
-        if (col < 0)
+        if (col < 0 || fila < 0 || fila >= cuenta())
             return {};
         if (!e.formato.isEmpty()) {
             const QVariant v = ds_->valor(fila, col);
@@ -91,9 +97,9 @@ public:
     }
 
 private:
+    QString nombre_;
     nuva::DataSet* ds_ = nullptr;
     QHash<QString, int> columnas_;
-    int cuenta_ = 0;
 };
 
 } // namespace
@@ -167,9 +173,46 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
         return p;
     };
 
+    std::map<QString, std::unique_ptr<Filas>> fuentes; // by lower-case connection name
+    auto filasDe = [&](const QString& nombre) -> Filas& {
+        std::unique_ptr<Filas>& f = fuentes[nombre.toLower()];
+        if (!f) {
+            const ConexionDatos* conexion = nullptr;
+            for (const ConexionDatos* c : conexiones)
+                if (c && c->Name().compare(nombre, Qt::CaseInsensitive) == 0) {
+                    conexion = c;
+                    break;
+                }
+            if (!conexion)
+                throw NuvaError(
+                    QStringLiteral(
+                        "The report template reads the data connection \"%1\", which is not published")
+                        .arg(nombre));
+            f = std::make_unique<Filas>(conexion);
+        }
+        return *f;
+    };
+
+    // Fields outside the band read the current row of their connection (the band's by default).
     QList<Pintado> encabezado;
-    for (const ElementoReporte& e : plantilla.encabezado)
-        encabezado << resolver(e, QPointF(), nullptr, -1);
+    for (const ElementoReporte& e : plantilla.encabezado) {
+        const Filas* filas = nullptr;
+        int fila = -1;
+        if (!muestra && e.origen == OrigenTexto::Campo &&
+            (e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::CodigoBarras)) {
+            const QString nombre =
+                e.conexion.isEmpty() && plantilla.banda.activa ? plantilla.banda.conexion : e.conexion;
+            if (nombre.isEmpty())
+                throw NuvaError(
+                    QStringLiteral("The report template prints the field '%1' without a data connection")
+                        .arg(e.valor));
+            Filas& f = filasDe(nombre);
+            f.exigir({e});
+            filas = &f;
+            fila = f.filaActual();
+        }
+        encabezado << resolver(e, QPointF(), filas, fila);
+    }
 
     if (!plantilla.banda.activa) {
         doc.paginas_ << encabezado;
@@ -182,17 +225,8 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
         return doc;
     }
 
-    const ConexionDatos* conexion = nullptr;
-    for (const ConexionDatos* c : conexiones)
-        if (c && c->Name().compare(plantilla.banda.conexion, Qt::CaseInsensitive) == 0) {
-            conexion = c;
-            break;
-        }
-    if (!conexion)
-        throw NuvaError(
-            QStringLiteral("The report template reads the data connection \"%1\", which is not published")
-                .arg(plantilla.banda.conexion));
-    const Filas filas(conexion, plantilla.banda.elementos);
+    Filas& filas = filasDe(plantilla.banda.conexion);
+    filas.exigir(plantilla.banda.elementos);
 
     // A list without rows still gives its page, with the header only.
     const int porPagina = plantilla.celdasPorPagina();

@@ -196,6 +196,7 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         if (e.origen != OrigenTexto::Literal && e.valor.trimmed().isEmpty())
             l.fallar(donde, QStringLiteral("the parameter or field name is empty"));
         e.formato = l.texto(o, QStringLiteral("formato"), donde);
+        e.conexion = l.texto(o, QStringLiteral("conexion"), donde).trimmed();
         const QJsonObject f = l.objeto(o, QStringLiteral("fuente"), donde);
         const QString familia = l.texto(f, QStringLiteral("familia"), donde);
         if (!familia.isEmpty())
@@ -292,6 +293,8 @@ QJsonObject escribirElemento(const ElementoReporte& e)
         o.insert(clave, e.valor);
         if (!e.formato.isEmpty())
             o.insert(QStringLiteral("formato"), e.formato);
+        if (!e.conexion.isEmpty())
+            o.insert(QStringLiteral("conexion"), e.conexion);
         QJsonObject f;
         f.insert(QStringLiteral("familia"), e.fuente.familia);
         f.insert(QStringLiteral("tamano"), e.fuente.tamano);

@@ -21,6 +21,7 @@
 //
 // item: "tipo" and the box "x", "y", "ancho", "alto", plus by type:
 //   "texto":        one source: "texto": literal | "parametro": name | "campo": field of the row;
+//                   a field outside the band reads the current row of "conexion" (default: the band's);
 //                   "formato": date pattern for date fields (dd/mm/yyyy, see formatearFechaHora);
 //                   "fuente": { "familia", "tamano" (points), "negrita", "cursiva" };
 //                   "alineacion": "izquierda" | "centro" | "derecha" | "justificado";
@@ -65,8 +66,9 @@ struct ElementoReporte {
 
     // Texto and CodigoBarras
     OrigenTexto origen = OrigenTexto::Literal;
-    QString valor;   // the literal, the parameter name or the field name
-    QString formato; // date pattern for date fields
+    QString valor;    // the literal, the parameter name or the field name
+    QString formato;  // date pattern for date fields
+    QString conexion; // outside the band: the connection whose current row a field is read from
     FuenteElemento fuente;
     AlineacionH alineacion = AlineacionH::Izquierda;
     AlineacionV vertical = AlineacionV::Arriba;

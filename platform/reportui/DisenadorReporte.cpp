@@ -122,6 +122,9 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
     formato_ = new QLineEdit(panel);
     formato_->setObjectName(QStringLiteral("formato"));
     formato_->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
+    conexion_ = new QLineEdit(panel);
+    conexion_->setObjectName(QStringLiteral("conexion"));
+    conexion_->setPlaceholderText(QStringLiteral("la de la banda"));
     familia_ = new QFontComboBox(panel);
     familia_->setObjectName(QStringLiteral("familia"));
     tamano_ = new QDoubleSpinBox(panel);
@@ -168,6 +171,7 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
     propiedades_->addRow(QStringLiteral("Origen:"), origen_);
     propiedades_->addRow(QStringLiteral("Valor:"), valor_);
     propiedades_->addRow(QStringLiteral("Formato de fecha:"), formato_);
+    propiedades_->addRow(QStringLiteral("Conexión:"), conexion_);
     propiedades_->addRow(QStringLiteral("Fuente:"), familia_);
     propiedades_->addRow(QStringLiteral("Tamaño:"), tamano_);
     propiedades_->addRow(QString(), negrita_);
@@ -212,6 +216,8 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
     });
     alCambiar(formato_, &QLineEdit::editingFinished,
               [](ElementoReporte& e, QLineEdit* l) { e.formato = l->text().trimmed(); });
+    alCambiar(conexion_, &QLineEdit::editingFinished,
+              [](ElementoReporte& e, QLineEdit* l) { e.conexion = l->text().trimmed(); });
     alCambiar(familia_, &QFontComboBox::currentFontChanged,
               [](ElementoReporte& e, QFontComboBox* f) { e.fuente.familia = f->currentFont().family(); });
     alCambiar(tamano_, &QDoubleSpinBox::valueChanged,
@@ -302,6 +308,7 @@ void DisenadorReporte::cargarPropiedades()
     origen_->setCurrentIndex(origen_->findData(int(e->origen)));
     valor_->setText(e->valor);
     formato_->setText(e->formato);
+    conexion_->setText(e->conexion);
     familia_->setCurrentFont(QFont(e->fuente.familia));
     tamano_->setValue(e->fuente.tamano);
     negrita_->setChecked(e->fuente.negrita);
@@ -321,6 +328,8 @@ void DisenadorReporte::cargarPropiedades()
     for (QWidget* w : std::initializer_list<QWidget*>{origen_, valor_, formato_, familia_, tamano_, negrita_,
                                                       cursiva_, alineacion_})
         ver(w, conTexto);
+    // Fields outside the band read the current row of a connection.
+    ver(conexion_, conTexto && !lienzo_->seleccion().banda);
     ver(vertical_, esTexto);
     ver(ajustar_, esTexto);
     ver(color_, conTexto || esTrazo);

@@ -67,6 +67,7 @@ private:
     QComboBox* origen_;
     QLineEdit* valor_;
     QLineEdit* formato_;
+    QLineEdit* conexion_;
     QFontComboBox* familia_;
     QDoubleSpinBox* tamano_;
     QCheckBox* negrita_;

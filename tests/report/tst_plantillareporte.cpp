@@ -87,6 +87,7 @@ void TestPlantillaReporte::idaYVuelta()
     texto.alineacion = AlineacionH::Derecha;
     texto.vertical = AlineacionV::Abajo;
     texto.ajustar = true;
+    texto.conexion = QStringLiteral("RvDataSetConnectionOXXO");
     texto.color = QColor(QStringLiteral("#123456"));
     ElementoReporte barras;
     barras.tipo = TipoElemento::CodigoBarras;

@@ -368,12 +368,23 @@ void TestProyectoReporte::bandaSobreDatos()
     QVERIFY(oscuros(QRectF(11, 35, 80, 10)) > 100);
     QCOMPARE(oscuros(QRectF(100, 60, 90, 40)), 0);
 
+    // Outside the band a field reads the current row, of the band's connection unless it names another.
+    const QString cabecera = escribir(QStringLiteral("cabecera.rav"), R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"texto","campo":"Nombre","conexion":"Alumnos"},{"tipo":"texto","campo":"Registro",
+      "conexion":"alumnos"}]})");
+    ProyectoReporte c;
+    c.setProjectFile(cabecera);
+    c.agregarConexion(&conexion);
+    QCOMPARE(c.componer().textos(0), QStringList({"Alumno 6", "R105"}));
+    QCOMPARE(tabla->RecNo(), 5);
+
     // An empty list still gives its page, with the header only.
     auto* vacia = tablaAlumnos(0, this);
     conexion.setDataSet(vacia);
     const DocumentoReporte sinFilas = p.componer();
     QCOMPARE(sinFilas.paginas(), 1);
     QCOMPARE(sinFilas.textos(0), QStringList({"Lista"}));
+    QCOMPARE(c.componer().textos(0), QStringList({QString(), QString()})); // no current row
 }
 
 void TestProyectoReporte::bandaErrores()
@@ -395,6 +406,12 @@ void TestProyectoReporte::bandaErrores()
     p.agregarConexion(&conexion);
     QCOMPARE(mensajeDe([&] { p.componer(); }),
              QStringLiteral("Field 'Inicio' not found in the data connection \"Alumnos\""));
+
+    ProyectoReporte sinConexion;
+    sinConexion.setProjectFile(escribir(QStringLiteral("sin-conexion.rav"), R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"texto","campo":"Nombre"}]})"));
+    QCOMPARE(mensajeDe([&] { sinConexion.componer(); }),
+             QStringLiteral("The report template prints the field 'Nombre' without a data connection"));
 
     // A text that Code 128 cannot carry is refused before anything is printed.
     TablaPrueba griega({{QStringLiteral("Nombre")}, {QStringLiteral("Inicio")}, {QStringLiteral("Registro")}},
