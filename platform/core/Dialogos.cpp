@@ -15,6 +15,18 @@ Dialogos& Dialogos::instancia()
     return *g_servicio;
 }
 
+std::optional<OpcionesSalida> Dialogos::opcionesSalida(const OpcionesSalida& propuestas) { return propuestas; }
+
+void Dialogos::vistaPrevia(DocumentoReporte&) {}
+
+void Dialogos::estadoReporte(const QString&, const QString&) {}
+
+void Dialogos::cerrarEstadoReporte() {}
+
+bool Dialogos::disenadorDisponible() const { return false; }
+
+bool Dialogos::disenarReporte(PlantillaReporte&, const QString&) { return false; }
+
 Dialogos* Dialogos::instalar(Dialogos* servicio)
 {
     Dialogos* anterior = g_servicio;

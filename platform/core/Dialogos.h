@@ -1,11 +1,16 @@
 #pragma once
 
+#include "OpcionesSalida.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 
 namespace nuva {
+
+class DocumentoReporte;
+struct PlantillaReporte;
 
 // Every message box, question and file dialog of the program goes through this service:
 // Qt dialogs in the desktop program, scripted answers in tests, the console in nuvarix-cli.
@@ -40,6 +45,19 @@ public:
     virtual std::optional<QString> abrirArchivo(const QString& filtro) = 0;
     // Save-file dialog; nullopt when cancelled.
     virtual std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) = 0;
+
+    // The report engine's windows. Each has a default that shows nothing, for services without windows.
+    // "Output Options": where a report goes; nullopt when cancelled. Default: the proposal as it stands.
+    virtual std::optional<OpcionesSalida> opcionesSalida(const OpcionesSalida& propuestas);
+    // The modal "Report Preview" of a laid-out report (it may print or save from there). Default: nothing.
+    virtual void vistaPrevia(DocumentoReporte& documento);
+    // The "Report Status" window: shows one text ("Printing page 2"), until cerrarEstadoReporte.
+    virtual void estadoReporte(const QString& titulo, const QString& texto);
+    virtual void cerrarEstadoReporte();
+    // The report designer on a template loaded from 'archivo'; true when the operator changed it,
+    // 'plantilla' then holding the change. disenadorDisponible() is false where there is none (default).
+    virtual bool disenadorDisponible() const;
+    virtual bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo);
 
     static Dialogos& instancia();
     // Installs the service; the caller keeps ownership. Returns the previous one.

@@ -1,0 +1,438 @@
+#include "DocumentoReporte.h"
+
+#include "ConexionDatos.h"
+#include "DataSet.h"
+#include "Formato.h"
+#include "NuvaError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace nuva {
+
+namespace {
+
+constexpr double kMmPorPulgada = 25.4;
+
+QFont fuenteDe(const FuenteElemento& f)
+{
+    QFont r(f.familia);
+    r.setPointSizeF(f.tamano);
+    r.setBold(f.negrita);
+    r.setItalic(f.cursiva);
+    r.setStyleHint(QFont::SansSerif);
+    return r;
+}
+
+int banderasAlineacion(const ElementoReporte& e)
+{
+    int h = Qt::AlignLeft;
+    switch (e.alineacion) {
+    case AlineacionH::Izquierda: h = Qt::AlignLeft; break;
+    case AlineacionH::Centro: h = Qt::AlignHCenter; break;
+    case AlineacionH::Derecha: h = Qt::AlignRight; break;
+    case AlineacionH::Justificado: h = Qt::AlignJustify; break;
+    }
+    int v = Qt::AlignTop;
+    switch (e.vertical) {
+    case AlineacionV::Arriba: v = Qt::AlignTop; break;
+    case AlineacionV::Centro: v = Qt::AlignVCenter; break;
+    case AlineacionV::Abajo: v = Qt::AlignBottom; break;
+    }
+    return h | v | (e.ajustar ? Qt::TextWordWrap : 0);
+}
+
+// Reads a data connection's rows where they stand, by the fields the template names.
+class Filas {
+public:
+    explicit Filas(const ConexionDatos* conexion) : nombre_(conexion->Name())
+    {
+        ds_ = conexion->DataSet();
+        if (!ds_)
+            throw NuvaError(QStringLiteral("The data connection \"%1\" has no dataset").arg(nombre_));
+    }
+
+    // Checks up front that every field the items read is there, so nothing prints when one is missing.
+    void exigir(const QList<ElementoReporte>& elementos)
+    {
+        if (!ds_->Active())
+            return; // a closed dataset has no rows to give
+        for (const ElementoReporte& e : elementos) {
+            if (e.origen != OrigenTexto::Campo ||
+                (e.tipo != TipoElemento::Texto && e.tipo != TipoElemento::CodigoBarras))
+                continue;
+            const int col = ds_->indiceCampo(e.valor);
+            if (col < 0)
+                throw NuvaError(QStringLiteral("Field '%1' not found in the data connection \"%2\"")
+                                    .arg(e.valor, nombre_));
+            columnas_.insert(e.valor.toLower(), col);
+        }
+    }
+
+    int cuenta() const { return ds_->Active() ? ds_->RecordCount() : 0; }
+    int filaActual() const { return ds_->Active() ? ds_->RecNo() : -1; }
+
+    QString texto(int fila, const ElementoReporte& e) const
+    {
+        const int col = columnas_.value(e.valor.toLower(), -1);
+        if (col < 0 || fila < 0 || fila >= cuenta())
+            return {};
+        if (!e.formato.isEmpty()) {
+            const QVariant v = ds_->valor(fila, col);
+            if (v.typeId() == QMetaType::QDate)
+                return formatearFechaHora(e.formato, v.toDate().startOfDay());
+            if (v.typeId() == QMetaType::QDateTime)
+                return formatearFechaHora(e.formato, v.toDateTime());
+        }
+        return ds_->textoCampo(fila, col);
+    }
+
+private:
+    QString nombre_;
+    nuva::DataSet* ds_ = nullptr;
+    QHash<QString, int> columnas_;
+};
+
+} // namespace
+
+DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
+                                            const QHash<QString, QString>& parametros,
+                                            const QList<const ConexionDatos*>& conexiones)
+{
+    return componer(plantilla, parametros, conexiones, false);
+}
+
+DocumentoReporte DocumentoReporte::muestra(const PlantillaReporte& plantilla)
+{
+    return componer(plantilla, {}, {}, true);
+}
+
+DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
+                                            const QHash<QString, QString>& parametros,
+                                            const QList<const ConexionDatos*>& conexiones, bool muestra)
+{
+    DocumentoReporte doc;
+    doc.plantilla_ = plantilla;
+
+    QHash<QString, QString> params;
+    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
+        params.insert(it.key().toLower(), it.value());
+
+    QHash<QString, QImage> imagenes; // one decode per picture, shared by all pages
+    auto resolver = [&](const ElementoReporte& e, const QPointF& origen, const Filas* filas, int fila) {
+        Pintado p;
+        p.elemento = e;
+        p.elemento.caja.translate(origen);
+        if (e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::CodigoBarras) {
+            if (muestra && e.origen != OrigenTexto::Literal)
+                p.texto = QLatin1Char('[') + e.valor + QLatin1Char(']');
+            else if (e.origen == OrigenTexto::Literal)
+                p.texto = e.valor;
+            else if (e.origen == OrigenTexto::Parametro)
+                p.texto = params.value(e.valor.toLower());
+            else
+                p.texto = filas ? filas->texto(fila, e) : QString();
+            if (e.tipo == TipoElemento::CodigoBarras) {
+                try {
+                    p.barras = codificarCode128(p.texto);
+                } catch (const NuvaError&) {
+                    if (!muestra)
+                        throw;
+                }
+            }
+        } else if (e.tipo == TipoElemento::Imagen) {
+            const QString clave = e.imagenIncrustada.isEmpty()
+                                      ? QStringLiteral("f:") + e.archivoImagen
+                                      : QStringLiteral("b:") + QString::number(qHash(e.imagenIncrustada));
+            if (!imagenes.contains(clave)) {
+                QImage img;
+                if (!e.imagenIncrustada.isEmpty()) {
+                    if (!img.loadFromData(e.imagenIncrustada) && !muestra)
+                        throw NuvaError(
+                            QStringLiteral("The report template holds an image that cannot be read"));
+                } else {
+                    const QString ruta =
+                        QFileInfo(QDir(plantilla.carpeta), e.archivoImagen).absoluteFilePath();
+                    if ((e.archivoImagen.isEmpty() || !img.load(ruta)) && !muestra)
+                        throw NuvaError(QStringLiteral("Cannot read the image \"%1\" of the report template")
+                                            .arg(QDir::toNativeSeparators(ruta)));
+                }
+                imagenes.insert(clave, img);
+            }
+            p.imagen = imagenes.value(clave);
+        }
+        return p;
+    };
+
+    std::map<QString, std::unique_ptr<Filas>> fuentes; // by lower-case connection name
+    auto filasDe = [&](const QString& nombre) -> Filas& {
+        std::unique_ptr<Filas>& f = fuentes[nombre.toLower()];
+        if (!f) {
+            const ConexionDatos* conexion = nullptr;
+            for (const ConexionDatos* c : conexiones)
+                if (c && c->Name().compare(nombre, Qt::CaseInsensitive) == 0) {
+                    conexion = c;
+                    break;
+                }
+            if (!conexion)
+                throw NuvaError(
+                    QStringLiteral(
+                        "The report template reads the data connection \"%1\", which is not published")
+                        .arg(nombre));
+            f = std::make_unique<Filas>(conexion);
+        }
+        return *f;
+    };
+
+    // Fields outside the band read the current row of their connection (the band's by default).
+    QList<Pintado> encabezado;
+    for (const ElementoReporte& e : plantilla.encabezado) {
+        const Filas* filas = nullptr;
+        int fila = -1;
+        if (!muestra && e.origen == OrigenTexto::Campo &&
+            (e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::CodigoBarras)) {
+            const QString nombre =
+                e.conexion.isEmpty() && plantilla.banda.activa ? plantilla.banda.conexion : e.conexion;
+            if (nombre.isEmpty())
+                throw NuvaError(
+                    QStringLiteral("The report template prints the field '%1' without a data connection")
+                        .arg(e.valor));
+            Filas& f = filasDe(nombre);
+            f.exigir({e});
+            filas = &f;
+            fila = f.filaActual();
+        }
+        encabezado << resolver(e, QPointF(), filas, fila);
+    }
+
+    if (!plantilla.banda.activa) {
+        doc.paginas_ << encabezado;
+        return doc;
+    }
+    if (muestra) {
+        for (const ElementoReporte& e : plantilla.banda.elementos)
+            encabezado << resolver(e, plantilla.banda.celda.topLeft(), nullptr, -1);
+        doc.paginas_ << encabezado;
+        return doc;
+    }
+
+    Filas& filas = filasDe(plantilla.banda.conexion);
+    filas.exigir(plantilla.banda.elementos);
+
+    // A list without rows still gives its page, with the header only.
+    const int porPagina = plantilla.celdasPorPagina();
+    const int total = filas.cuenta();
+    const int nPaginas = std::max(1, (total + porPagina - 1) / porPagina);
+    for (int pagina = 0; pagina < nPaginas; ++pagina) {
+        QList<Pintado> items = encabezado;
+        for (int i = 0; i < porPagina; ++i) {
+            const int fila = pagina * porPagina + i;
+            if (fila >= total)
+                break;
+            const QPointF origen = plantilla.celdaBanda(i).topLeft();
+            for (const ElementoReporte& e : plantilla.banda.elementos)
+                items << resolver(e, origen, &filas, fila);
+        }
+        doc.paginas_ << items;
+    }
+    return doc;
+}
+
+QStringList DocumentoReporte::textos(int pagina) const
+{
+    QStringList r;
+    if (pagina < 0 || pagina >= paginas())
+        return r;
+    for (const Pintado& p : paginas_.at(pagina))
+        if (p.elemento.tipo == TipoElemento::Texto || p.elemento.tipo == TipoElemento::CodigoBarras)
+            r << p.texto;
+    return r;
+}
+
+void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, double sy)
+{
+    const ElementoReporte& e = d.elemento;
+    const QRectF caja(e.caja.x() * sx, e.caja.y() * sy, e.caja.width() * sx, e.caja.height() * sy);
+    switch (e.tipo) {
+    case TipoElemento::Texto: {
+        if (d.texto.isEmpty())
+            return;
+        p.setFont(fuenteDe(e.fuente));
+        p.setPen(e.color);
+        p.drawText(caja, banderasAlineacion(e), d.texto);
+        return;
+    }
+    case TipoElemento::CodigoBarras: {
+        if (d.barras.modulos == 0)
+            return;
+        const QFont fuente = fuenteDe(e.fuente);
+        const double altoTexto = e.mostrarTexto ? QFontMetricsF(fuente, p.device()).height() / sy : 0;
+        const double separacion = e.mostrarTexto ? 0.5 : 0;
+        const double altoBarras = std::max(e.caja.height() - altoTexto - separacion, 1.0);
+        const double ancho = d.barras.anchoMm(e.modulo);
+        double x0 = e.caja.x();
+        if (e.alineacion == AlineacionH::Centro || e.alineacion == AlineacionH::Justificado)
+            x0 += (e.caja.width() - ancho) / 2;
+        else if (e.alineacion == AlineacionH::Derecha)
+            x0 += e.caja.width() - ancho;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.color);
+        for (const QRectF& b : d.barras.barras)
+            p.drawRect(QRectF((x0 + b.x() * e.modulo) * sx, (e.caja.y() + b.y() * altoBarras) * sy,
+                              b.width() * e.modulo * sx, b.height() * altoBarras * sy));
+        p.restore();
+        if (e.mostrarTexto) {
+            p.setFont(fuente);
+            p.setPen(e.color);
+            const QRectF debajo(x0 * sx, (e.caja.y() + altoBarras + separacion) * sy, ancho * sx,
+                                altoTexto * sy);
+            p.drawText(debajo, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, d.texto);
+        }
+        return;
+    }
+    case TipoElemento::Linea: {
+        QPen pluma(e.color, std::max(e.grosor * sx, 1.0));
+        pluma.setCapStyle(Qt::FlatCap);
+        p.setPen(pluma);
+        p.drawLine(caja.topLeft(), QPointF(caja.x() + caja.width(), caja.y() + caja.height()));
+        return;
+    }
+    case TipoElemento::Rectangulo: {
+        if (e.grosor > 0) {
+            QPen pluma(e.color, std::max(e.grosor * sx, 1.0));
+            pluma.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pluma);
+        } else {
+            p.setPen(Qt::NoPen);
+        }
+        p.setBrush(e.relleno.isValid() ? QBrush(e.relleno) : QBrush(Qt::NoBrush));
+        if (e.radio > 0)
+            p.drawRoundedRect(caja, e.radio * sx, e.radio * sy);
+        else
+            p.drawRect(caja);
+        p.setBrush(Qt::NoBrush);
+        return;
+    }
+    case TipoElemento::Imagen: {
+        if (d.imagen.isNull())
+            return;
+        QRectF destino = caja;
+        if (e.mantenerProporcion) {
+            const QSizeF s = QSizeF(d.imagen.size()).scaled(caja.size(), Qt::KeepAspectRatio);
+            destino = QRectF(caja.x() + (caja.width() - s.width()) / 2,
+                             caja.y() + (caja.height() - s.height()) / 2, s.width(), s.height());
+        }
+        p.drawImage(destino, d.imagen);
+        return;
+    }
+    }
+}
+
+void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const
+{
+    if (pagina < 0 || pagina >= paginas() || !p.device())
+        return;
+    const double sx = p.device()->logicalDpiX() / kMmPorPulgada;
+    const double sy = p.device()->logicalDpiY() / kMmPorPulgada;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Pintado& d : paginas_.at(pagina))
+        pintarElemento(p, d, sx, sy);
+    p.restore();
+}
+
+QImage DocumentoReporte::imagenPagina(int pagina, double dpi) const
+{
+    const int puntosPorMetro = std::max(1, int(std::lround(dpi / 0.0254)));
+    const double efectivo = puntosPorMetro * 0.0254;
+    const QSizeF mm = tamanoMm();
+    QImage img(std::max(1, int(std::ceil(mm.width() / kMmPorPulgada * efectivo))),
+               std::max(1, int(std::ceil(mm.height() / kMmPorPulgada * efectivo))), QImage::Format_RGB32);
+    img.setDotsPerMeterX(puntosPorMetro);
+    img.setDotsPerMeterY(puntosPorMetro);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    pintarPagina(p, pagina);
+    return img;
+}
+
+void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, const QString& formatoEstado,
+                                bool impresora) const
+{
+    struct Cierre {
+        const DocumentoReporte* d;
+        ~Cierre()
+        {
+            if (d->ajustes.mostrarEstado && d->cerrarEstado)
+                d->cerrarEstado();
+        }
+    } cierre{this};
+
+    for (int i = 0; i < paginas(); ++i) {
+        if (ajustes.mostrarEstado && avisarEstado) {
+            QString texto = formatoEstado;
+            avisarEstado(ajustes.tituloEstado, texto.replace(QStringLiteral("%p"), QString::number(i + 1)));
+        }
+        if (i > 0 && !dispositivo.newPage())
+            throw NuvaError(QStringLiteral("Cannot start page %1 of the report").arg(i + 1));
+        p.save();
+        if (impresora && (ajustes.escalaX != 100 || ajustes.escalaY != 100))
+            p.scale(ajustes.escalaX / 100.0, ajustes.escalaY / 100.0);
+        pintarPagina(p, i);
+        p.restore();
+    }
+}
+
+void DocumentoReporte::guardarPdf(const QString& ruta) const
+{
+    const QString nombre = QDir::toNativeSeparators(ruta);
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw NuvaError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+    {
+        QPdfWriter pdf(&archivo);
+        pdf.setCreator(QStringLiteral("NUVA RIX"));
+        pdf.setTitle(ajustes.tituloTrabajo);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(distribucion());
+        QPainter p;
+        if (!p.begin(&pdf))
+            throw NuvaError(QStringLiteral("Cannot write the file \"%1\"").arg(nombre));
+        pintarEn(pdf, p, ajustes.estadoArchivo, false);
+        p.end();
+    }
+    if (!archivo.commit())
+        throw NuvaError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+}
+
+void DocumentoReporte::imprimir(QPrinter& impresora) const
+{
+    impresora.setDocName(ajustes.tituloTrabajo);
+    impresora.setFullPage(true); // items are placed from the paper's corner
+    if (ajustes.papelImpresora)
+        impresora.setPageLayout(QPageLayout(*ajustes.papelImpresora, plantilla_.orientacion, QMarginsF()));
+    else
+        impresora.setPageLayout(distribucion());
+    QPainter p;
+    if (!p.begin(&impresora))
+        throw NuvaError(QStringLiteral("Cannot print on \"%1\"").arg(impresora.printerName()));
+    pintarEn(impresora, p, ajustes.estadoImpresora, true);
+    p.end();
+}
+
+} // namespace nuva

@@ -1,0 +1,109 @@
+#include "ProyectoReporte.h"
+
+#include "Dialogos.h"
+#include "DocumentoReporte.h"
+#include "NuvaError.h"
+#include "SistemaReporte.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace nuva {
+
+ProyectoReporte::ProyectoReporte(SistemaReporte* engine) : engine_(engine) {}
+
+QString ProyectoReporte::rutaCompleta() const
+{
+    return archivo_.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(archivo_).absoluteFilePath());
+}
+
+void ProyectoReporte::Open()
+{
+    const QString ruta = rutaCompleta();
+    if (plantilla_ && ruta == archivoLeido_)
+        return;
+    const QFileInfo info(ruta);
+    if (ruta.isEmpty() || !info.exists() || info.isDir())
+        throw NuvaError(QStringLiteral("The following reporting project does not exist:\n\"%1\"").arg(ruta));
+    PlantillaReporte leida = leerPlantilla(ruta);
+    ++lecturas_;
+    plantilla_ = std::move(leida);
+    archivoLeido_ = ruta;
+}
+
+void ProyectoReporte::Close()
+{
+    plantilla_.reset();
+    archivoLeido_.clear();
+}
+
+const PlantillaReporte& ProyectoReporte::plantilla() const
+{
+    if (!plantilla_)
+        throw NuvaError(QStringLiteral("The reporting project is not open"));
+    return *plantilla_;
+}
+
+void ProyectoReporte::reemplazarPlantilla(const PlantillaReporte& plantilla)
+{
+    if (!plantilla_)
+        throw NuvaError(QStringLiteral("The reporting project is not open"));
+    const QString carpeta = plantilla_->carpeta;
+    plantilla_ = plantilla;
+    if (plantilla_->carpeta.isEmpty())
+        plantilla_->carpeta = carpeta;
+}
+
+void ProyectoReporte::SetParam(const QString& nombre, const QString& valor)
+{
+    parametros_.insert(nombre.toLower(), {nombre, valor});
+}
+
+QString ProyectoReporte::GetParam(const QString& nombre) const
+{
+    return parametros_.value(nombre.toLower()).second;
+}
+
+void ProyectoReporte::agregarConexion(const ConexionDatos* conexion)
+{
+    if (conexion && !conexiones_.contains(conexion))
+        conexiones_.append(conexion);
+}
+
+void ProyectoReporte::quitarConexion(const ConexionDatos* conexion)
+{
+    conexiones_.removeAll(conexion);
+}
+
+DocumentoReporte ProyectoReporte::componer()
+{
+    Open();
+    QHash<QString, QString> valores;
+    for (auto it = parametros_.cbegin(); it != parametros_.cend(); ++it)
+        valores.insert(it.value().first, it.value().second);
+    return DocumentoReporte::componer(*plantilla_, valores, conexiones_);
+}
+
+bool ProyectoReporte::Execute()
+{
+    if (!engine_)
+        throw NuvaError(QStringLiteral("The reporting project has no engine"));
+    DocumentoReporte documento = componer();
+    return engine_->ejecutar(documento);
+}
+
+bool ProyectoReporte::Design()
+{
+    if (!dialogos().disenadorDisponible())
+        throw NuvaError(DLLFile.isEmpty()
+                            ? QStringLiteral("Cannot load the report designer")
+                            : QStringLiteral("Cannot load the report designer library \"%1\"").arg(DLLFile));
+    Open();
+    PlantillaReporte copia = *plantilla_;
+    if (!dialogos().disenarReporte(copia, archivoLeido_))
+        return false;
+    reemplazarPlantilla(copia);
+    return true;
+}
+
+} // namespace nuva

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "DataSet.h"
+#include "DialogosGuion.h"
+#include "DocumentoReporte.h"
+#include "OpcionesSalida.h"
+#include "PlantillaReporte.h"
+
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+// A read-only dataset of fixed rows, enough for a report band to read.
+class TablaPrueba : public nuva::DataSet {
+public:
+    TablaPrueba(QList<nuva::DefCampo> campos, QList<QVariantList> filas)
+        : campos_(std::move(campos)), filas_(std::move(filas))
+    {
+        iniciarCambioTotal();
+        terminarCambioTotal(0);
+    }
+    bool Active() const override { return true; }
+    int RecordCount() const override { return int(filas_.size()); }
+    int FieldCount() const override { return int(campos_.size()); }
+    nuva::DefCampo campo(int col) const override { return campos_.at(col); }
+    QVariant valor(int fila, int col) const override { return filas_.at(fila).value(col); }
+
+private:
+    QList<nuva::DefCampo> campos_;
+    QList<QVariantList> filas_;
+};
+
+// Scripted dialogs plus the report engine's windows: records what the engine asked and shows.
+class DialogosReporte : public DialogosGuion {
+public:
+    QList<nuva::OpcionesSalida> propuestasVistas;
+    std::optional<std::optional<nuva::OpcionesSalida>> respuestaOpciones; // unset: proposal unchanged
+    int vistasPrevias = 0;
+    int paginasVistas = 0;
+    QStringList estados;
+    int cierresEstado = 0;
+    std::function<bool(nuva::PlantillaReporte&, const QString&)> disenador;
+
+    std::optional<nuva::OpcionesSalida> opcionesSalida(const nuva::OpcionesSalida& p) override
+    {
+        propuestasVistas << p;
+        return respuestaOpciones ? *respuestaOpciones : std::optional<nuva::OpcionesSalida>(p);
+    }
+    void vistaPrevia(nuva::DocumentoReporte& d) override
+    {
+        ++vistasPrevias;
+        paginasVistas = d.paginas();
+    }
+    void estadoReporte(const QString& titulo, const QString& texto) override
+    {
+        estados << titulo + "|" + texto;
+    }
+    void cerrarEstadoReporte() override { ++cierresEstado; }
+    bool disenadorDisponible() const override { return bool(disenador); }
+    bool disenarReporte(nuva::PlantillaReporte& p, const QString& archivo) override
+    {
+        return disenador(p, archivo);
+    }
+};
+
+// Runs an outside judge; empty optional when the program is not installed.
+inline std::optional<QByteArray> ejecutarHerramienta(const QString& programa, const QStringList& args)
+{
+    if (QStandardPaths::findExecutable(programa).isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(programa, args);
+    if (!p.waitForFinished(30000))
+        return QByteArray();
+    return p.readAllStandardOutput();
+}

@@ -1,0 +1,236 @@
+#include "NuvaError.h"
+#include "PlantillaReporte.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace nuva;
+
+class TestPlantillaReporte : public QObject {
+    Q_OBJECT
+private slots:
+    void erroresDeFormato_data();
+    void erroresDeFormato();
+    void idaYVuelta();
+    void geometriaDeBanda();
+    void archivoIlegibleYGuardadoFallido();
+    void plantillasInstaladas_data();
+    void plantillasInstaladas();
+};
+
+void TestPlantillaReporte::erroresDeFormato_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("menciona");
+
+    const QByteArray cabeza = R"("formato":"nuva-reporte","version":1)";
+    auto con = [&](const QByteArray& resto) { return "{" + cabeza + "," + resto + "}"; };
+
+    QTest::newRow("json roto") << QByteArray(R"({"formato":"nuva-reporte",)") << "at character";
+    QTest::newRow("binario ajeno") << QByteArray("\x00\x01RAV\xff", 6) << "at character";
+    QTest::newRow("no es objeto") << QByteArray("[1,2]") << "JSON object";
+    QTest::newRow("otro formato") << QByteArray(R"({"formato":"otro"})") << "\"formato\"";
+    QTest::newRow("version futura") << QByteArray(R"({"formato":"nuva-reporte","version":2})") << "version 2";
+    QTest::newRow("tamano desconocido") << con(R"("pagina":{"tamano":"Servilleta"})") << "Servilleta";
+    QTest::newRow("personalizado sin alto")
+        << con(R"("pagina":{"tamano":"Personalizado","ancho":50})") << "\"alto\"";
+    QTest::newRow("orientacion") << con(R"("pagina":{"orientacion":"diagonal"})") << "diagonal";
+    QTest::newRow("tipo desconocido") << con(R"("encabezado":[{"tipo":"globo"}])") << "encabezado item 1";
+    QTest::newRow("sin tipo") << con(R"("encabezado":[{"x":1}])") << "\"tipo\" is missing";
+    QTest::newRow("dos fuentes") << con(R"("encabezado":[{"tipo":"texto","texto":"a","parametro":"P"}])")
+                                 << "only one of";
+    QTest::newRow("parametro vacio") << con(R"("encabezado":[{"tipo":"texto","parametro":" "}])")
+                                     << "name is empty";
+    QTest::newRow("ancho negativo") << con(R"("encabezado":[{"tipo":"texto","ancho":-3}])") << "\"ancho\"";
+    QTest::newRow("numero como texto")
+        << con(R"("encabezado":[{"tipo":"texto","x":"10"}])") << "\"x\" must be a number";
+    QTest::newRow("color") << con(R"("encabezado":[{"tipo":"rectangulo","relleno":"verdoso"}])") << "verdoso";
+    QTest::newRow("modulo cero")
+        << con(R"("encabezado":[{"tipo":"codigoBarras","parametro":"P","modulo":0}])") << "\"modulo\"";
+    QTest::newRow("base64") << con(R"("encabezado":[{"tipo":"imagen","base64":"***"}])") << "base64";
+    QTest::newRow("banda sin conexion") << con(R"("banda":{"ancho":10,"alto":10})") << "\"conexion\"";
+    QTest::newRow("banda sin alto") << con(R"("banda":{"conexion":"c","ancho":10})") << "\"alto\"";
+    QTest::newRow("columnas") << con(R"("banda":{"conexion":"c","ancho":10,"alto":5,"columnas":1.5})")
+                              << "\"columnas\"";
+    QTest::newRow("segundo elemento de banda")
+        << con(R"("banda":{"conexion":"c","ancho":10,"alto":5,"elementos":[{"tipo":"linea"},{"tipo":"x"}]})")
+        << "banda item 2";
+}
+
+void TestPlantillaReporte::erroresDeFormato()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, menciona);
+    try {
+        plantillaDesdeJson(json, QStringLiteral("/x/Prueba.rav"));
+        QFAIL("a faulty template was accepted");
+    } catch (const NuvaError& e) {
+        QVERIFY2(e.mensaje().startsWith(QStringLiteral("Invalid report template \"/x/Prueba.rav\": ")),
+                 qPrintable(e.mensaje()));
+        QVERIFY2(e.mensaje().contains(menciona), qPrintable(e.mensaje()));
+    }
+}
+
+void TestPlantillaReporte::idaYVuelta()
+{
+    PlantillaReporte p;
+    p.nombre = QStringLiteral("Prueba ñandú");
+    p.tamano = QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    p.orientacion = QPageLayout::Landscape;
+    p.margenes = QMarginsF(5, 6, 7, 8);
+
+    ElementoReporte texto;
+    texto.caja = QRectF(1.5, 2, 30, 6);
+    texto.origen = OrigenTexto::Parametro;
+    texto.valor = QStringLiteral("P_Nombre");
+    texto.fuente = {QStringLiteral("DejaVu Serif"), 11.5, true, true};
+    texto.alineacion = AlineacionH::Derecha;
+    texto.vertical = AlineacionV::Abajo;
+    texto.ajustar = true;
+    texto.conexion = QStringLiteral("RvDataSetConnectionOXXO");
+    texto.color = QColor(QStringLiteral("#123456"));
+    ElementoReporte barras;
+    barras.tipo = TipoElemento::CodigoBarras;
+    barras.caja = QRectF(0, 10, 80, 20);
+    barras.origen = OrigenTexto::Campo;
+    barras.valor = QStringLiteral("RegistroAlumno");
+    barras.alineacion = AlineacionH::Centro;
+    barras.modulo = 0.25;
+    barras.mostrarTexto = false;
+    ElementoReporte linea;
+    linea.tipo = TipoElemento::Linea;
+    linea.caja = QRectF(10, 40, -5, 0);
+    linea.grosor = 0.5;
+    ElementoReporte caja;
+    caja.tipo = TipoElemento::Rectangulo;
+    caja.caja = QRectF(1, 1, 20, 20);
+    caja.grosor = 0;
+    caja.relleno = QColor(QStringLiteral("#80ff0000"));
+    caja.radio = 2;
+    ElementoReporte imagen;
+    imagen.tipo = TipoElemento::Imagen;
+    imagen.caja = QRectF(3, 3, 10, 10);
+    imagen.imagenIncrustada = QByteArray("\x89PNG\r\n", 6);
+    imagen.mantenerProporcion = false;
+    ElementoReporte imagenArchivo = imagen;
+    imagenArchivo.imagenIncrustada.clear();
+    imagenArchivo.archivoImagen = QStringLiteral("logo.png");
+
+    p.encabezado = {texto, barras, linea, caja, imagen, imagenArchivo};
+    p.banda.activa = true;
+    p.banda.conexion = QStringLiteral("RvDataSetConnection1");
+    p.banda.celda = QRectF(10, 20, 85.6, 54);
+    p.banda.columnas = 2;
+    p.banda.filas = 3;
+    p.banda.espacioX = 4;
+    p.banda.espacioY = 5;
+    p.banda.elementos = {texto, barras};
+
+    const PlantillaReporte leida = plantillaDesdeJson(plantillaAJson(p), QStringLiteral("memoria"));
+    QCOMPARE(leida.tamanoPaginaMm(), QSizeF(150, 100));
+    QCOMPARE(leida.encabezado.size(), p.encabezado.size());
+    for (int i = 0; i < p.encabezado.size(); ++i)
+        QVERIFY2(leida.encabezado.at(i) == p.encabezado.at(i), qPrintable(QString::number(i)));
+    QVERIFY(leida.banda == p.banda);
+    QVERIFY(leida == p);
+}
+
+void TestPlantillaReporte::geometriaDeBanda()
+{
+    // Letter, 10 mm bottom margin, first cell at y 20, cells 50 high with 5 between: 4 fit (20 + 4*55 - 5 =
+    // 235 <= 269.4).
+    const PlantillaReporte p = plantillaDesdeJson(R"({"formato":"nuva-reporte",
+        "pagina":{"tamano":"letter"},
+        "banda":{"conexion":"c","x":10,"y":20,"ancho":90,"alto":50,"columnas":2,"espacioX":3,"espacioY":5}})",
+                                                  QStringLiteral("m"));
+    QCOMPARE(p.filasBanda(), 4);
+    QCOMPARE(p.celdasPorPagina(), 8);
+    QCOMPARE(p.celdaBanda(0), QRectF(10, 20, 90, 50));
+    QCOMPARE(p.celdaBanda(1), QRectF(103, 20, 90, 50));
+    QCOMPARE(p.celdaBanda(2), QRectF(10, 75, 90, 50));
+    QCOMPARE(p.celdaBanda(7), QRectF(103, 185, 90, 50));
+}
+
+void TestPlantillaReporte::archivoIlegibleYGuardadoFallido()
+{
+    QVERIFY_THROWS_EXCEPTION(NuvaError, leerPlantilla(QStringLiteral("/proc/no-existe/x.rav")));
+    PlantillaReporte p;
+    // A folder that is a file: the save cannot create it, and nothing is left behind.
+    QTemporaryDir dir;
+    QFile bloqueo(dir.filePath(QStringLiteral("bloqueo")));
+    QVERIFY(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    QVERIFY_THROWS_EXCEPTION(NuvaError, guardarPlantilla(p, dir.filePath(QStringLiteral("bloqueo/x.rav"))));
+
+    const QString ruta = dir.filePath(QStringLiteral("x.rav"));
+    guardarPlantilla(p, ruta);
+    const PlantillaReporte leida = leerPlantilla(ruta);
+    QVERIFY(leida == p);
+    QCOMPARE(leida.carpeta, dir.path());
+}
+
+void TestPlantillaReporte::plantillasInstaladas_data()
+{
+    QTest::addColumn<QString>("carpeta");
+    QTest::newRow("fuente") << QStringLiteral(NUVA_SOURCE_DIR "/Report/");
+    QTest::newRow("instalada") << QStringLiteral(NUVA_BIN_DIR "/Report/");
+}
+
+void TestPlantillaReporte::plantillasInstaladas()
+{
+    QFETCH(QString, carpeta);
+    auto fuentes = [](const QList<ElementoReporte>& elementos, OrigenTexto origen) {
+        QStringList r;
+        for (const ElementoReporte& e : elementos)
+            if ((e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::CodigoBarras) && e.origen == origen)
+                r << e.valor;
+        return r;
+    };
+    auto dentro = [](const PlantillaReporte& p, const QList<ElementoReporte>& elementos, const QRectF& area) {
+        // Corners, not rectangles: a horizontal line is a box of no height.
+        for (const ElementoReporte& e : elementos) {
+            const QRectF c = e.caja.normalized();
+            if (!area.contains(c.topLeft()) || !area.contains(c.bottomRight()))
+                return false;
+        }
+        return !p.tamanoPaginaMm().isEmpty();
+    };
+
+    const PlantillaReporte orden = leerPlantilla(carpeta + QStringLiteral("Imp_OrdenPago.rav"));
+    QVERIFY(orden.tamano.isEquivalentTo(QPageSize(QPageSize::Letter)));
+    QVERIFY(!orden.banda.activa);
+    const QStringList params = fuentes(orden.encabezado, OrigenTexto::Parametro);
+    for (const char* n : {"P_FechaHora", "P_Plantel", "P_RegistroProspecto", "P_Nombre", "P_Concepto",
+                          "P_Curso", "P_Vigencia", "P_CodigoBarras", "P_Costo"})
+        QVERIFY2(params.contains(QLatin1String(n)), n);
+    QVERIFY(dentro(orden, orden.encabezado, QRectF(QPointF(0, 0), orden.tamanoPaginaMm())));
+    bool codigo = false;
+    for (const ElementoReporte& e : orden.encabezado)
+        if (e.tipo == TipoElemento::CodigoBarras && e.valor == QLatin1String("P_CodigoBarras")) {
+            codigo = true;
+            QVERIFY(e.modulo >= 0.33);
+            QVERIFY(e.mostrarTexto);
+            QVERIFY(e.caja.width() >= 189 * e.modulo + 2 * 10 * e.modulo); // symbol plus quiet zones
+        }
+    QVERIFY(codigo);
+
+    const PlantillaReporte crede = leerPlantilla(carpeta + QStringLiteral("Imp_Crede.rav"));
+    QVERIFY(crede.banda.activa);
+    QCOMPARE(crede.banda.conexion, QStringLiteral("RvDataSetConnection1"));
+    QVERIFY(crede.celdasPorPagina() >= 4);
+    const QRectF pagina(QPointF(0, 0), crede.tamanoPaginaMm());
+    QVERIFY(pagina.contains(crede.celdaBanda(0)) &&
+            pagina.contains(crede.celdaBanda(crede.celdasPorPagina() - 1)));
+    QVERIFY(dentro(crede, crede.banda.elementos, QRectF(QPointF(0, 0), crede.banda.celda.size())));
+    const QStringList campos = fuentes(crede.banda.elementos, OrigenTexto::Campo);
+    for (const char* n :
+         {"RegistroAlumno", "Nombres", "Apellidos", "Autorizacion", "FInicio", "FFin", "Curso", "Director"})
+        QVERIFY2(campos.contains(QLatin1String(n)), n);
+    bool barras = false;
+    for (const ElementoReporte& e : crede.banda.elementos)
+        barras |= e.tipo == TipoElemento::CodigoBarras && e.valor == QLatin1String("RegistroAlumno");
+    QVERIFY(barras);
+}
+
+QTEST_GUILESS_MAIN(TestPlantillaReporte)
+#include "tst_plantillareporte.moc"

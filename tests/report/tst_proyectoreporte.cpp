@@ -1,0 +1,527 @@
+#include "ApoyoReporte.h"
+#include "ConexionDatos.h"
+#include "DispositivoImpresora.h"
+#include "NuvaError.h"
+#include "ProyectoReporte.h"
+#include "SistemaReporte.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace nuva;
+
+class TestProyectoReporte : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void archivoFaltante();
+    void plantillaDefectuosa();
+    void seLeeUnaSolaVez();
+    void parametros();
+    void salidaPropuestaYCancelacion();
+    void salidaAArchivo();
+    void impresoraSinImpresoras();
+    void ordenDePagoSeLeeConHerramientas();
+    void bandaSobreDatos();
+    void bandaErrores();
+    void credencialesSeLeenConHerramientas();
+    void diseno();
+
+private:
+    QString escribir(const QString& nombre, const QByteArray& contenido);
+    QTemporaryDir dir_;
+    DispositivoImpresora sinImpresoras_{{}, -1};
+};
+
+namespace {
+
+const QByteArray kSimple = R"({"formato":"nuva-reporte","version":1,"pagina":{"tamano":"A4"},
+  "encabezado":[{"tipo":"texto","x":10,"y":10,"ancho":100,"alto":10,"texto":"VERSION UNO"},
+                {"tipo":"texto","x":10,"y":20,"ancho":100,"alto":10,"parametro":"P_Nombre"}]})";
+
+const QByteArray kBanda = R"({"formato":"nuva-reporte","pagina":{"tamano":"Letter"},
+  "encabezado":[{"tipo":"texto","x":10,"y":5,"ancho":100,"alto":5,"texto":"Lista"}],
+  "banda":{"conexion":"Alumnos","x":10,"y":20,"ancho":90,"alto":40,"columnas":2,"filas":2,
+    "elementos":[{"tipo":"texto","x":1,"y":1,"ancho":80,"alto":6,"campo":"nombre"},
+                 {"tipo":"texto","x":1,"y":8,"ancho":80,"alto":6,"campo":"Inicio","formato":"dd/mm/yyyy"},
+                 {"tipo":"codigoBarras","x":1,"y":15,"ancho":80,"alto":15,"campo":"Registro"}]}})";
+
+TablaPrueba* tablaAlumnos(int filas, QObject* padre)
+{
+    QList<QVariantList> datos;
+    for (int i = 0; i < filas; ++i)
+        datos << QVariantList{QStringLiteral("Alumno %1").arg(i + 1), QDate(2024, 1, 1).addDays(i),
+                              QStringLiteral("R%1").arg(100 + i)};
+    auto* t = new TablaPrueba({{QStringLiteral("Nombre")},
+                               {QStringLiteral("Inicio"), TipoCampo::Fecha},
+                               {QStringLiteral("Registro")}},
+                              datos);
+    t->setParent(padre);
+    return t;
+}
+
+// The nine parameters of a payment order as the payments window sets them.
+const QList<std::pair<QString, QString>> kParametrosOrden = {
+    {QStringLiteral("P_FechaHora"), QStringLiteral("05 abril 2017 14:30")},
+    {QStringLiteral("P_Plantel"), QStringLiteral("Plantel Centro Histórico")},
+    {QStringLiteral("P_RegistroProspecto"), QStringLiteral("4711")},
+    {QStringLiteral("P_Nombre"), QStringLiteral("María José Peña Ibáñez")},
+    {QStringLiteral("P_Concepto"), QStringLiteral("Pago de Inscripción")},
+    {QStringLiteral("P_Curso"), QStringLiteral("Inglés Intermedio Sabatino")},
+    {QStringLiteral("P_Vigencia"), QStringLiteral("05 abril 2017")},
+    {QStringLiteral("P_CodigoBarras"), QStringLiteral("9901200000047112017040508506")},
+    {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
+};
+
+QString mensajeDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const NuvaError& e) {
+        return e.mensaje();
+    }
+    return {};
+}
+
+} // namespace
+
+void TestProyectoReporte::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
+    QVERIFY(dir_.isValid());
+}
+
+QString TestProyectoReporte::escribir(const QString& nombre, const QByteArray& contenido)
+{
+    const QString ruta = dir_.filePath(nombre);
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(ruta));
+    f.write(contenido);
+    return ruta;
+}
+
+void TestProyectoReporte::archivoFaltante()
+{
+    DialogosReporte d;
+    SistemaReporte sistema;
+    ProyectoReporte p(&sistema);
+    const QString ruta = dir_.filePath(QStringLiteral("Report/Imp_OrdenPago.rav"));
+    p.setProjectFile(ruta);
+    const QString esperado = QStringLiteral("The following reporting project does not exist:\n\"%1\"")
+                                 .arg(QDir::toNativeSeparators(ruta));
+    QCOMPARE(mensajeDe([&] { p.Open(); }), esperado);
+    QCOMPARE(mensajeDe([&] { p.Execute(); }), esperado);
+    QVERIFY(!p.Active());
+    QVERIFY(d.propuestasVistas.isEmpty()); // nothing offered, nothing printed
+
+    // A relative name is reported by its full path.
+    p.setProjectFile(QStringLiteral("no-existe.rav"));
+    QCOMPARE(mensajeDe([&] { p.Open(); }),
+             QStringLiteral("The following reporting project does not exist:\n\"%1\"")
+                 .arg(QDir::toNativeSeparators(
+                     QDir::current().absoluteFilePath(QStringLiteral("no-existe.rav")))));
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::plantillaDefectuosa()
+{
+    ProyectoReporte p;
+    const QString ruta = escribir(QStringLiteral("roto.rav"), "{\"formato\": \"nuva-reporte\", ");
+    p.setProjectFile(ruta);
+    const QString m = mensajeDe([&] { p.Open(); });
+    QVERIFY2(
+        m.startsWith(QStringLiteral("Invalid report template \"%1\"").arg(QDir::toNativeSeparators(ruta))),
+        qPrintable(m));
+    QVERIFY(!p.Active());
+}
+
+void TestProyectoReporte::seLeeUnaSolaVez()
+{
+    DialogosReporte d;
+    SistemaReporte sistema;
+    ProyectoReporte p(&sistema);
+    const QString ruta = escribir(QStringLiteral("una.rav"), kSimple);
+    p.setProjectFile(ruta);
+    p.Open();
+    QCOMPARE(p.lecturas(), 1);
+
+    QByteArray cambiado = kSimple;
+    cambiado.replace("VERSION UNO", "VERSION DOS");
+    escribir(QStringLiteral("una.rav"), cambiado);
+    p.setProjectFile(ruta); // every print sets the file again
+    p.Open();
+    QVERIFY(p.Execute());
+    QCOMPARE(p.lecturas(), 1);
+    QCOMPARE(p.componer().textos(0).first(), QStringLiteral("VERSION UNO"));
+
+    // Even deleted, the loaded template keeps printing.
+    QVERIFY(QFile::remove(ruta));
+    QVERIFY(p.Execute());
+    QCOMPARE(d.vistasPrevias, 2);
+
+    // Another file is another template; Close forgets the loaded one.
+    const QString otra = escribir(QStringLiteral("otra.rav"), cambiado);
+    p.setProjectFile(otra);
+    p.Open();
+    QCOMPARE(p.lecturas(), 2);
+    QCOMPARE(p.componer().textos(0).first(), QStringLiteral("VERSION DOS"));
+    p.Close();
+    QVERIFY(!p.Active());
+    p.Open();
+    QCOMPARE(p.lecturas(), 3);
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::parametros()
+{
+    ProyectoReporte p;
+    p.setProjectFile(escribir(QStringLiteral("param.rav"), kSimple));
+    QCOMPARE(p.componer().textos(0), QStringList({QStringLiteral("VERSION UNO"), QString()})); // unset: empty
+    p.SetParam(QStringLiteral("p_nombre"), QStringLiteral("Ana "));
+    QCOMPARE(p.GetParam(QStringLiteral("P_NOMBRE")), QStringLiteral("Ana "));
+    QCOMPARE(p.componer().textos(0).at(1), QStringLiteral("Ana "));
+    p.SetParam(QStringLiteral("P_Nombre"), QStringLiteral("Luis Ñúñez"));
+    QCOMPARE(p.componer().textos(0).at(1), QStringLiteral("Luis Ñúñez"));
+    p.ClearParams();
+    QCOMPARE(p.componer().textos(0).at(1), QString());
+}
+
+void TestProyectoReporte::salidaPropuestaYCancelacion()
+{
+    DialogosReporte d;
+    DispositivoImpresora dispositivo(
+        {{QStringLiteral("Oficina"), QStringLiteral("USB001")}, {QStringLiteral("Recepción"), QString()}}, 1);
+    SistemaReporte sistema;
+    sistema.setDispositivo(&dispositivo);
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("prop.rav"), kSimple));
+
+    QVERIFY(p.Execute());
+    QCOMPARE(d.propuestasVistas.size(), 1);
+    const OpcionesSalida& o = d.propuestasVistas.first();
+    QCOMPARE(o.titulo, QStringLiteral("Output Options"));
+    QCOMPARE(o.destino, DestinoReporte::VistaPrevia);
+    QCOMPARE(o.impresoras, QStringList({QStringLiteral("Oficina"), QStringLiteral("Recepción")}));
+    QCOMPARE(o.impresora, QStringLiteral("Recepción"));
+    QCOMPARE(o.copias, 1);
+    QVERIFY(o.permitirImpresora && o.permitirVistaPrevia && o.permitirArchivo && o.permitirCopias &&
+            o.permitirIntercalar && o.permitirDuplex && o.permitirConfigurarImpresora);
+    QCOMPARE(d.vistasPrevias, 1);
+    QCOMPARE(d.paginasVistas, 1);
+
+    d.respuestaOpciones = std::optional<OpcionesSalida>(); // cancelled
+    QVERIFY(!p.Execute());
+    QCOMPARE(d.vistasPrevias, 1);
+    QVERIFY(d.estados.isEmpty());
+
+    // Without the setup permission the engine goes straight to its default destination.
+    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
+    QVERIFY(p.Execute());
+    QCOMPARE(d.propuestasVistas.size(), 2);
+    QCOMPARE(d.vistasPrevias, 2);
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::salidaAArchivo()
+{
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("pdf.rav"), kBanda));
+    auto* tabla = tablaAlumnos(9, this); // 4 per page: 3 pages
+    ConexionDatos conexion(QStringLiteral("Alumnos"), tabla);
+    p.agregarConexion(&conexion);
+
+    const QString pdf = dir_.filePath(QStringLiteral("salida.pdf"));
+    OpcionesSalida elegidas = sistema.propuestas();
+    elegidas.destino = DestinoReporte::Archivo;
+    elegidas.archivo = pdf;
+    d.respuestaOpciones = elegidas;
+    QVERIFY(p.Execute());
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(5) == "%PDF-");
+    QCOMPARE(d.estados, QStringList({QStringLiteral("Report Status|Generating page 1"),
+                                     QStringLiteral("Report Status|Generating page 2"),
+                                     QStringLiteral("Report Status|Generating page 3")}));
+    QCOMPARE(d.cierresEstado, 1);
+    QCOMPARE(d.vistasPrevias, 0);
+
+    // The engine's settings reach the status window; no status when it is switched off.
+    sistema.TitleStatus = QStringLiteral("Estado");
+    sistema.SystemFiler.StatusFormat = QStringLiteral("Página %p");
+    d.estados.clear();
+    QVERIFY(p.Execute());
+    QCOMPARE(d.estados.first(), QStringLiteral("Estado|Página 1"));
+    sistema.SystemOptions &= ~SistemaReporte::soShowStatus;
+    d.estados.clear();
+    QVERIFY(p.Execute());
+    QVERIFY(d.estados.isEmpty());
+
+    // File chosen but no name: the engine asks for one; cancelling it prints nothing.
+    elegidas.archivo.clear();
+    d.respuestaOpciones = elegidas;
+    const QString otro = dir_.filePath(QStringLiteral("pedido.pdf"));
+    d.esperarGuardar(otro);
+    QVERIFY(p.Execute());
+    QVERIFY(QFile::exists(otro));
+    d.esperarGuardar(std::nullopt);
+    QVERIFY(!p.Execute());
+
+    // A file that cannot be written is an error, and no partial file is left.
+    elegidas.archivo = dir_.filePath(QStringLiteral("salida.pdf/dentro.pdf"));
+    d.respuestaOpciones = elegidas;
+    QVERIFY(mensajeDe([&] { p.Execute(); }).startsWith(QStringLiteral("Cannot write the file")));
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::impresoraSinImpresoras()
+{
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("imp.rav"), kSimple));
+    OpcionesSalida elegidas = sistema.propuestas();
+    elegidas.destino = DestinoReporte::Impresora;
+    d.respuestaOpciones = elegidas;
+    QCOMPARE(mensajeDe([&] { p.Execute(); }),
+             QStringLiteral("There is no default printer currently selected"));
+    elegidas.impresora = QStringLiteral("Fantasma");
+    d.respuestaOpciones = elegidas;
+    QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("The printer \"Fantasma\" is not available"));
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::ordenDePagoSeLeeConHerramientas()
+{
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    const QString pdf = dir_.filePath(QStringLiteral("orden.pdf"));
+    sistema.DefaultDest = SistemaReporte::rdFile; // as the command line runs it
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_OrdenPago.rav"));
+    p.Open();
+    for (const auto& [nombre, valor] : kParametrosOrden)
+        p.SetParam(nombre, valor);
+    QVERIFY(p.Execute());
+    QCOMPARE(p.componer().paginas(), 1);
+
+    const auto texto = ejecutarHerramienta(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString png = dir_.filePath(QStringLiteral("orden"));
+    const auto ppm = ejecutarHerramienta(QStringLiteral("pdftoppm"),
+                                         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), pdf, png});
+    if (!texto || !ppm || QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        QSKIP("pdftotext, pdftoppm or zbarimg is not installed");
+
+    const QString leido = QString::fromUtf8(*texto).simplified();
+    for (const auto& [nombre, valor] : kParametrosOrden)
+        QVERIFY2(leido.contains(valor.simplified()), qPrintable(nombre + QStringLiteral(": ") + valor));
+
+    const auto codigo = ejecutarHerramienta(QStringLiteral("zbarimg"),
+                                            {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    QCOMPARE(QString::fromLatin1(*codigo).trimmed(), QStringLiteral("9901200000047112017040508506"));
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::bandaSobreDatos()
+{
+    auto* tabla = tablaAlumnos(9, this);
+    tabla->setRecNo(5);
+    QSignalSpy movimientos(tabla, &DataSet::filaActualCambiada);
+    ConexionDatos conexion(QStringLiteral("alumnos"), tabla); // names match without regard to case
+    ProyectoReporte p;
+    p.setProjectFile(escribir(QStringLiteral("banda.rav"), kBanda));
+    p.agregarConexion(&conexion);
+    p.agregarConexion(&conexion); // published once
+
+    const DocumentoReporte doc = p.componer();
+    QCOMPARE(doc.paginas(), 3);
+    QCOMPARE(doc.textos(0),
+             QStringList({"Lista", "Alumno 1", "01/01/2024", "R100", "Alumno 2", "02/01/2024", "R101",
+                          "Alumno 3", "03/01/2024", "R102", "Alumno 4", "04/01/2024", "R103"}));
+    QCOMPARE(doc.textos(2), QStringList({"Lista", "Alumno 9", "09/01/2024", "R108"}));
+    // The rows were read where they stand: the current row never moved.
+    QCOMPARE(tabla->RecNo(), 5);
+    QCOMPARE(movimientos.count(), 0);
+
+    // The page renders: the first cell's barcode is dark, the empty fourth cell of page 3 is white.
+    const QImage img = doc.imagenPagina(2, 100);
+    const double ppm = 100 / 25.4;
+    auto oscuros = [&](const QRectF& mm) {
+        int n = 0;
+        const QRect r(int(mm.x() * ppm), int(mm.y() * ppm), int(mm.width() * ppm), int(mm.height() * ppm));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    QVERIFY(oscuros(QRectF(11, 35, 80, 10)) > 100);
+    QCOMPARE(oscuros(QRectF(100, 60, 90, 40)), 0);
+
+    // Outside the band a field reads the current row, of the band's connection unless it names another.
+    const QString cabecera = escribir(QStringLiteral("cabecera.rav"), R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"texto","campo":"Nombre","conexion":"Alumnos"},{"tipo":"texto","campo":"Registro",
+      "conexion":"alumnos"}]})");
+    ProyectoReporte c;
+    c.setProjectFile(cabecera);
+    c.agregarConexion(&conexion);
+    QCOMPARE(c.componer().textos(0), QStringList({"Alumno 6", "R105"}));
+    QCOMPARE(tabla->RecNo(), 5);
+
+    // An empty list still gives its page, with the header only.
+    auto* vacia = tablaAlumnos(0, this);
+    conexion.setDataSet(vacia);
+    const DocumentoReporte sinFilas = p.componer();
+    QCOMPARE(sinFilas.paginas(), 1);
+    QCOMPARE(sinFilas.textos(0), QStringList({"Lista"}));
+    QCOMPARE(c.componer().textos(0), QStringList({QString(), QString()})); // no current row
+}
+
+void TestProyectoReporte::bandaErrores()
+{
+    ProyectoReporte p;
+    p.setProjectFile(escribir(QStringLiteral("banda-err.rav"), kBanda));
+    QCOMPARE(
+        mensajeDe([&] { p.componer(); }),
+        QStringLiteral("The report template reads the data connection \"Alumnos\", which is not published"));
+
+    ConexionDatos sinDatos(QStringLiteral("Alumnos"));
+    p.agregarConexion(&sinDatos);
+    QCOMPARE(mensajeDe([&] { p.componer(); }),
+             QStringLiteral("The data connection \"Alumnos\" has no dataset"));
+    p.quitarConexion(&sinDatos);
+
+    TablaPrueba otra({{QStringLiteral("Nombre")}, {QStringLiteral("Registro")}}, {});
+    ConexionDatos conexion(QStringLiteral("Alumnos"), &otra);
+    p.agregarConexion(&conexion);
+    QCOMPARE(mensajeDe([&] { p.componer(); }),
+             QStringLiteral("Field 'Inicio' not found in the data connection \"Alumnos\""));
+
+    ProyectoReporte sinConexion;
+    sinConexion.setProjectFile(escribir(QStringLiteral("sin-conexion.rav"), R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"texto","campo":"Nombre"}]})"));
+    QCOMPARE(mensajeDe([&] { sinConexion.componer(); }),
+             QStringLiteral("The report template prints the field 'Nombre' without a data connection"));
+
+    // A text that Code 128 cannot carry is refused before anything is printed.
+    TablaPrueba griega({{QStringLiteral("Nombre")}, {QStringLiteral("Inicio")}, {QStringLiteral("Registro")}},
+                       {{QStringLiteral("x"), QVariant(), QStringLiteral("Ωμέγα")}});
+    conexion.setDataSet(&griega);
+    QVERIFY(mensajeDe([&] { p.componer(); }).startsWith(QStringLiteral("Cannot encode \"Ωμέγα\"")));
+}
+
+void TestProyectoReporte::credencialesSeLeenConHerramientas()
+{
+    DialogosReporte d;
+    QList<QVariantList> filas;
+    QStringList registros;
+    for (int i = 0; i < 10; ++i) {
+        registros << QStringLiteral("2024%1").arg(i * 137 + 5, 6, 10, QLatin1Char('0'));
+        filas << QVariantList{registros.last(),
+                              QStringLiteral("Nombre%1").arg(i),
+                              QStringLiteral("Apellidos%1").arg(i),
+                              QStringLiteral("AUT-77"),
+                              QDate(2024, 2, 5),
+                              QDate(2024, 6, 28),
+                              QStringLiteral("Excel Avanzado"),
+                              QStringLiteral("Lic. Rosa Méndez")};
+    }
+    TablaPrueba lista({{QStringLiteral("RegistroAlumno")},
+                       {QStringLiteral("Nombres")},
+                       {QStringLiteral("Apellidos")},
+                       {QStringLiteral("Autorizacion")},
+                       {QStringLiteral("FInicio"), TipoCampo::Fecha},
+                       {QStringLiteral("FFin"), TipoCampo::Fecha},
+                       {QStringLiteral("Curso")},
+                       {QStringLiteral("Director")}},
+                      filas);
+    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    const QString pdf = dir_.filePath(QStringLiteral("crede.pdf"));
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.agregarConexion(&conexion);
+    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"));
+    QVERIFY(p.Execute());
+    const DocumentoReporte doc = p.componer();
+    QCOMPARE(doc.paginas(), 2); // 8 cards per page
+    QVERIFY(doc.textos(0).contains(QStringLiteral("05/02/2024")));
+
+    const QString png = dir_.filePath(QStringLiteral("crede"));
+    const auto ppm = ejecutarHerramienta(QStringLiteral("pdftoppm"),
+                                         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
+    const auto codigos = ejecutarHerramienta(QStringLiteral("zbarimg"),
+                                             {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    if (!ppm || !codigos)
+        QSKIP("pdftoppm or zbarimg is not installed");
+    QStringList leidos = QString::fromLatin1(*codigos).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    leidos.sort();
+    QCOMPARE(leidos, registros.mid(0, 8));
+    VERIFICAR_DIALOGOS(d);
+}
+
+void TestProyectoReporte::diseno()
+{
+    DialogosReporte d;
+    SistemaReporte sistema;
+    ProyectoReporte p(&sistema);
+    p.DLLFile = QStringLiteral("ravesolo.dll");
+    const QString ruta = escribir(QStringLiteral("diseno.rav"), kSimple);
+    p.setProjectFile(ruta);
+
+    // No designer: the engine says so and the template is not touched.
+    QCOMPARE(mensajeDe([&] { p.Design(); }),
+             QStringLiteral("Cannot load the report designer library \"ravesolo.dll\""));
+    QVERIFY(!p.Active());
+
+    QString archivoVisto;
+    int llamadas = 0;
+    d.disenador = [&](PlantillaReporte& plantilla, const QString& archivo) {
+        ++llamadas;
+        archivoVisto = archivo;
+        plantilla.encabezado[0].valor = QStringLiteral("DISEÑADA");
+        return true;
+    };
+    QVERIFY(p.Design());
+    QCOMPARE(archivoVisto, QDir::toNativeSeparators(ruta));
+    QCOMPARE(p.componer().textos(0).first(), QStringLiteral("DISEÑADA"));
+    QCOMPARE(p.lecturas(), 1);
+
+    // The file is not read again: the next design starts from the change in memory.
+    d.disenador = [&](PlantillaReporte& plantilla, const QString&) {
+        ++llamadas;
+        if (plantilla.encabezado[0].valor != QStringLiteral("DISEÑADA"))
+            return false;
+        plantilla.encabezado[0].valor = QStringLiteral("DESCARTADA");
+        return false; // the operator left without changes
+    };
+    QVERIFY(!p.Design());
+    QCOMPARE(p.componer().textos(0).first(), QStringLiteral("DISEÑADA"));
+    QCOMPARE(llamadas, 2);
+
+    // A missing template: the designer does not open.
+    ProyectoReporte otro(&sistema);
+    otro.setProjectFile(dir_.filePath(QStringLiteral("falta.rav")));
+    QVERIFY(mensajeDe([&] {
+                otro.Design();
+            }).startsWith(QStringLiteral("The following reporting project does not exist:")));
+    QCOMPARE(llamadas, 2);
+    VERIFICAR_DIALOGOS(d);
+}
+
+QTEST_MAIN(TestProyectoReporte)
+#include "tst_proyectoreporte.moc"
