@@ -184,7 +184,7 @@ int cmdOrdenPago(const Argumentos& a, DialogosConsola& d)
         d.volcar(true);
         return 1;
     }
-    TFImpresionOXXO impresion;
+    TFImpresionOXXO impresion(campus.cobros.QProspectosOrden);
     impresion.imprimirOrdenEnArchivo(*orden, nuva::NucleoCobros::rutaPlantillaOrden(), pdf);
     d.volcar(false);
     imprimir(orden->codigo + QLatin1Char('\n'));

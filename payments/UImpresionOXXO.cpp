@@ -1,14 +1,40 @@
 #include "UImpresionOXXO.h"
 
+#include "ConexionDatos.h"
+#include "DispositivoImpresora.h"
+#include "ProyectoReporte.h"
+#include "SistemaReporte.h"
+
 TFImpresionOXXO* FImpresionOXXO = nullptr;
 
-TFImpresionOXXO::TFImpresionOXXO(QObject* parent) : QObject(parent)
+TFImpresionOXXO::TFImpresionOXXO(nuva::DataSet* prospectos, QObject* parent)
+    : QObject(parent), RvSystemOXXO(std::make_unique<nuva::SistemaReporte>()),
+      RvProjectOXXO(std::make_unique<nuva::ProyectoReporte>(RvSystemOXXO.get())),
+      RvDataSetConnectionOXXO(std::make_unique<nuva::ConexionDatos>(QStringLiteral("RvDataSetConnectionOXXO"), prospectos))
 {
     setObjectName(QStringLiteral("FImpresionOXXO"));
+    RvProjectOXXO->agregarConexion(RvDataSetConnectionOXXO.get());
 }
 
-void TFImpresionOXXO::imprimirOrden(const nuva::OrdenPago&, const QString&) {}
+TFImpresionOXXO::~TFImpresionOXXO() = default;
 
-void TFImpresionOXXO::imprimirOrdenEnArchivo(const nuva::OrdenPago&, const QString&, const QString&) {}
+void TFImpresionOXXO::imprimirOrden(const nuva::OrdenPago& orden, const QString& plantilla)
+{
+    RvProjectOXXO->setProjectFile(plantilla);
+    RvProjectOXXO->Open();
+    for (const auto& [nombre, valor] : orden.parametros)
+        RvProjectOXXO->SetParam(nombre, valor);
+    RvProjectOXXO->Execute();
+}
 
-bool TFImpresionOXXO::seleccionarimpresora(const QString&) { return false; }
+void TFImpresionOXXO::imprimirOrdenEnArchivo(const nuva::OrdenPago& orden, const QString& plantilla, const QString& pdf)
+{
+    RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+    RvSystemOXXO->OutputFileName = pdf;
+    imprimirOrden(orden, plantilla);
+}
+
+bool TFImpresionOXXO::seleccionarimpresora(const QString& V_NomImpresora)
+{
+    return RvSystemOXXO->dispositivo().SelectPrinter(V_NomImpresora);
+}

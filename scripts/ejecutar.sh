@@ -21,11 +21,13 @@ fi
 echo "No hay pantalla disponible (DISPLAY no está definido): se ejecutan los trabajos con nuvarix-cli sobre el campus de demostración."
 salida="$demo/salidas"
 mkdir -p "$salida"
-grupo=$(sed -n 's/^grupo=//p' "$demo/demo.txt" | head -n1)
-registro=$(sed -n 's/^registro=//p' "$demo/demo.txt" | head -n1)
+grupo=1201
 echo
 echo "== Prospectos del grupo $grupo =="
-"$bin/nuvarix-cli" grupo -PATHNUVA "$demo/" --grupo "$grupo"
+"$bin/nuvarix-cli" grupo -PATHNUVA "$demo/" --grupo "$grupo" | tee "$salida/grupo_$grupo.txt"
+registro=$(sed -n '2s/ .*//p' "$salida/grupo_$grupo.txt")
+"$bin/nuvarix-cli" grupo -PATHNUVA "$demo/" --grupo "$grupo" --exportar "$salida/grupo_$grupo.xlsx" >/dev/null
+echo "Lista guardada: $salida/grupo_$grupo.txt y $salida/grupo_$grupo.xlsx"
 echo
 echo "== Orden de pago del prospecto $registro =="
 "$bin/nuvarix-cli" orden-pago -PATHNUVA "$demo/" --grupo "$grupo" --registro "$registro" --si --pdf "$salida/orden_pago.pdf"

@@ -1,6 +1,12 @@
 #include "DialogosQt.h"
 
+#include "DialogoOpcionesSalida.h"
+#include "DisenadorReporte.h"
+#include "VentanaEstadoReporte.h"
+#include "VistaPreviaReporte.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -106,6 +112,31 @@ std::optional<Dialogos::Archivo> DialogosQt::guardarArchivo(const PeticionGuarda
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return std::nullopt;
     return Archivo{d.selectedFiles().first(), int(filtros.indexOf(d.selectedNameFilter())) + 1};
+}
+
+std::optional<OpcionesSalida> DialogosQt::opcionesSalida(const OpcionesSalida& propuestas)
+{
+    return DialogoOpcionesSalida::pedir(ventanaActiva(), propuestas);
+}
+
+void DialogosQt::vistaPrevia(DocumentoReporte& documento)
+{
+    VistaPreviaReporte::mostrar(ventanaActiva(), documento);
+}
+
+void DialogosQt::estadoReporte(const QString& titulo, const QString& texto)
+{
+    VentanaEstadoReporte::mostrar(ventanaActiva(), titulo, texto);
+}
+
+void DialogosQt::cerrarEstadoReporte()
+{
+    VentanaEstadoReporte::cerrar();
+}
+
+bool DialogosQt::disenarReporte(PlantillaReporte& plantilla, const QString& archivo)
+{
+    return DisenadorReporte::disenar(ventanaActiva(), plantilla, archivo);
 }
 
 } // namespace nuva

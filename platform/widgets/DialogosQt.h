@@ -14,6 +14,12 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+    std::optional<OpcionesSalida> opcionesSalida(const OpcionesSalida& propuestas) override;
+    void vistaPrevia(DocumentoReporte& documento) override;
+    void estadoReporte(const QString& titulo, const QString& texto) override;
+    void cerrarEstadoReporte() override;
+    bool disenadorDisponible() const override { return true; }
+    bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo) override;
 };
 
 // "Caption|*.ext|Caption|*.ext" as Qt name filters ("Caption (*.ext)").

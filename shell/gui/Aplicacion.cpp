@@ -26,7 +26,7 @@ void crearVentanas(const QStringList& argumentos)
     FAlta_ = new TFAlta_(FNUVARIX);
     FAlta_Credencial = new TFAlta_Credencial(FNUVARIX);
     FImpresionCrede = new TFImpresionCrede;
-    FImpresionOXXO = new TFImpresionOXXO;
+    FImpresionOXXO = new TFImpresionOXXO(FCobros->QProspectosOrden);
     FSetUpRegistrarCobro = new TFSetUpRegistrarCobro;
     FNUVARIX->show();
 }

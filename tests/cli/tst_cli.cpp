@@ -82,6 +82,60 @@ private slots:
         QCOMPARE(x.out.trimmed(), tmp.path() + "/g.xlsx");
         QVERIFY(QFileInfo(tmp.path() + "/g.xlsx").size() > 0);
     }
+
+    // The order of a demo prospect, judged by outside programs: the barcode scans back to the exact
+    // code and the page carries every parameter's text.
+    // The first prospect of group 1201 (José Peña Muñoz), as the listing gives it.
+    QString primerProspecto()
+    {
+        const Salida s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
+        return s.out.split('\n').value(1).section(' ', 0, 0);
+    }
+
+    void ordenDePago()
+    {
+        if (QStandardPaths::findExecutable("zbarimg").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("zbarimg o pdftoppm no están instalados");
+        const QString pdf = tmp.path() + "/orden.pdf";
+        const Salida s = cli({"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro",
+                              primerProspecto(), "--vigencia", "2030-04-05", "--pdf", pdf});
+        QCOMPARE(s.codigo, 0);
+        const QString codigo = s.out.trimmed();
+        QCOMPARE(codigo.size(), 28);
+        QVERIFY(codigo.startsWith("99012"));
+        QVERIFY(codigo.contains("20300405"));
+
+        QProcess png;
+        png.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, tmp.path() + "/orden"});
+        QVERIFY(png.waitForFinished(60000) && png.exitCode() == 0);
+        QProcess zbar;
+        zbar.start("zbarimg", {"--raw", "-q", tmp.path() + "/orden.png"});
+        QVERIFY(zbar.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), codigo);
+
+        QProcess texto;
+        texto.start("pdftotext", {pdf, "-"});
+        QVERIFY(texto.waitForFinished(60000));
+        const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+        for (const QString& esperado : {QStringLiteral("Plantel Centro"), QStringLiteral("José Peña Muñoz"),
+                                        QStringLiteral("Pago de Inscripción"), QStringLiteral("05 abril 2030"),
+                                        QStringLiteral("$ 850.75"), codigo,
+                                        primerProspecto()})
+            QVERIFY2(t.contains(esperado), qPrintable(esperado + " no aparece en: " + t));
+    }
+
+    void ordenDePagoRechazos()
+    {
+        const QStringList base{"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--pdf", tmp.path() + "/x.pdf"};
+        Salida s = cli(base + QStringList{"--registro", "1"});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY(s.err.contains("No se encontró el prospecto 1"));
+        // A due date already past is asked about and, without --si, declined: nothing is written.
+        s = cli(base + QStringList{"--registro", primerProspecto(), "--vigencia", "2020-01-01"});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY(s.err.contains(QStringLiteral("ya pasó")));
+        QVERIFY(!QFile::exists(tmp.path() + "/x.pdf"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCli)
