@@ -11,7 +11,8 @@ namespace nuva {
 
 namespace {
 
-// Above this many rows changed at once while sorted, rebuilding is cheaper than moving row by row.
+// Above this many rows (or separate stretches of rows) changed at once, reading everything again
+// is cheaper than following the change piece by piece.
 constexpr int kCambioGrande = 64;
 
 } // namespace
@@ -143,13 +144,20 @@ void ModeloRejilla::reconstruir()
     claves_.clear();
     textos_.clear();
     idTexto_.clear();
+    rangos_.clear();
     orden_.clear();
+    posicion_.clear();
+    movida_.clear();
+    movidas_ = 0;
     identidad_ = !ordenado() && !hayFiltro();
     if (identidad_) {
         orden_.shrink_to_fit();
+        posicion_.shrink_to_fit();
+        movida_.shrink_to_fit();
         return;
     }
     const int n = filasFuente();
+    movida_.assign(n, 0);
     orden_.reserve(n);
     for (int s = 0; s < n; ++s)
         if (pasa(s))
@@ -158,6 +166,7 @@ void ModeloRejilla::reconstruir()
         calcularClaves();
         ordenarTodo();
     }
+    recalcularPosiciones();
 }
 
 ModeloRejilla::Clave ModeloRejilla::calcularClave(int filaFuente)
@@ -216,6 +225,9 @@ ModeloRejilla::Clave ModeloRejilla::calcularClave(int filaFuente)
 void ModeloRejilla::calcularClaves()
 {
     collator_ = QCollator(QLocale());
+    textos_.clear();
+    idTexto_.clear();
+    rangos_.clear();
     const int n = filasFuente();
     claves_.resize(n);
     for (int s = 0; s < n; ++s)
@@ -250,16 +262,22 @@ bool ModeloRejilla::menor(int a, int b) const
 
 void ModeloRejilla::ordenarTodo()
 {
+    if (!ordenado()) {
+        std::sort(orden_.begin(), orden_.end());
+        return;
+    }
     // Rank every distinct text once, then sort the rows on plain numbers.
-    std::vector<int> ids(textos_.size());
-    std::iota(ids.begin(), ids.end(), 0);
-    std::sort(ids.begin(), ids.end(), [this](int a, int b) { return textos_[a].compare(textos_[b]) < 0; });
-    std::vector<int> rango(textos_.size());
-    int r = 0;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (i > 0 && textos_[ids[i - 1]].compare(textos_[ids[i]]) != 0)
-            ++r;
-        rango[ids[i]] = r;
+    if (rangos_.size() != textos_.size()) {
+        std::vector<int> ids(textos_.size());
+        std::iota(ids.begin(), ids.end(), 0);
+        std::sort(ids.begin(), ids.end(), [this](int a, int b) { return textos_[a].compare(textos_[b]) < 0; });
+        rangos_.assign(textos_.size(), 0);
+        int r = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0 && textos_[ids[i - 1]].compare(textos_[ids[i]]) != 0)
+                ++r;
+            rangos_[ids[i]] = r;
+        }
     }
     struct Peso {
         qint8 clase;
@@ -268,7 +286,7 @@ void ModeloRejilla::ordenarTodo()
     std::vector<Peso> pesos(claves_.size());
     for (size_t s = 0; s < claves_.size(); ++s) {
         const Clave& k = claves_[s];
-        pesos[s] = {k.clase, k.clase == 3 ? double(rango[k.texto]) : k.numero};
+        pesos[s] = {k.clase, k.clase == 3 ? double(rangos_[k.texto]) : k.numero};
     }
     const bool descendente = sentido_ == Qt::DescendingOrder;
     std::sort(orden_.begin(), orden_.end(), [&](int a, int b) {
@@ -280,6 +298,13 @@ void ModeloRejilla::ordenarTodo()
             return descendente ? pa.valor > pb.valor : pa.valor < pb.valor;
         return a < b;
     });
+}
+
+void ModeloRejilla::recalcularPosiciones()
+{
+    posicion_.assign(filasFuente(), -1);
+    for (int v = 0; v < int(orden_.size()); ++v)
+        posicion_[orden_[v]] = v;
 }
 
 bool ModeloRejilla::pasa(int filaFuente) const
@@ -305,55 +330,113 @@ int ModeloRejilla::filaVista(int filaFuente) const
 {
     if (identidad_)
         return filaFuente >= 0 && filaFuente < filasFuente() ? filaFuente : -1;
-    if (filaFuente < 0 || (ordenado() && filaFuente >= int(claves_.size())))
-        return -1;
-    const auto it = std::lower_bound(orden_.begin(), orden_.end(), filaFuente,
-                                     [this](int a, int b) { return menor(a, b); });
-    return it != orden_.end() && *it == filaFuente ? int(it - orden_.begin()) : -1;
+    return filaFuente >= 0 && filaFuente < int(posicion_.size()) ? posicion_[filaFuente] : -1;
 }
 
-void ModeloRejilla::sort(int column, Qt::SortOrder order)
+// A change of the order with the rows staying the same: persistent indexes follow their rows.
+void ModeloRejilla::reordenar(const std::function<void()>& cambio)
 {
-    if (column < 0 || column >= columnas_)
-        column = -1;
-    if (column == columnaOrden_ && (column < 0 || order == sentido_))
-        return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList antes = persistentIndexList();
     std::vector<int> fuentes;
     fuentes.reserve(antes.size());
     for (const QModelIndex& i : antes)
         fuentes.push_back(filaFuente(i.row()));
-
-    columnaOrden_ = column;
-    sentido_ = order;
-    const bool eraIdentidad = identidad_;
-    identidad_ = !ordenado() && !hayFiltro();
-    claves_.clear();
-    textos_.clear();
-    idTexto_.clear();
-    if (identidad_) {
-        orden_.clear();
-        orden_.shrink_to_fit();
-    } else {
-        if (eraIdentidad) {
-            orden_.resize(filasFuente());
-            std::iota(orden_.begin(), orden_.end(), 0);
-        }
-        if (ordenado()) {
-            calcularClaves();
-            ordenarTodo();
-        } else {
-            std::sort(orden_.begin(), orden_.end());
-        }
-    }
-
+    cambio();
     QModelIndexList despues;
     despues.reserve(antes.size());
     for (int i = 0; i < antes.size(); ++i)
         despues << index(filaVista(fuentes[i]), antes[i].column());
     changePersistentIndexList(antes, despues);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ModeloRejilla::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnas_)
+        column = -1;
+    if (column == columnaOrden_ && (column < 0 || order == sentido_)) {
+        ordenarPendientes();
+        return;
+    }
+    // Only the direction changes: the keys already there serve.
+    const bool mismasClaves = column >= 0 && column == columnaOrden_;
+    reordenar([&] {
+        columnaOrden_ = column;
+        sentido_ = order;
+        if (!ordenado()) {
+            claves_.clear();
+            textos_.clear();
+            idTexto_.clear();
+            rangos_.clear();
+        }
+        if (!ordenado() && !hayFiltro()) {
+            identidad_ = true;
+            orden_.clear();
+            orden_.shrink_to_fit();
+            posicion_.clear();
+            posicion_.shrink_to_fit();
+            movida_.clear();
+            movidas_ = 0;
+            return;
+        }
+        const int n = filasFuente();
+        if (identidad_) {
+            identidad_ = false;
+            orden_.resize(n);
+            std::iota(orden_.begin(), orden_.end(), 0);
+        }
+        if (ordenado() && !mismasClaves)
+            calcularClaves();
+        ordenarTodo();
+        movida_.assign(n, 0);
+        movidas_ = 0;
+        recalcularPosiciones();
+    });
+}
+
+void ModeloRejilla::ordenarPendientes()
+{
+    if (identidad_ || movidas_ == 0)
+        return;
+    reordenar([&] {
+        if (movidas_ * 4 > int(orden_.size())) {
+            ordenarTodo();
+        } else {
+            // The rows that stayed are still in order: sort the few that moved and merge.
+            std::vector<int> quietas;
+            std::vector<int> movidas;
+            quietas.reserve(orden_.size());
+            for (const int s : orden_)
+                (movida_[s] ? movidas : quietas).push_back(s);
+            const auto cmp = [this](int a, int b) { return menor(a, b); };
+            std::sort(movidas.begin(), movidas.end(), cmp);
+            orden_.clear();
+            std::merge(quietas.begin(), quietas.end(), movidas.begin(), movidas.end(), std::back_inserter(orden_),
+                       cmp);
+        }
+        std::fill(movida_.begin(), movida_.end(), 0);
+        movidas_ = 0;
+        recalcularPosiciones();
+    });
+}
+
+void ModeloRejilla::marcar(int filaFuente)
+{
+    if (!movida_[filaFuente]) {
+        movida_[filaFuente] = 1;
+        ++movidas_;
+    }
+    if (!programado_) {
+        programado_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                programado_ = false;
+                ordenarPendientes();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ModeloRejilla::setFiltro(int columna, const QString& texto)
@@ -392,12 +475,34 @@ void ModeloRejilla::refrescar()
 
 // ---- Following the source ----
 
+void ModeloRejilla::insertarEnVista(int filaVista, const std::vector<int>& filas)
+{
+    beginInsertRows({}, filaVista, filaVista + int(filas.size()) - 1);
+    orden_.insert(orden_.begin() + filaVista, filas.begin(), filas.end());
+    for (int v = filaVista; v < int(orden_.size()); ++v)
+        posicion_[orden_[v]] = v;
+    endInsertRows();
+}
+
+void ModeloRejilla::quitarDeVista(int desde, int hasta)
+{
+    beginRemoveRows({}, desde, hasta);
+    for (int v = desde; v <= hasta; ++v)
+        posicion_[orden_[v]] = -1;
+    orden_.erase(orden_.begin() + desde, orden_.begin() + hasta + 1);
+    for (int v = desde; v < int(orden_.size()); ++v)
+        posicion_[orden_[v]] = v;
+    endRemoveRows();
+}
+
 void ModeloRejilla::alAntesDeInsertar(const QModelIndex& parent, int primera, int ultima)
 {
     if (!parent.isValid() && identidad_ && !reinicioPendiente_)
         beginInsertRows({}, primera, ultima);
 }
 
+// New rows go right before the row that follows them in the source, or at the end; while sorted
+// they wait there for their place.
 void ModeloRejilla::alInsertar(const QModelIndex& parent, int primera, int ultima)
 {
     if (parent.isValid() || reinicioPendiente_)
@@ -407,30 +512,16 @@ void ModeloRejilla::alInsertar(const QModelIndex& parent, int primera, int ultim
         return;
     }
     const int k = ultima - primera + 1;
-    for (int& s : orden_)
-        if (s >= primera)
-            s += k;
+    if (primera < int(posicion_.size()))
+        for (int& s : orden_)
+            if (s >= primera)
+                s += k;
+    posicion_.insert(posicion_.begin() + primera, k, -1);
+    movida_.insert(movida_.begin() + primera, k, 0);
     if (ordenado()) {
-        if (k > kCambioGrande) {
-            beginResetModel();
-            reconstruir();
-            endResetModel();
-            return;
-        }
         claves_.insert(claves_.begin() + primera, k, Clave{});
         for (int s = primera; s <= ultima; ++s)
             claves_[s] = calcularClave(s);
-        for (int s = primera; s <= ultima; ++s) {
-            if (!pasa(s))
-                continue;
-            const auto it = std::lower_bound(orden_.begin(), orden_.end(), s,
-                                             [this](int a, int b) { return menor(a, b); });
-            const int p = int(it - orden_.begin());
-            beginInsertRows({}, p, p);
-            orden_.insert(orden_.begin() + p, s);
-            endInsertRows();
-        }
-        return;
     }
     std::vector<int> nuevas;
     for (int s = primera; s <= ultima; ++s)
@@ -438,10 +529,15 @@ void ModeloRejilla::alInsertar(const QModelIndex& parent, int primera, int ultim
             nuevas.push_back(s);
     if (nuevas.empty())
         return;
-    const int p = int(std::lower_bound(orden_.begin(), orden_.end(), primera) - orden_.begin());
-    beginInsertRows({}, p, p + int(nuevas.size()) - 1);
-    orden_.insert(orden_.begin() + p, nuevas.begin(), nuevas.end());
-    endInsertRows();
+    const int antes = int(orden_.size());
+    int p = antes;
+    if (ultima + 1 < int(posicion_.size()) && posicion_[ultima + 1] >= 0)
+        p = posicion_[ultima + 1];
+    const bool enSuSitio = !ordenado() && (p < antes || antes == 0 || orden_[antes - 1] < primera);
+    insertarEnVista(p, nuevas);
+    if (!enSuSitio)
+        for (const int s : nuevas)
+            marcar(s);
 }
 
 void ModeloRejilla::alAntesDeQuitar(const QModelIndex& parent, int primera, int ultima)
@@ -452,33 +548,27 @@ void ModeloRejilla::alAntesDeQuitar(const QModelIndex& parent, int primera, int 
         beginRemoveRows({}, primera, ultima);
         return;
     }
-    if (!ordenado()) {
-        const int p = int(std::lower_bound(orden_.begin(), orden_.end(), primera) - orden_.begin());
-        const int q = int(std::lower_bound(orden_.begin(), orden_.end(), ultima + 1) - orden_.begin());
-        if (q > p) {
-            beginRemoveRows({}, p, q - 1);
-            orden_.erase(orden_.begin() + p, orden_.begin() + q);
-            endRemoveRows();
-        }
+    std::vector<int> posiciones;
+    for (int s = primera; s <= ultima; ++s)
+        if (posicion_[s] >= 0)
+            posiciones.push_back(posicion_[s]);
+    if (posiciones.empty())
         return;
+    std::sort(posiciones.begin(), posiciones.end());
+    std::vector<std::pair<int, int>> tramos;
+    for (const int p : posiciones) {
+        if (!tramos.empty() && tramos.back().second + 1 == p)
+            tramos.back().second = p;
+        else
+            tramos.push_back({p, p});
     }
-    if (ultima - primera + 1 > kCambioGrande) {
+    if (tramos.size() > size_t(kCambioGrande)) {
         beginResetModel();
         reinicioPendiente_ = true;
         return;
     }
-    std::vector<int> posiciones;
-    for (int s = primera; s <= ultima; ++s) {
-        const int p = filaVista(s);
-        if (p >= 0)
-            posiciones.push_back(p);
-    }
-    std::sort(posiciones.rbegin(), posiciones.rend());
-    for (const int p : posiciones) {
-        beginRemoveRows({}, p, p);
-        orden_.erase(orden_.begin() + p);
-        endRemoveRows();
-    }
+    for (auto it = tramos.rbegin(); it != tramos.rend(); ++it)
+        quitarDeVista(it->first, it->second);
 }
 
 void ModeloRejilla::alQuitar(const QModelIndex& parent, int primera, int ultima)
@@ -496,9 +586,15 @@ void ModeloRejilla::alQuitar(const QModelIndex& parent, int primera, int ultima)
         return;
     }
     const int k = ultima - primera + 1;
-    for (int& s : orden_)
-        if (s > ultima)
-            s -= k;
+    if (ultima + 1 < int(posicion_.size()))
+        for (int& s : orden_)
+            if (s > ultima)
+                s -= k;
+    for (int s = primera; s <= ultima; ++s)
+        if (movida_[s])
+            --movidas_;
+    posicion_.erase(posicion_.begin() + primera, posicion_.begin() + ultima + 1);
+    movida_.erase(movida_.begin() + primera, movida_.begin() + ultima + 1);
     if (ordenado())
         claves_.erase(claves_.begin() + primera, claves_.begin() + ultima + 1);
 }
@@ -517,66 +613,44 @@ void ModeloRejilla::alCambiarDatos(const QModelIndex& desde, const QModelIndex& 
         const int c = columnaFuente(columnaVista);
         return c >= 0 && c >= desde.column() && c <= hasta.column();
     };
-    const bool mueve = (ordenado() && toca(columnaOrden_)) || (hayFiltro() && toca(columnaFiltro_));
-    if (!mueve) {
-        if (r1 == r2) {
-            const int p = filaVista(r1);
-            if (p >= 0)
-                emit dataChanged(index(p, 0), index(p, columnas_ - 1));
-        } else if (rowCount() > 0) {
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnas_ - 1));
-        }
-        return;
-    }
-    if (r2 - r1 + 1 > kCambioGrande) {
+    const bool tocaOrden = ordenado() && toca(columnaOrden_);
+    const bool tocaFiltro = hayFiltro() && toca(columnaFiltro_);
+    if (tocaFiltro && r2 - r1 + 1 > kCambioGrande) {
         beginResetModel();
         reconstruir();
         endResetModel();
         return;
     }
-    for (int s = r1; s <= r2; ++s)
-        reubicar(s);
-}
-
-// A row whose sort or filter column changed moves to its place, enters or leaves the view.
-void ModeloRejilla::reubicar(int s)
-{
-    const int p = filaVista(s); // found with the old key
-    if (ordenado())
-        claves_[s] = calcularClave(s);
-    const bool queda = pasa(s);
-    auto buscar = [this, s](auto desde, auto hasta) {
-        return int(std::lower_bound(desde, hasta, s, [this](int a, int b) { return menor(a, b); }) -
-                   orden_.begin());
-    };
-    if (p >= 0 && queda) {
-        const int n = int(orden_.size());
-        const bool bienAntes = p == 0 || menor(orden_[p - 1], s);
-        const bool bienDespues = p == n - 1 || menor(s, orden_[p + 1]);
-        int nueva = p;
-        if (!bienAntes) {
-            const int q = buscar(orden_.begin(), orden_.begin() + p);
-            beginMoveRows({}, p, p, {}, q);
-            std::rotate(orden_.begin() + q, orden_.begin() + p, orden_.begin() + p + 1);
-            endMoveRows();
-            nueva = q;
-        } else if (!bienDespues) {
-            const int q = buscar(orden_.begin() + p + 1, orden_.end());
-            beginMoveRows({}, p, p, {}, q);
-            std::rotate(orden_.begin() + p, orden_.begin() + p + 1, orden_.begin() + q);
-            endMoveRows();
-            nueva = q - 1;
+    if (tocaOrden || tocaFiltro) {
+        for (int s = r1; s <= r2; ++s) {
+            if (tocaOrden)
+                claves_[s] = calcularClave(s);
+            if (tocaFiltro) {
+                const int p = posicion_[s];
+                const bool queda = pasa(s);
+                if (p >= 0 && !queda) {
+                    quitarDeVista(p, p);
+                    continue;
+                }
+                if (p < 0 && queda) {
+                    const int antes = int(orden_.size());
+                    const bool enSuSitio = !ordenado() && (antes == 0 || orden_[antes - 1] < s);
+                    insertarEnVista(antes, {s});
+                    if (!enSuSitio)
+                        marcar(s);
+                    continue;
+                }
+            }
+            if (tocaOrden && posicion_[s] >= 0)
+                marcar(s);
         }
-        emit dataChanged(index(nueva, 0), index(nueva, columnas_ - 1));
-    } else if (p >= 0) {
-        beginRemoveRows({}, p, p);
-        orden_.erase(orden_.begin() + p);
-        endRemoveRows();
-    } else if (queda) {
-        const int q = buscar(orden_.begin(), orden_.end());
-        beginInsertRows({}, q, q);
-        orden_.insert(orden_.begin() + q, s);
-        endInsertRows();
+    }
+    if (r1 == r2) {
+        const int p = filaVista(r1);
+        if (p >= 0)
+            emit dataChanged(index(p, 0), index(p, columnas_ - 1));
+    } else if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnas_ - 1));
     }
 }
 

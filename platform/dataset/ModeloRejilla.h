@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 namespace nuva {
@@ -16,7 +17,8 @@ namespace nuva {
 // source's order until a sort is chosen.
 //
 // Made for large tables: sorting computes one collation key per distinct text and sorts a vector
-// of row numbers; without sort or filter the rows map one to one and cost nothing.
+// of row numbers; without sort or filter the rows map one to one and cost nothing; appended rows
+// cost a constant time whatever the view.
 class ModeloRejilla : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -48,6 +50,12 @@ public:
 
     // Reads the source again, keeping the sort and the filter.
     void refrescar();
+
+    // Rows that arrived or changed while sorted wait at a provisional place, so that a burst of
+    // changes (a file import, a review) costs one sort at the end instead of one move per change.
+    // They are put in place when control returns to the event loop, or now by calling this.
+    void ordenarPendientes();
+    bool hayPendientes() const { return movidas_ > 0; }
 
     int filaFuente(int filaVista) const; // -1 out of range
     int filaVista(int filaFuente) const; // -1 when the filter hides it
@@ -85,7 +93,11 @@ private:
     void reconstruir();
     void calcularClaves();
     void ordenarTodo();
-    void reubicar(int filaFuente);
+    void recalcularPosiciones();
+    void insertarEnVista(int filaVista, const std::vector<int>& filasFuente);
+    void quitarDeVista(int desde, int hasta);
+    void marcar(int filaFuente);
+    void reordenar(const std::function<void()>& cambio);
     void conectar();
 
     void alAntesDeInsertar(const QModelIndex& parent, int primera, int ultima);
@@ -100,8 +112,12 @@ private:
     std::vector<int> fuenteDe_; // view column -> source column
     int columnas_ = 0;
 
-    bool identidad_ = true;   // no sort and no filter: view row = source row
-    std::vector<int> orden_;  // otherwise: the source rows shown, in view order
+    bool identidad_ = true;     // no sort and no filter: view row = source row
+    std::vector<int> orden_;    // otherwise: the source rows shown, in view order
+    std::vector<int> posicion_; // and the view row of each source row (-1: filtered out)
+    std::vector<char> movida_;  // per source row: waiting for its place
+    int movidas_ = 0;
+    bool programado_ = false;
     bool reinicioPendiente_ = false;
 
     int columnaOrden_ = -1;
@@ -109,6 +125,7 @@ private:
     std::vector<Clave> claves_; // per source row, while sorted
     std::vector<QCollatorSortKey> textos_;
     QHash<QString, int> idTexto_;
+    std::vector<int> rangos_;   // order of textos_, kept for the next full sort
     QCollator collator_;
 
     int columnaFiltro_ = -1;
