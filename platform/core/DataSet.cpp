@@ -147,6 +147,8 @@ void DataSet::moverA(int fila)
     emit filaActualCambiada(recNo_);
 }
 
+void DataSet::anunciarFilaActual() { emit filaActualCambiada(recNo_); }
+
 void DataSet::setRecNo(int fila)
 {
     const int n = RecordCount();
@@ -238,10 +240,10 @@ void DataSet::terminarCambioTotal(int filaActual)
     emit estadoCambiado();
 }
 
-void DataSet::iniciarInsercion(int fila)
+void DataSet::iniciarInsercion(int fila, int cuantas)
 {
     if (modelo_)
-        modelo_->beginInsertRows({}, fila, fila);
+        modelo_->beginInsertRows({}, fila, fila + cuantas - 1);
 }
 
 void DataSet::terminarInsercion()
@@ -311,3 +313,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 } // namespace nuva
+
+// Compiled here rather than with the library's other meta-object code, so that linking this
+// class does not pull in the rest.
+#include "moc_DataSet.cpp"

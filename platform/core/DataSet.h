@@ -90,12 +90,15 @@ protected:
     // Subclasses announce changes so the model and the current row stay consistent.
     void iniciarCambioTotal();
     void terminarCambioTotal(int filaActual); // after open/close/empty; sets the current row
-    void iniciarInsercion(int fila);
+    void iniciarInsercion(int fila, int cuantas = 1);
     void terminarInsercion();
     void iniciarBorrado(int fila);
     void terminarBorrado();
     void filaModificada(int fila);
     void moverA(int fila); // sets the current row without resetting Eof/Bof rules of Next/Prior
+    // Announces the current row again: another row took its number (insert, delete) or its values
+    // were put back (cancel), so whoever shows it must read it afresh.
+    void anunciarFilaActual();
 
 private:
     friend class DataSetModel;

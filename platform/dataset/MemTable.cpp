@@ -1,0 +1,658 @@
+#include "MemTable.h"
+
+#include "Formato.h"
+#include "NuvaError.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace nuva {
+
+namespace {
+
+[[noreturn]] void errorCerrada()
+{
+    throw NuvaError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+QString textoDe(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return textoFlotante(v.toDouble());
+    case QMetaType::QDate:
+        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return QLocale().toString(dt.date(), QLocale::ShortFormat);
+        return QLocale().toString(dt, QLocale::ShortFormat);
+    }
+    default:
+        return v.toString();
+    }
+}
+
+// Two-digit years fall in the hundred years around today, as the classic date reading does.
+QDateTime ajustarSiglo(QDateTime dt, const QString& formato)
+{
+    if (!dt.isValid() || formato.contains(QLatin1String("yyyy")) || !formato.contains(QLatin1String("yy")))
+        return dt;
+    const int anioActual = QDate::currentDate().year();
+    int anio = anioActual / 100 * 100 + dt.date().year() % 100;
+    if (anio > anioActual + 50)
+        anio -= 100;
+    else if (anio <= anioActual - 50)
+        anio += 100;
+    const QDate d = dt.date();
+    return QDateTime(QDate(anio, d.month(), d.day()), dt.time());
+}
+
+// Reads a date (and time) typed as text: ISO, or the user's short and long formats.
+QDateTime momentoDesdeTexto(const QString& texto)
+{
+    const QString s = texto.trimmed();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (dt.isValid())
+        return dt;
+    const QDate d = QDate::fromString(s, Qt::ISODate);
+    if (d.isValid())
+        return d.startOfDay();
+    const QLocale l;
+    QStringList formatos;
+    for (const QString& f : {l.dateTimeFormat(QLocale::ShortFormat), l.dateFormat(QLocale::ShortFormat)}) {
+        formatos << f;
+        if (!f.contains(QLatin1String("yyyy"))) {
+            QString largo = f;
+            formatos << largo.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        }
+    }
+    formatos << l.dateTimeFormat(QLocale::LongFormat) << l.dateFormat(QLocale::LongFormat);
+    for (const QString& f : formatos) {
+        dt = l.toDateTime(s, f);
+        if (dt.isValid())
+            return ajustarSiglo(dt, f);
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- Columna ----
+
+QVariant MemTable::Columna::leer(int fila) const
+{
+    switch (tipo) {
+    case TipoCampo::Texto: {
+        const QString& s = textos[fila];
+        return s.isNull() ? QVariant() : QVariant(s);
+    }
+    case TipoCampo::Entero:
+        return nulos[fila] ? QVariant() : QVariant(enteros[fila]);
+    case TipoCampo::Flotante:
+        return nulos[fila] ? QVariant() : QVariant(flotantes[fila]);
+    case TipoCampo::Fecha:
+        return fechas[fila].isValid() ? QVariant(fechas[fila]) : QVariant();
+    case TipoCampo::FechaHora:
+        return momentos[fila].isValid() ? QVariant(momentos[fila]) : QVariant();
+    }
+    return {};
+}
+
+void MemTable::Columna::poner(int fila, const QVariant& v)
+{
+    const bool nulo = esNulo(v);
+    switch (tipo) {
+    case TipoCampo::Texto:
+        textos[fila] = nulo ? QString() : v.toString();
+        break;
+    case TipoCampo::Entero:
+        nulos[fila] = nulo;
+        enteros[fila] = nulo ? 0 : v.toLongLong();
+        break;
+    case TipoCampo::Flotante:
+        nulos[fila] = nulo;
+        flotantes[fila] = nulo ? 0.0 : v.toDouble();
+        break;
+    case TipoCampo::Fecha:
+        fechas[fila] = nulo ? QDate() : v.toDate();
+        break;
+    case TipoCampo::FechaHora:
+        momentos[fila] = nulo ? QDateTime() : v.toDateTime();
+        break;
+    }
+}
+
+void MemTable::Columna::insertarVacias(int fila, int cuantas)
+{
+    switch (tipo) {
+    case TipoCampo::Texto:
+        textos.insert(textos.begin() + fila, cuantas, QString());
+        break;
+    case TipoCampo::Entero:
+        enteros.insert(enteros.begin() + fila, cuantas, 0);
+        nulos.insert(nulos.begin() + fila, cuantas, 1);
+        break;
+    case TipoCampo::Flotante:
+        flotantes.insert(flotantes.begin() + fila, cuantas, 0.0);
+        nulos.insert(nulos.begin() + fila, cuantas, 1);
+        break;
+    case TipoCampo::Fecha:
+        fechas.insert(fechas.begin() + fila, cuantas, QDate());
+        break;
+    case TipoCampo::FechaHora:
+        momentos.insert(momentos.begin() + fila, cuantas, QDateTime());
+        break;
+    }
+}
+
+void MemTable::Columna::quitar(int fila)
+{
+    switch (tipo) {
+    case TipoCampo::Texto:
+        textos.erase(textos.begin() + fila);
+        break;
+    case TipoCampo::Entero:
+        enteros.erase(enteros.begin() + fila);
+        nulos.erase(nulos.begin() + fila);
+        break;
+    case TipoCampo::Flotante:
+        flotantes.erase(flotantes.begin() + fila);
+        nulos.erase(nulos.begin() + fila);
+        break;
+    case TipoCampo::Fecha:
+        fechas.erase(fechas.begin() + fila);
+        break;
+    case TipoCampo::FechaHora:
+        momentos.erase(momentos.begin() + fila);
+        break;
+    }
+}
+
+void MemTable::Columna::agregar(Columna&& otra)
+{
+    auto mover = [](auto& destino, auto& origen) {
+        destino.insert(destino.end(), std::make_move_iterator(origen.begin()),
+                       std::make_move_iterator(origen.end()));
+    };
+    mover(textos, otra.textos);
+    mover(enteros, otra.enteros);
+    mover(flotantes, otra.flotantes);
+    mover(nulos, otra.nulos);
+    mover(fechas, otra.fechas);
+    mover(momentos, otra.momentos);
+}
+
+void MemTable::Columna::vaciar()
+{
+    *this = Columna{tipo};
+}
+
+// ---- MemTable ----
+
+MemTable::MemTable(QObject* parent) : DataSet(parent)
+{
+    connect(this, &DataSet::filaActualCambiada, this, &MemTable::alCambiarFilaActual);
+}
+
+MemTable::MemTable(const QVector<DefCampo>& campos, QObject* parent) : MemTable(parent)
+{
+    setCampos(campos);
+}
+
+MemTable::~MemTable() = default;
+
+void MemTable::setCampos(const QVector<DefCampo>& campos)
+{
+    if (activa_)
+        throw NuvaError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    campos_ = campos;
+}
+
+void MemTable::verificarAbierta() const
+{
+    if (!activa_)
+        errorCerrada();
+}
+
+void MemTable::verificarEdicion() const
+{
+    verificarAbierta();
+    if (estado_ == Estado::Browse)
+        throw NuvaError(QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void MemTable::CreateDataSet()
+{
+    if (campos_.isEmpty())
+        throw NuvaError(QStringLiteral("Field definitions required"));
+    iniciarCambioTotal();
+    columnas_.assign(campos_.size(), Columna{});
+    for (int c = 0; c < campos_.size(); ++c)
+        columnas_[c].tipo = campos_[c].tipo;
+    filas_ = 0;
+    activa_ = true;
+    estado_ = Estado::Browse;
+    filaEdicion_ = -1;
+    respaldo_.clear();
+    olvidarIndices();
+    terminarCambioTotal(-1);
+}
+
+void MemTable::Close()
+{
+    if (!activa_)
+        return;
+    iniciarCambioTotal();
+    columnas_.clear();
+    filas_ = 0;
+    activa_ = false;
+    estado_ = Estado::Browse;
+    filaEdicion_ = -1;
+    respaldo_.clear();
+    olvidarIndices();
+    terminarCambioTotal(-1);
+}
+
+void MemTable::EmptyDataSet()
+{
+    verificarAbierta();
+    iniciarCambioTotal();
+    for (Columna& c : columnas_)
+        c.vaciar();
+    filas_ = 0;
+    estado_ = Estado::Browse;
+    filaEdicion_ = -1;
+    respaldo_.clear();
+    olvidarIndices();
+    terminarCambioTotal(-1);
+}
+
+QVariant MemTable::valor(int fila, int col) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= int(columnas_.size()))
+        return {};
+    return columnas_[col].leer(fila);
+}
+
+QVariant MemTable::convertir(int col, const QVariant& v) const
+{
+    if (esNulo(v))
+        return {};
+    const DefCampo& campo = campos_[col];
+    const bool esTexto = v.typeId() == QMetaType::QString;
+    switch (campo.tipo) {
+    case TipoCampo::Texto: {
+        QString s = textoDe(v);
+        if (s.isEmpty())
+            return {};
+        if (campo.tamano > 0 && s.size() > campo.tamano) {
+            int n = campo.tamano;
+            if (s.at(n - 1).isHighSurrogate())
+                --n; // never keep half a character
+            s.truncate(n);
+        }
+        return s;
+    }
+    case TipoCampo::Entero: {
+        const QString texto = textoDe(v);
+        auto invalido = [&]() {
+            return ConversionError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                                       .arg(texto, campo.nombre));
+        };
+        if (esTexto && texto.isEmpty())
+            return {};
+        qint64 n = 0;
+        if (esTexto) {
+            try {
+                n = enteroDesdeTexto(texto);
+            } catch (const ConversionError&) {
+                throw invalido();
+            }
+        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::abs(d) > 1e18)
+                throw invalido();
+            n = std::llround(d);
+        } else {
+            bool ok = false;
+            n = v.toLongLong(&ok);
+            if (!ok)
+                throw invalido();
+        }
+        // The integer fields of these tables are 32-bit.
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            throw invalido();
+        return QVariant(n);
+    }
+    case TipoCampo::Flotante: {
+        if (esTexto) {
+            const QString texto = v.toString();
+            if (texto.isEmpty())
+                return {};
+            return flotanteDesdeTexto(texto);
+        }
+        if (v.typeId() == QMetaType::QDateTime)
+            return oleDesdeFecha(v.toDateTime());
+        if (v.typeId() == QMetaType::QDate)
+            return oleDesdeFecha(v.toDate().startOfDay());
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        return d;
+    }
+    case TipoCampo::Fecha:
+    case TipoCampo::FechaHora: {
+        QDateTime dt;
+        if (esTexto) {
+            const QString texto = v.toString();
+            if (texto.trimmed().isEmpty())
+                return {};
+            dt = momentoDesdeTexto(texto);
+            if (!dt.isValid())
+                throw ConversionError(campo.tipo == TipoCampo::Fecha
+                                          ? QStringLiteral("'%1' is not a valid date").arg(texto)
+                                          : QStringLiteral("'%1' is not a valid date and time").arg(texto));
+        } else if (v.typeId() == QMetaType::QDate) {
+            dt = v.toDate().startOfDay();
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            dt = v.toDateTime();
+        } else {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok)
+                throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+            dt = fechaDesdeOle(d);
+        }
+        if (!dt.isValid())
+            return {};
+        if (campo.tipo == TipoCampo::Fecha)
+            return dt.date();
+        return dt;
+    }
+    }
+    return {};
+}
+
+void MemTable::guardar(int fila, int col, const QVariant& convertido)
+{
+    const bool indexada = indices_.contains(col);
+    if (indexada)
+        desindexar(fila, col);
+    columnas_[col].poner(fila, convertido);
+    if (indexada)
+        indexar(fila, col);
+}
+
+void MemTable::asignar(int col, const QVariant& v)
+{
+    verificarEdicion();
+    if (col < 0 || col >= campos_.size())
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    const QVariant convertido = convertir(col, v); // a failed conversion changes nothing
+    guardar(filaEdicion_, col, convertido);
+    filaModificada(filaEdicion_);
+}
+
+QVector<QVariant> MemTable::copiarFila(int fila) const
+{
+    QVector<QVariant> r;
+    r.reserve(campos_.size());
+    for (const Columna& c : columnas_)
+        r << c.leer(fila);
+    return r;
+}
+
+void MemTable::ponerActual(int fila)
+{
+    const int antes = RecNo();
+    setRecNo(fila);
+    if (RecNo() == antes)
+        anunciarFilaActual();
+}
+
+// Leaving the row being edited stores it, as moving in a client dataset does.
+void MemTable::alCambiarFilaActual(int fila)
+{
+    if (estado_ != Estado::Browse && fila != filaEdicion_)
+        Post();
+}
+
+void MemTable::abrirFilaNueva(int fila)
+{
+    if (fila < filas_)
+        olvidarIndices(); // the rows below move down
+    iniciarInsercion(fila);
+    for (Columna& c : columnas_)
+        c.insertarVacias(fila, 1);
+    ++filas_;
+    terminarInsercion();
+    estado_ = Estado::Insert;
+    filaEdicion_ = fila;
+    respaldo_.clear();
+    ponerActual(fila);
+}
+
+void MemTable::Append()
+{
+    verificarAbierta();
+    Post();
+    abrirFilaNueva(filas_);
+}
+
+void MemTable::Insert()
+{
+    verificarAbierta();
+    Post();
+    abrirFilaNueva(RecNo() < 0 ? 0 : RecNo());
+}
+
+void MemTable::Edit()
+{
+    verificarAbierta();
+    if (estado_ != Estado::Browse)
+        return;
+    if (filas_ == 0) {
+        Insert();
+        return;
+    }
+    if (RecNo() < 0)
+        setRecNo(0);
+    respaldo_ = copiarFila(RecNo());
+    filaEdicion_ = RecNo();
+    estado_ = Estado::Edit;
+}
+
+void MemTable::Post()
+{
+    if (!activa_ || estado_ == Estado::Browse)
+        return;
+    estado_ = Estado::Browse;
+    filaEdicion_ = -1;
+    respaldo_.clear();
+}
+
+void MemTable::Cancel()
+{
+    if (!activa_ || estado_ == Estado::Browse)
+        return;
+    const int fila = filaEdicion_;
+    const Estado estado = estado_;
+    const QVector<QVariant> respaldo = respaldo_;
+    estado_ = Estado::Browse;
+    filaEdicion_ = -1;
+    respaldo_.clear();
+    if (estado == Estado::Insert) {
+        borrarFila(fila);
+        ponerActual(std::min(fila, filas_ - 1));
+        return;
+    }
+    for (int c = 0; c < respaldo.size(); ++c)
+        guardar(fila, c, respaldo[c]);
+    filaModificada(fila);
+    ponerActual(fila);
+}
+
+void MemTable::borrarFila(int fila)
+{
+    if (fila == filas_ - 1) {
+        for (const int col : indices_.keys())
+            desindexar(fila, col);
+    } else {
+        olvidarIndices(); // the rows below move up
+    }
+    iniciarBorrado(fila);
+    for (Columna& c : columnas_)
+        c.quitar(fila);
+    --filas_;
+    terminarBorrado();
+}
+
+void MemTable::Delete()
+{
+    verificarAbierta();
+    if (estado_ == Estado::Insert) {
+        Cancel();
+        return;
+    }
+    if (filas_ == 0)
+        throw NuvaError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    estado_ = Estado::Browse;
+    filaEdicion_ = -1;
+    respaldo_.clear();
+    const int fila = std::clamp(RecNo(), 0, filas_ - 1);
+    borrarFila(fila);
+    ponerActual(std::min(fila, filas_ - 1));
+}
+
+void MemTable::agregarColumnas(std::vector<Columna>&& nuevas, int cuantas)
+{
+    const int primera = filas_;
+    iniciarInsercion(primera, cuantas);
+    for (size_t c = 0; c < columnas_.size(); ++c)
+        columnas_[c].agregar(std::move(nuevas[c]));
+    filas_ += cuantas;
+    terminarInsercion();
+    for (const int col : indices_.keys())
+        for (int f = primera; f < filas_; ++f)
+            indexar(f, col);
+    ponerActual(filas_ - 1);
+}
+
+void MemTable::AppendRecord(const QVariantList& valores)
+{
+    agregarFilas({valores});
+}
+
+void MemTable::agregarFilas(const QVector<QVariantList>& filas)
+{
+    verificarAbierta();
+    Post();
+    if (filas.isEmpty())
+        return;
+    const int n = int(filas.size());
+    // Everything is converted before the table changes, so a bad value adds nothing.
+    std::vector<Columna> nuevas(columnas_.size());
+    for (size_t c = 0; c < columnas_.size(); ++c) {
+        nuevas[c].tipo = columnas_[c].tipo;
+        nuevas[c].insertarVacias(0, n);
+    }
+    for (int f = 0; f < n; ++f) {
+        const QVariantList& valores = filas[f];
+        const int m = std::min(int(valores.size()), int(columnas_.size()));
+        for (int c = 0; c < m; ++c)
+            nuevas[c].poner(f, convertir(c, valores[c]));
+    }
+    agregarColumnas(std::move(nuevas), n);
+}
+
+// ---- Locate ----
+
+QString MemTable::claveIndice(int fila, int col) const
+{
+    const QVariant v = columnas_[col].leer(fila);
+    if (esNulo(v))
+        return {};
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return textoCampo(fila, col);
+}
+
+void MemTable::indexar(int fila, int col)
+{
+    const QString clave = claveIndice(fila, col);
+    if (clave.isNull())
+        return;
+    QVarLengthArray<int, 1>& lista = indices_[col][clave];
+    int i = int(lista.size());
+    while (i > 0 && lista[i - 1] > fila)
+        --i;
+    lista.insert(lista.begin() + i, fila);
+}
+
+void MemTable::desindexar(int fila, int col)
+{
+    const QString clave = claveIndice(fila, col);
+    if (clave.isNull())
+        return;
+    Indice& indice = indices_[col];
+    auto it = indice.find(clave);
+    if (it == indice.end())
+        return;
+    QVarLengthArray<int, 1>& lista = it.value();
+    for (int i = int(lista.size()) - 1; i >= 0; --i) {
+        if (lista[i] == fila) {
+            lista.remove(i);
+            break;
+        }
+    }
+    if (lista.isEmpty())
+        indice.erase(it);
+}
+
+void MemTable::olvidarIndices() { indices_.clear(); }
+
+bool MemTable::Locate(const QString& nombreCampo, const QVariant& valorBuscado)
+{
+    const int col = indiceCampo(nombreCampo);
+    if (col < 0)
+        throw NuvaError(QStringLiteral("Field '%1' not found").arg(nombreCampo));
+    verificarAbierta();
+    Post();
+    if (esNulo(valorBuscado))
+        return false;
+    const QString buscado = valorBuscado.toString();
+    // Numbers and dates are indexed by their display text, which follows the locale.
+    const QString locale = QLocale().name();
+    if (locale != localeIndices_) {
+        olvidarIndices();
+        localeIndices_ = locale;
+    }
+    auto it = indices_.find(col);
+    if (it == indices_.end()) {
+        it = indices_.insert(col, Indice());
+        it->reserve(filas_);
+        for (int f = 0; f < filas_; ++f) {
+            const QString clave = claveIndice(f, col);
+            if (!clave.isNull())
+                (*it)[clave].append(f);
+        }
+    }
+    const auto encontrado = it->constFind(buscado);
+    if (encontrado == it->cend())
+        return false;
+    setRecNo(encontrado->first());
+    return true;
+}
+
+} // namespace nuva
+
+// Compiled here rather than with the library's other meta-object code, so that linking this
+// class does not pull in the rest.
+#include "moc_MemTable.cpp"

@@ -1,0 +1,759 @@
+#include "ModeloRejilla.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace nuva {
+
+namespace {
+
+// Above this many rows (or separate stretches of rows) changed at once, reading everything again
+// is cheaper than following the change piece by piece.
+constexpr int kCambioGrande = 64;
+
+} // namespace
+
+ModeloRejilla::ModeloRejilla(QObject* parent) : QAbstractProxyModel(parent) {}
+
+ModeloRejilla::~ModeloRejilla() = default;
+
+QString ModeloRejilla::plegar(const QString& texto)
+{
+    bool ascii = true;
+    for (const QChar c : texto) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return texto.toLower();
+    const QString descompuesto = texto.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(descompuesto.size());
+    for (const QChar c : descompuesto)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r.append(c);
+    return r.toCaseFolded();
+}
+
+void ModeloRejilla::setSourceModel(QAbstractItemModel* modelo)
+{
+    beginResetModel();
+    for (const auto& c : std::as_const(conexiones_))
+        disconnect(c);
+    conexiones_.clear();
+    QAbstractProxyModel::setSourceModel(modelo);
+    if (modelo)
+        conectar();
+    reconstruir();
+    endResetModel();
+}
+
+void ModeloRejilla::conectar()
+{
+    QAbstractItemModel* m = sourceModel();
+    conexiones_ << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this, &ModeloRejilla::alAntesDeInsertar)
+                << connect(m, &QAbstractItemModel::rowsInserted, this, &ModeloRejilla::alInsertar)
+                << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, &ModeloRejilla::alAntesDeQuitar)
+                << connect(m, &QAbstractItemModel::rowsRemoved, this, &ModeloRejilla::alQuitar)
+                << connect(m, &QAbstractItemModel::dataChanged, this, &ModeloRejilla::alCambiarDatos)
+                << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, &ModeloRejilla::alAntesDeReiniciar)
+                << connect(m, &QAbstractItemModel::modelReset, this, &ModeloRejilla::alReiniciar)
+                << connect(m, &QAbstractItemModel::headerDataChanged, this,
+                           [this](Qt::Orientation o, int, int) {
+                               if (o == Qt::Horizontal && columnas_ > 0)
+                                   emit headerDataChanged(o, 0, columnas_ - 1);
+                           })
+                << connect(m, &QObject::destroyed, this, [this]() {
+                       beginResetModel();
+                       conexiones_.clear();
+                       reconstruir();
+                       endResetModel();
+                   });
+    // Changes of shape this model does not follow in detail: read everything again.
+    conexiones_ << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, &ModeloRejilla::alAntesDeReiniciar)
+                << connect(m, &QAbstractItemModel::layoutChanged, this, &ModeloRejilla::alReiniciar);
+    for (auto antes : {&QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsAboutToBeRemoved})
+        conexiones_ << connect(m, antes, this, &ModeloRejilla::alAntesDeReiniciar);
+    for (auto despues : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        conexiones_ << connect(m, despues, this, &ModeloRejilla::alReiniciar);
+    conexiones_ << connect(m, &QAbstractItemModel::columnsAboutToBeMoved, this, &ModeloRejilla::alAntesDeReiniciar)
+                << connect(m, &QAbstractItemModel::columnsMoved, this, &ModeloRejilla::alReiniciar)
+                << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this, &ModeloRejilla::alAntesDeReiniciar)
+                << connect(m, &QAbstractItemModel::rowsMoved, this, &ModeloRejilla::alReiniciar);
+}
+
+void ModeloRejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
+{
+    beginResetModel();
+    definidas_ = columnas;
+    columnaOrden_ = -1;
+    columnaFiltro_ = -1;
+    textoFiltro_.clear();
+    filtroPlegado_.clear();
+    reconstruir();
+    endResetModel();
+}
+
+int ModeloRejilla::columnaFuente(int columna) const
+{
+    return columna >= 0 && columna < int(fuenteDe_.size()) ? fuenteDe_[columna] : -1;
+}
+
+int ModeloRejilla::filasFuente() const
+{
+    const QAbstractItemModel* m = sourceModel();
+    return m ? m->rowCount() : 0;
+}
+
+void ModeloRejilla::resolverColumnas()
+{
+    const QAbstractItemModel* m = sourceModel();
+    const int enFuente = m ? m->columnCount() : 0;
+    fuenteDe_.clear();
+    if (definidas_.isEmpty()) {
+        for (int c = 0; c < enFuente; ++c)
+            fuenteDe_.push_back(c);
+    } else {
+        for (const ColumnaRejilla& def : std::as_const(definidas_)) {
+            int encontrada = -1;
+            for (int c = 0; c < enFuente && encontrada < 0; ++c)
+                if (m->headerData(c, Qt::Horizontal).toString().compare(def.campo, Qt::CaseInsensitive) == 0)
+                    encontrada = c;
+            fuenteDe_.push_back(encontrada);
+        }
+    }
+    columnas_ = int(fuenteDe_.size());
+    if (columnaOrden_ >= columnas_)
+        columnaOrden_ = -1;
+    if (columnaFiltro_ >= columnas_) {
+        columnaFiltro_ = -1;
+        textoFiltro_.clear();
+        filtroPlegado_.clear();
+    }
+}
+
+void ModeloRejilla::reconstruir()
+{
+    resolverColumnas();
+    claves_.clear();
+    textos_.clear();
+    idTexto_.clear();
+    rangos_.clear();
+    orden_.clear();
+    posicion_.clear();
+    movida_.clear();
+    movidas_ = 0;
+    identidad_ = !ordenado() && !hayFiltro();
+    if (identidad_) {
+        orden_.shrink_to_fit();
+        posicion_.shrink_to_fit();
+        movida_.shrink_to_fit();
+        return;
+    }
+    const int n = filasFuente();
+    movida_.assign(n, 0);
+    orden_.reserve(n);
+    for (int s = 0; s < n; ++s)
+        if (pasa(s))
+            orden_.push_back(s);
+    if (ordenado()) {
+        calcularClaves();
+        ordenarTodo();
+    }
+    recalcularPosiciones();
+}
+
+ModeloRejilla::Clave ModeloRejilla::calcularClave(int filaFuente)
+{
+    Clave k;
+    const int col = columnaFuente(columnaOrden_);
+    if (col < 0)
+        return k;
+    const QAbstractItemModel* m = sourceModel();
+    const QVariant v = m->data(m->index(filaFuente, col), Qt::EditRole);
+    if (!v.isValid() || v.isNull())
+        return k;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        k.clase = 1;
+        k.numero = v.toDouble();
+        return k;
+    case QMetaType::QDate:
+        k.clase = 2;
+        k.numero = double(v.toDate().toJulianDay()) * 86400000.0;
+        return k;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        k.clase = 2;
+        k.numero = double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
+        return k;
+    }
+    default:
+        break;
+    }
+    const QString texto = v.toString();
+    if (texto.isEmpty())
+        return k;
+    k.clase = 3;
+    const auto it = idTexto_.constFind(texto);
+    if (it != idTexto_.cend()) {
+        k.texto = it.value();
+    } else {
+        k.texto = int(textos_.size());
+        textos_.push_back(collator_.sortKey(texto));
+        idTexto_.insert(texto, k.texto);
+    }
+    return k;
+}
+
+void ModeloRejilla::calcularClaves()
+{
+    collator_ = QCollator(QLocale());
+    textos_.clear();
+    idTexto_.clear();
+    rangos_.clear();
+    const int n = filasFuente();
+    claves_.resize(n);
+    for (int s = 0; s < n; ++s)
+        claves_[s] = calcularClave(s);
+}
+
+int ModeloRejilla::comparar(const Clave& a, const Clave& b) const
+{
+    if (a.clase != b.clase)
+        return a.clase < b.clase ? -1 : 1;
+    if (a.clase == 3) {
+        if (a.texto == b.texto)
+            return 0;
+        return textos_[a.texto].compare(textos_[b.texto]);
+    }
+    if (a.numero == b.numero)
+        return 0;
+    return a.numero < b.numero ? -1 : 1;
+}
+
+bool ModeloRejilla::menor(int a, int b) const
+{
+    if (ordenado()) {
+        int c = comparar(claves_[a], claves_[b]);
+        if (sentido_ == Qt::DescendingOrder)
+            c = -c;
+        if (c != 0)
+            return c < 0;
+    }
+    return a < b; // equal keys keep the source's order
+}
+
+void ModeloRejilla::ordenarTodo()
+{
+    if (!ordenado()) {
+        std::sort(orden_.begin(), orden_.end());
+        return;
+    }
+    // Rank every distinct text once, then sort the rows on plain numbers.
+    if (rangos_.size() != textos_.size()) {
+        std::vector<int> ids(textos_.size());
+        std::iota(ids.begin(), ids.end(), 0);
+        std::sort(ids.begin(), ids.end(), [this](int a, int b) { return textos_[a].compare(textos_[b]) < 0; });
+        rangos_.assign(textos_.size(), 0);
+        int r = 0;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0 && textos_[ids[i - 1]].compare(textos_[ids[i]]) != 0)
+                ++r;
+            rangos_[ids[i]] = r;
+        }
+    }
+    struct Peso {
+        qint8 clase;
+        double valor;
+    };
+    std::vector<Peso> pesos(claves_.size());
+    for (size_t s = 0; s < claves_.size(); ++s) {
+        const Clave& k = claves_[s];
+        pesos[s] = {k.clase, k.clase == 3 ? double(rangos_[k.texto]) : k.numero};
+    }
+    const bool descendente = sentido_ == Qt::DescendingOrder;
+    std::sort(orden_.begin(), orden_.end(), [&](int a, int b) {
+        const Peso& pa = pesos[a];
+        const Peso& pb = pesos[b];
+        if (pa.clase != pb.clase)
+            return descendente ? pa.clase > pb.clase : pa.clase < pb.clase;
+        if (pa.valor != pb.valor)
+            return descendente ? pa.valor > pb.valor : pa.valor < pb.valor;
+        return a < b;
+    });
+}
+
+void ModeloRejilla::recalcularPosiciones()
+{
+    posicion_.assign(filasFuente(), -1);
+    for (int v = 0; v < int(orden_.size()); ++v)
+        posicion_[orden_[v]] = v;
+}
+
+bool ModeloRejilla::pasa(int filaFuente) const
+{
+    if (columnaFiltro_ < 0)
+        return true;
+    const int col = columnaFuente(columnaFiltro_);
+    if (col < 0)
+        return false;
+    const QAbstractItemModel* m = sourceModel();
+    const QString texto = m->data(m->index(filaFuente, col), Qt::DisplayRole).toString();
+    return plegar(texto).contains(filtroPlegado_);
+}
+
+int ModeloRejilla::filaFuente(int filaVista) const
+{
+    if (filaVista < 0 || filaVista >= rowCount())
+        return -1;
+    return identidad_ ? filaVista : orden_[filaVista];
+}
+
+int ModeloRejilla::filaVista(int filaFuente) const
+{
+    if (identidad_)
+        return filaFuente >= 0 && filaFuente < filasFuente() ? filaFuente : -1;
+    return filaFuente >= 0 && filaFuente < int(posicion_.size()) ? posicion_[filaFuente] : -1;
+}
+
+// A change of the order with the rows staying the same: persistent indexes follow their rows.
+void ModeloRejilla::reordenar(const std::function<void()>& cambio)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList antes = persistentIndexList();
+    std::vector<int> fuentes;
+    fuentes.reserve(antes.size());
+    for (const QModelIndex& i : antes)
+        fuentes.push_back(filaFuente(i.row()));
+    cambio();
+    QModelIndexList despues;
+    despues.reserve(antes.size());
+    for (int i = 0; i < antes.size(); ++i)
+        despues << index(filaVista(fuentes[i]), antes[i].column());
+    changePersistentIndexList(antes, despues);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ModeloRejilla::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnas_)
+        column = -1;
+    if (column == columnaOrden_ && (column < 0 || order == sentido_)) {
+        ordenarPendientes();
+        return;
+    }
+    // Only the direction changes: the keys already there serve.
+    const bool mismasClaves = column >= 0 && column == columnaOrden_;
+    reordenar([&] {
+        columnaOrden_ = column;
+        sentido_ = order;
+        if (!ordenado()) {
+            claves_.clear();
+            textos_.clear();
+            idTexto_.clear();
+            rangos_.clear();
+        }
+        if (!ordenado() && !hayFiltro()) {
+            identidad_ = true;
+            orden_.clear();
+            orden_.shrink_to_fit();
+            posicion_.clear();
+            posicion_.shrink_to_fit();
+            movida_.clear();
+            movidas_ = 0;
+            return;
+        }
+        const int n = filasFuente();
+        if (identidad_) {
+            identidad_ = false;
+            orden_.resize(n);
+            std::iota(orden_.begin(), orden_.end(), 0);
+        }
+        if (ordenado() && !mismasClaves)
+            calcularClaves();
+        ordenarTodo();
+        movida_.assign(n, 0);
+        movidas_ = 0;
+        recalcularPosiciones();
+    });
+}
+
+void ModeloRejilla::ordenarPendientes()
+{
+    if (identidad_ || movidas_ == 0)
+        return;
+    reordenar([&] {
+        if (movidas_ * 4 > int(orden_.size())) {
+            ordenarTodo();
+        } else {
+            // The rows that stayed are still in order: sort the few that moved and merge.
+            std::vector<int> quietas;
+            std::vector<int> movidas;
+            quietas.reserve(orden_.size());
+            for (const int s : orden_)
+                (movida_[s] ? movidas : quietas).push_back(s);
+            const auto cmp = [this](int a, int b) { return menor(a, b); };
+            std::sort(movidas.begin(), movidas.end(), cmp);
+            orden_.clear();
+            std::merge(quietas.begin(), quietas.end(), movidas.begin(), movidas.end(), std::back_inserter(orden_),
+                       cmp);
+        }
+        std::fill(movida_.begin(), movida_.end(), 0);
+        movidas_ = 0;
+        recalcularPosiciones();
+    });
+}
+
+void ModeloRejilla::marcar(int filaFuente)
+{
+    if (!movida_[filaFuente]) {
+        movida_[filaFuente] = 1;
+        ++movidas_;
+    }
+    if (!programado_) {
+        programado_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                programado_ = false;
+                ordenarPendientes();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ModeloRejilla::setFiltro(int columna, const QString& texto)
+{
+    const QString plegado = plegar(texto);
+    if (columna < 0 || columna >= columnas_ || plegado.isEmpty()) {
+        quitarFiltro();
+        return;
+    }
+    beginResetModel();
+    columnaFiltro_ = columna;
+    textoFiltro_ = texto;
+    filtroPlegado_ = plegado;
+    reconstruir();
+    endResetModel();
+}
+
+void ModeloRejilla::quitarFiltro()
+{
+    if (!hayFiltro())
+        return;
+    beginResetModel();
+    columnaFiltro_ = -1;
+    textoFiltro_.clear();
+    filtroPlegado_.clear();
+    reconstruir();
+    endResetModel();
+}
+
+void ModeloRejilla::refrescar()
+{
+    beginResetModel();
+    reconstruir();
+    endResetModel();
+}
+
+// ---- Following the source ----
+
+void ModeloRejilla::insertarEnVista(int filaVista, const std::vector<int>& filas)
+{
+    beginInsertRows({}, filaVista, filaVista + int(filas.size()) - 1);
+    orden_.insert(orden_.begin() + filaVista, filas.begin(), filas.end());
+    for (int v = filaVista; v < int(orden_.size()); ++v)
+        posicion_[orden_[v]] = v;
+    endInsertRows();
+}
+
+void ModeloRejilla::quitarDeVista(int desde, int hasta)
+{
+    beginRemoveRows({}, desde, hasta);
+    for (int v = desde; v <= hasta; ++v)
+        posicion_[orden_[v]] = -1;
+    orden_.erase(orden_.begin() + desde, orden_.begin() + hasta + 1);
+    for (int v = desde; v < int(orden_.size()); ++v)
+        posicion_[orden_[v]] = v;
+    endRemoveRows();
+}
+
+void ModeloRejilla::alAntesDeInsertar(const QModelIndex& parent, int primera, int ultima)
+{
+    if (!parent.isValid() && identidad_ && !reinicioPendiente_)
+        beginInsertRows({}, primera, ultima);
+}
+
+// New rows go right before the row that follows them in the source, or at the end; while sorted
+// they wait there for their place.
+void ModeloRejilla::alInsertar(const QModelIndex& parent, int primera, int ultima)
+{
+    if (parent.isValid() || reinicioPendiente_)
+        return;
+    if (identidad_) {
+        endInsertRows();
+        return;
+    }
+    const int k = ultima - primera + 1;
+    if (primera < int(posicion_.size()))
+        for (int& s : orden_)
+            if (s >= primera)
+                s += k;
+    posicion_.insert(posicion_.begin() + primera, k, -1);
+    movida_.insert(movida_.begin() + primera, k, 0);
+    if (ordenado()) {
+        claves_.insert(claves_.begin() + primera, k, Clave{});
+        for (int s = primera; s <= ultima; ++s)
+            claves_[s] = calcularClave(s);
+    }
+    std::vector<int> nuevas;
+    for (int s = primera; s <= ultima; ++s)
+        if (pasa(s))
+            nuevas.push_back(s);
+    if (nuevas.empty())
+        return;
+    const int antes = int(orden_.size());
+    int p = antes;
+    if (ultima + 1 < int(posicion_.size()) && posicion_[ultima + 1] >= 0)
+        p = posicion_[ultima + 1];
+    const bool enSuSitio = !ordenado() && (p < antes || antes == 0 || orden_[antes - 1] < primera);
+    insertarEnVista(p, nuevas);
+    if (!enSuSitio)
+        for (const int s : nuevas)
+            marcar(s);
+}
+
+void ModeloRejilla::alAntesDeQuitar(const QModelIndex& parent, int primera, int ultima)
+{
+    if (parent.isValid() || reinicioPendiente_)
+        return;
+    if (identidad_) {
+        beginRemoveRows({}, primera, ultima);
+        return;
+    }
+    std::vector<int> posiciones;
+    for (int s = primera; s <= ultima; ++s)
+        if (posicion_[s] >= 0)
+            posiciones.push_back(posicion_[s]);
+    if (posiciones.empty())
+        return;
+    std::sort(posiciones.begin(), posiciones.end());
+    std::vector<std::pair<int, int>> tramos;
+    for (const int p : posiciones) {
+        if (!tramos.empty() && tramos.back().second + 1 == p)
+            tramos.back().second = p;
+        else
+            tramos.push_back({p, p});
+    }
+    if (tramos.size() > size_t(kCambioGrande)) {
+        beginResetModel();
+        reinicioPendiente_ = true;
+        return;
+    }
+    for (auto it = tramos.rbegin(); it != tramos.rend(); ++it)
+        quitarDeVista(it->first, it->second);
+}
+
+void ModeloRejilla::alQuitar(const QModelIndex& parent, int primera, int ultima)
+{
+    if (parent.isValid())
+        return;
+    if (reinicioPendiente_) {
+        reinicioPendiente_ = false;
+        reconstruir();
+        endResetModel();
+        return;
+    }
+    if (identidad_) {
+        endRemoveRows();
+        return;
+    }
+    const int k = ultima - primera + 1;
+    if (ultima + 1 < int(posicion_.size()))
+        for (int& s : orden_)
+            if (s > ultima)
+                s -= k;
+    for (int s = primera; s <= ultima; ++s)
+        if (movida_[s])
+            --movidas_;
+    posicion_.erase(posicion_.begin() + primera, posicion_.begin() + ultima + 1);
+    movida_.erase(movida_.begin() + primera, movida_.begin() + ultima + 1);
+    if (ordenado())
+        claves_.erase(claves_.begin() + primera, claves_.begin() + ultima + 1);
+}
+
+void ModeloRejilla::alCambiarDatos(const QModelIndex& desde, const QModelIndex& hasta)
+{
+    if (!desde.isValid() || !hasta.isValid() || desde.parent().isValid() || columnas_ == 0 || reinicioPendiente_)
+        return;
+    const int r1 = desde.row();
+    const int r2 = hasta.row();
+    if (identidad_) {
+        emit dataChanged(index(r1, 0), index(r2, columnas_ - 1));
+        return;
+    }
+    auto toca = [&](int columnaVista) {
+        const int c = columnaFuente(columnaVista);
+        return c >= 0 && c >= desde.column() && c <= hasta.column();
+    };
+    const bool tocaOrden = ordenado() && toca(columnaOrden_);
+    const bool tocaFiltro = hayFiltro() && toca(columnaFiltro_);
+    if (tocaFiltro && r2 - r1 + 1 > kCambioGrande) {
+        beginResetModel();
+        reconstruir();
+        endResetModel();
+        return;
+    }
+    if (tocaOrden || tocaFiltro) {
+        for (int s = r1; s <= r2; ++s) {
+            if (tocaOrden)
+                claves_[s] = calcularClave(s);
+            if (tocaFiltro) {
+                const int p = posicion_[s];
+                const bool queda = pasa(s);
+                if (p >= 0 && !queda) {
+                    quitarDeVista(p, p);
+                    continue;
+                }
+                if (p < 0 && queda) {
+                    const int antes = int(orden_.size());
+                    const bool enSuSitio = !ordenado() && (antes == 0 || orden_[antes - 1] < s);
+                    insertarEnVista(antes, {s});
+                    if (!enSuSitio)
+                        marcar(s);
+                    continue;
+                }
+            }
+            if (tocaOrden && posicion_[s] >= 0)
+                marcar(s);
+        }
+    }
+    if (r1 == r2) {
+        const int p = filaVista(r1);
+        if (p >= 0)
+            emit dataChanged(index(p, 0), index(p, columnas_ - 1));
+    } else if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnas_ - 1));
+    }
+}
+
+void ModeloRejilla::alAntesDeReiniciar()
+{
+    if (reinicioPendiente_)
+        return;
+    reinicioPendiente_ = true;
+    beginResetModel();
+}
+
+void ModeloRejilla::alReiniciar()
+{
+    if (!reinicioPendiente_)
+        return;
+    reinicioPendiente_ = false;
+    reconstruir();
+    endResetModel();
+}
+
+// ---- Model ----
+
+QModelIndex ModeloRejilla::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnas_)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex ModeloRejilla::parent(const QModelIndex&) const { return {}; }
+
+QModelIndex ModeloRejilla::sibling(int row, int column, const QModelIndex&) const { return index(row, column); }
+
+int ModeloRejilla::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return identidad_ ? filasFuente() : int(orden_.size());
+}
+
+int ModeloRejilla::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnas_; }
+
+bool ModeloRejilla::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0 && columnas_ > 0;
+}
+
+QModelIndex ModeloRejilla::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid() || proxyIndex.model() != this)
+        return {};
+    const int s = filaFuente(proxyIndex.row());
+    const int c = columnaFuente(proxyIndex.column());
+    if (s < 0 || c < 0)
+        return {};
+    return sourceModel()->index(s, c);
+}
+
+QModelIndex ModeloRejilla::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel())
+        return {};
+    const int p = filaVista(sourceIndex.row());
+    if (p < 0)
+        return {};
+    for (int c = 0; c < columnas_; ++c)
+        if (fuenteDe_[c] == sourceIndex.column())
+            return index(p, c);
+    return {};
+}
+
+QVariant ModeloRejilla::data(const QModelIndex& index, int role) const
+{
+    const QModelIndex fuente = mapToSource(index);
+    return fuente.isValid() ? sourceModel()->data(fuente, role) : QVariant();
+}
+
+QVariant ModeloRejilla::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole && section >= 0 && section < rowCount() ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= columnas_)
+        return {};
+    if (role == Qt::InitialSortOrderRole)
+        return int(Qt::AscendingOrder);
+    if (role != Qt::DisplayRole)
+        return {};
+    if (!definidas_.isEmpty()) {
+        const ColumnaRejilla& def = definidas_[section];
+        return def.titulo.isEmpty() ? def.campo : def.titulo;
+    }
+    return sourceModel()->headerData(fuenteDe_[section], Qt::Horizontal, Qt::DisplayRole);
+}
+
+Qt::ItemFlags ModeloRejilla::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+} // namespace nuva
+
+// Compiled here rather than with the library's other meta-object code, so that linking this
+// class does not pull in the rest.
+#include "moc_ModeloRejilla.cpp"

@@ -1,0 +1,67 @@
+#include "TablaDataSet.h"
+
+namespace nuva {
+
+TablaDataSet::TablaDataSet(const DataSet& ds, QVector<Columna> columnas, std::vector<int> filas)
+    : ds_(ds), columnas_(std::move(columnas)), filas_(std::move(filas))
+{
+}
+
+TablaDataSet::TablaDataSet(const DataSet& ds, QVector<Columna> columnas) : ds_(ds), columnas_(std::move(columnas))
+{
+}
+
+TablaDataSet::TablaDataSet(const DataSet& ds) : ds_(ds)
+{
+    if (ds.Active())
+        for (int c = 0; c < ds.FieldCount(); ++c)
+            columnas_ << Columna{c, ds.campo(c).nombre};
+}
+
+QVector<TablaVista::Columna> TablaDataSet::columnas() const
+{
+    QVector<TablaVista::Columna> r;
+    r.reserve(columnas_.size());
+    for (const Columna& c : columnas_) {
+        bool numerica = false;
+        if (c.campo >= 0 && ds_.Active() && c.campo < ds_.FieldCount()) {
+            const TipoCampo t = ds_.campo(c.campo).tipo;
+            numerica = t == TipoCampo::Entero || t == TipoCampo::Flotante;
+        }
+        r << TablaVista::Columna{c.titulo, numerica};
+    }
+    return r;
+}
+
+qsizetype TablaDataSet::filas() const
+{
+    if (filas_)
+        return qsizetype(filas_->size());
+    return ds_.Active() ? ds_.RecordCount() : 0;
+}
+
+int TablaDataSet::filaDataSet(qsizetype fila) const
+{
+    if (fila < 0 || fila >= filas())
+        return -1;
+    const int f = filas_ ? (*filas_)[size_t(fila)] : int(fila);
+    return f < ds_.RecordCount() ? f : -1;
+}
+
+QVariant TablaDataSet::valor(qsizetype fila, int columna) const
+{
+    const int f = filaDataSet(fila);
+    if (f < 0 || columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0)
+        return {};
+    return ds_.valor(f, columnas_[columna].campo);
+}
+
+QString TablaDataSet::texto(qsizetype fila, int columna) const
+{
+    const int f = filaDataSet(fila);
+    if (f < 0 || columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0)
+        return {};
+    return ds_.textoCampo(f, columnas_[columna].campo);
+}
+
+} // namespace nuva

@@ -1,0 +1,661 @@
+#include "Rejilla.h"
+
+#include "DialogoFiltro.h"
+#include "Dialogos.h"
+#include "ModeloRejilla.h"
+#include "NuvaError.h"
+#include "Portapapeles.h"
+#include "TablaDataSet.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace nuva {
+
+namespace {
+
+// While the grid has no focus, selected rows are drawn plain; only the focused row keeps its
+// selected look.
+class DelegadoRejilla : public QStyledItemDelegate {
+public:
+    explicit DelegadoRejilla(QTableView* vista) : QStyledItemDelegate(vista), vista_(vista) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
+    {
+        if ((opcion.state & QStyle::State_Selected) && !vista_->hasFocus() &&
+            indice.row() != vista_->currentIndex().row()) {
+            QStyleOptionViewItem sinSeleccion(opcion);
+            sinSeleccion.state &= ~QStyle::State_Selected;
+            QStyledItemDelegate::paint(p, sinSeleccion, indice);
+            return;
+        }
+        QStyledItemDelegate::paint(p, opcion, indice);
+    }
+
+private:
+    QTableView* vista_;
+};
+
+// Columns only, for a grid without a dataset.
+class TablaSinDatos : public TablaVista {
+public:
+    explicit TablaSinDatos(QVector<Columna> columnas) : columnas_(std::move(columnas)) {}
+    QVector<Columna> columnas() const override { return columnas_; }
+    qsizetype filas() const override { return 0; }
+    QVariant valor(qsizetype, int) const override { return {}; }
+    QString texto(qsizetype, int) const override { return {}; }
+
+private:
+    QVector<Columna> columnas_;
+};
+
+struct DefBoton {
+    Rejilla::Boton boton;
+    QStyle::StandardPixmap icono;
+    const char* nombre;
+    const char* ayuda;
+};
+
+const DefBoton kBotones[] = {
+    {Rejilla::Boton::Primero, QStyle::SP_MediaSkipBackward, "botonPrimero", QT_TRANSLATE_NOOP("Rejilla", "Primero")},
+    {Rejilla::Boton::PaginaAnterior, QStyle::SP_MediaSeekBackward, "botonPaginaAnterior",
+     QT_TRANSLATE_NOOP("Rejilla", "Página anterior")},
+    {Rejilla::Boton::Anterior, QStyle::SP_ArrowLeft, "botonAnterior", QT_TRANSLATE_NOOP("Rejilla", "Anterior")},
+    {Rejilla::Boton::Siguiente, QStyle::SP_ArrowRight, "botonSiguiente", QT_TRANSLATE_NOOP("Rejilla", "Siguiente")},
+    {Rejilla::Boton::PaginaSiguiente, QStyle::SP_MediaSeekForward, "botonPaginaSiguiente",
+     QT_TRANSLATE_NOOP("Rejilla", "Página siguiente")},
+    {Rejilla::Boton::Ultimo, QStyle::SP_MediaSkipForward, "botonUltimo", QT_TRANSLATE_NOOP("Rejilla", "Último")},
+    {Rejilla::Boton::Refrescar, QStyle::SP_BrowserReload, "botonRefrescar", QT_TRANSLATE_NOOP("Rejilla", "Refrescar")},
+    {Rejilla::Boton::Filtro, QStyle::SP_FileDialogContentsView, "botonFiltro", QT_TRANSLATE_NOOP("Rejilla", "Filtrar")},
+};
+
+} // namespace
+
+Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
+{
+    modelo_ = new ModeloRejilla(this);
+    // Connected before the view's own connections: while rows come and go, the view moves its
+    // current row on its own, and that must not move the dataset.
+    auto empieza = [this] { cambiando_ = true; };
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeInserted, this, empieza);
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeRemoved, this, empieza);
+    connect(modelo_, &QAbstractItemModel::rowsAboutToBeMoved, this, empieza);
+    connect(modelo_, &QAbstractItemModel::layoutAboutToBeChanged, this, empieza);
+    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        cambiando_ = true;
+        if (definiendo_)
+            return;
+        // Widths the operator set survive the dataset being opened again.
+        for (int c = 0; c < columnas_.size() && c < modelo_->columnCount(); ++c)
+            if (!tabla_->isColumnHidden(c))
+                columnas_[c].ancho = tabla_->columnWidth(c);
+    });
+    tabla_ = new QTableView(this);
+    tabla_->setObjectName(QStringLiteral("tabla"));
+    tabla_->setModel(modelo_);
+    tabla_->setItemDelegate(new DelegadoRejilla(tabla_));
+    tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla_->setWordWrap(false);
+    tabla_->setCornerButtonEnabled(false);
+    tabla_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Uniform rows: a million of them scroll as smoothly as ten.
+    QHeaderView* vertical = tabla_->verticalHeader();
+    vertical->setSectionResizeMode(QHeaderView::Fixed);
+    vertical->setDefaultSectionSize(tabla_->fontMetrics().height() + 6);
+    vertical->hide();
+    QHeaderView* horizontal = tabla_->horizontalHeader();
+    horizontal->setSectionResizeMode(QHeaderView::Interactive);
+    horizontal->setSectionsMovable(false);
+    horizontal->setHighlightSections(false);
+    horizontal->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontal->setSortIndicatorShown(true);
+    tabla_->setSortingEnabled(true);
+    tabla_->viewport()->installEventFilter(this);
+
+    // Connected after them: the view has taken the change in by then.
+    auto termina = [this] {
+        cambiando_ = false;
+        actualizarPanel();
+    };
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, termina);
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, termina);
+    connect(modelo_, &QAbstractItemModel::rowsMoved, this, termina);
+    connect(modelo_, &QAbstractItemModel::layoutChanged, this, [this] {
+        cambiando_ = false;
+        actualizarPanel();
+        if (tabla_->currentIndex().isValid())
+            tabla_->scrollTo(tabla_->currentIndex());
+    });
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+        cambiando_ = false;
+        aplicarColumnas();
+        actualizarBotonFiltro();
+        seguirDataSet();
+        actualizarPanel();
+    });
+
+    connect(tabla_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& actual) { alCambiarFilaVista(actual); });
+    connect(tabla_, &QWidget::customContextMenuRequested, this, [this](const QPoint& donde) {
+        if (menu_)
+            protegido([&] { menu_->exec(tabla_->viewport()->mapToGlobal(donde)); });
+    });
+
+    navegador_ = new QWidget(this);
+    navegador_->setObjectName(QStringLiteral("navegador"));
+    auto* barra = new QHBoxLayout(navegador_);
+    barra->setContentsMargins(2, 1, 2, 1);
+    barra->setSpacing(1);
+    for (const DefBoton& def : kBotones) {
+        auto* b = new QToolButton(navegador_);
+        b->setObjectName(QLatin1String(def.nombre));
+        b->setIcon(style()->standardIcon(def.icono));
+        b->setToolTip(tr(def.ayuda));
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        botones_.insert(int(def.boton), b);
+        barra->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, boton = def.boton] {
+            protegido([&] {
+                const int actual = filaActual(); // settles the view first
+                switch (boton) {
+                case Boton::Primero:
+                    irAFila(0);
+                    break;
+                case Boton::PaginaAnterior:
+                    irAFila(std::max(0, actual - filasPorPagina()));
+                    break;
+                case Boton::Anterior:
+                    irAFila(std::max(0, actual - 1));
+                    break;
+                case Boton::Siguiente:
+                    irAFila(actual + 1);
+                    break;
+                case Boton::PaginaSiguiente:
+                    irAFila(actual + filasPorPagina());
+                    break;
+                case Boton::Ultimo:
+                    irAFila(filasVista() - 1);
+                    break;
+                case Boton::Refrescar:
+                    modelo_->refrescar();
+                    break;
+                case Boton::Filtro:
+                    mostrarDialogoFiltro();
+                    break;
+                }
+            });
+        });
+    }
+    botones_.value(int(Boton::Filtro))->setCheckable(true);
+    panelInfo_ = new QLabel(navegador_);
+    panelInfo_->setObjectName(QStringLiteral("panelInfo"));
+    panelInfo_->setMinimumWidth(panelInfo_->fontMetrics().horizontalAdvance(QStringLiteral("0000000 de 0000000")));
+    panelInfo_->setAlignment(Qt::AlignCenter);
+    barra->addWidget(panelInfo_);
+    barra->addStretch(1);
+
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
+    capa->addWidget(tabla_, 1);
+    capa->addWidget(navegador_);
+    actualizarPanel();
+}
+
+Rejilla::~Rejilla()
+{
+    // The view goes before the model it shows.
+    delete tabla_;
+    tabla_ = nullptr;
+}
+
+void Rejilla::protegido(const std::function<void()>& accion) const
+{
+    auto mostrar = [](const QString& texto) {
+        try {
+            dialogos().error(texto);
+        } catch (const std::exception&) {
+            qWarning("%s", qPrintable(texto));
+        }
+    };
+    try {
+        accion();
+    } catch (const NuvaError& e) {
+        mostrar(e.mensaje());
+    } catch (const std::exception& e) {
+        mostrar(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// ---- Binding ----
+
+void Rejilla::setDataSet(DataSet* ds)
+{
+    if (conexionDataSet_)
+        disconnect(conexionDataSet_);
+    ds_ = ds;
+    modelo_->setSourceModel(ds ? ds->modelo() : nullptr);
+    if (ds)
+        conexionDataSet_ = connect(ds, &DataSet::filaActualCambiada, this, [this] { seguirDataSet(); });
+    seguirDataSet();
+}
+
+void Rejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
+{
+    columnas_ = columnas;
+    definiendo_ = true;
+    modelo_->setColumnas(columnas);
+    definiendo_ = false;
+}
+
+void Rejilla::aplicarColumnas()
+{
+    QHeaderView* h = tabla_->horizontalHeader();
+    const int n = modelo_->columnCount();
+    for (int c = 0; c < n; ++c) {
+        if (c < columnas_.size()) {
+            tabla_->setColumnHidden(c, !columnas_[c].visible);
+            tabla_->setColumnWidth(c, columnas_[c].ancho > 0 ? columnas_[c].ancho : h->defaultSectionSize());
+        } else {
+            tabla_->setColumnHidden(c, false);
+        }
+    }
+    if (modelo_->columnaOrden() != h->sortIndicatorSection() || modelo_->sentidoOrden() != h->sortIndicatorOrder()) {
+        const QSignalBlocker bloqueo(h);
+        h->setSortIndicator(modelo_->columnaOrden(), modelo_->sentidoOrden());
+    }
+}
+
+int Rejilla::columnaPorNombre(const QString& campo) const
+{
+    if (!columnas_.isEmpty()) {
+        for (int c = 0; c < columnas_.size(); ++c)
+            if (columnas_[c].campo.compare(campo, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        if (modelo_->headerData(c, Qt::Horizontal).toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void Rejilla::setColumnaVisible(int columna, bool visible)
+{
+    if (columna < 0)
+        return;
+    if (columna < columnas_.size()) {
+        if (!visible && !tabla_->isColumnHidden(columna))
+            columnas_[columna].ancho = tabla_->columnWidth(columna);
+        columnas_[columna].visible = visible;
+    }
+    if (columna < modelo_->columnCount()) {
+        tabla_->setColumnHidden(columna, !visible);
+        if (visible && columna < columnas_.size() && columnas_[columna].ancho > 0)
+            tabla_->setColumnWidth(columna, columnas_[columna].ancho);
+    }
+}
+
+void Rejilla::setColumnaVisible(const QString& campo, bool visible) { setColumnaVisible(columnaPorNombre(campo), visible); }
+
+bool Rejilla::columnaVisible(int columna) const
+{
+    if (columna >= 0 && columna < columnas_.size())
+        return columnas_[columna].visible;
+    return columna >= 0 && columna < modelo_->columnCount() && !tabla_->isColumnHidden(columna);
+}
+
+bool Rejilla::columnaVisible(const QString& campo) const { return columnaVisible(columnaPorNombre(campo)); }
+
+int Rejilla::anchoColumna(int columna) const
+{
+    if (columna >= 0 && columna < modelo_->columnCount() && !tabla_->isColumnHidden(columna))
+        return tabla_->columnWidth(columna);
+    if (columna >= 0 && columna < columnas_.size() && columnas_[columna].ancho > 0)
+        return columnas_[columna].ancho;
+    return tabla_->horizontalHeader()->defaultSectionSize();
+}
+
+QString Rejilla::tituloColumna(int columna) const { return modelo_->headerData(columna, Qt::Horizontal).toString(); }
+
+int Rejilla::columnasVista() const { return modelo_->columnCount(); }
+
+void Rejilla::setColumnasMovibles(bool movibles) { tabla_->horizontalHeader()->setSectionsMovable(movibles); }
+
+// ---- Navigator ----
+
+void Rejilla::setNavegadorVisible(bool visible) { navegador_->setVisible(visible); }
+
+void Rejilla::setPosicionNavegador(PosicionNavegador posicion)
+{
+    auto* capa = static_cast<QVBoxLayout*>(layout());
+    capa->removeWidget(navegador_);
+    capa->insertWidget(posicion == PosicionNavegador::Arriba ? 0 : 1, navegador_);
+}
+
+void Rejilla::setBotonNavegador(Boton boton, bool visible, bool habilitado)
+{
+    QToolButton* b = botones_.value(int(boton));
+    b->setVisible(visible);
+    b->setEnabled(habilitado);
+}
+
+void Rejilla::setBotonesNavegador(const QList<Boton>& visibles)
+{
+    for (const DefBoton& def : kBotones)
+        setBotonNavegador(def.boton, visibles.contains(def.boton));
+}
+
+bool Rejilla::botonVisible(Boton boton) const { return !botones_.value(int(boton))->isHidden(); }
+
+bool Rejilla::botonHabilitado(Boton boton) const { return botones_.value(int(boton))->isEnabled(); }
+
+void Rejilla::setPanelInfoVisible(bool visible) { panelInfo_->setVisible(visible); }
+
+QString Rejilla::textoPanelInfo() const
+{
+    sincronizar();
+    return panelInfo_->text();
+}
+
+void Rejilla::actualizarPanel()
+{
+    const int n = filasVista();
+    const int actual = filaActualVista();
+    panelInfo_->setText(tr("%1 de %2").arg(n == 0 ? 0 : actual + 1).arg(n));
+}
+
+int Rejilla::filasPorPagina() const
+{
+    const int alto = tabla_->verticalHeader()->defaultSectionSize();
+    return std::max(1, tabla_->viewport()->height() / std::max(1, alto));
+}
+
+int Rejilla::columnaFoco() const
+{
+    const QModelIndex actual = tabla_->currentIndex();
+    if (actual.isValid() && !tabla_->isColumnHidden(actual.column()))
+        return actual.column();
+    const QHeaderView* h = tabla_->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logica = h->logicalIndex(v);
+        if (!h->isSectionHidden(logica))
+            return logica;
+    }
+    return 0;
+}
+
+void Rejilla::irAFila(int filaVista)
+{
+    const int n = filasVista();
+    if (n == 0)
+        return;
+    const QModelIndex destino = modelo_->index(std::clamp(filaVista, 0, n - 1), columnaFoco());
+    tabla_->selectionModel()->setCurrentIndex(destino,
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tabla_->scrollTo(destino);
+}
+
+// ---- Current row, both ways ----
+
+void Rejilla::alCambiarFilaVista(const QModelIndex& actual)
+{
+    actualizarPanel();
+    if (sincronizando_ || cambiando_ || !ds_ || !actual.isValid())
+        return;
+    const int fuente = modelo_->filaFuente(actual.row());
+    if (fuente < 0 || fuente == ds_->RecNo())
+        return;
+    sincronizando_ = true;
+    protegido([&] { ds_->setRecNo(fuente); });
+    sincronizando_ = false;
+}
+
+// The dataset moved: the grid follows once control returns to the event loop.
+void Rejilla::seguirDataSet()
+{
+    if (sincronizando_)
+        return; // the grid itself moved it
+    seguimientoPendiente_ = true;
+    if (seguimientoProgramado_)
+        return;
+    seguimientoProgramado_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            seguimientoProgramado_ = false;
+            sincronizar();
+        },
+        Qt::QueuedConnection);
+}
+
+void Rejilla::sincronizar() const
+{
+    modelo_->ordenarPendientes();
+    if (!seguimientoPendiente_ || cambiando_)
+        return;
+    seguimientoPendiente_ = false;
+    auto* yo = const_cast<Rejilla*>(this);
+    const int fuente = ds_ ? ds_->RecNo() : -1;
+    const int fila = fuente >= 0 ? modelo_->filaVista(fuente) : -1;
+    if (fila < 0) {
+        yo->actualizarPanel();
+        return;
+    }
+    QItemSelectionModel* sm = tabla_->selectionModel();
+    const QItemSelection seleccion = sm->selection();
+    const bool varias = seleccion.size() > 1 || (seleccion.size() == 1 && seleccion.first().height() > 1);
+    const QModelIndex destino = modelo_->index(fila, columnaFoco());
+    yo->sincronizando_ = true;
+    if (!varias)
+        sm->setCurrentIndex(destino, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (sm->currentIndex().row() != fila)
+        sm->setCurrentIndex(destino, QItemSelectionModel::NoUpdate); // the operator's selection stays
+    yo->sincronizando_ = false;
+    tabla_->scrollTo(destino);
+    yo->actualizarPanel();
+}
+
+// ---- Sort and filter ----
+
+void Rejilla::ordenar(int columna, Qt::SortOrder sentido)
+{
+    if (columna < 0 || columna >= modelo_->columnCount()) {
+        tabla_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+        modelo_->sort(-1);
+        return;
+    }
+    tabla_->sortByColumn(columna, sentido);
+}
+
+int Rejilla::columnaOrden() const { return modelo_->columnaOrden(); }
+
+Qt::SortOrder Rejilla::sentidoOrden() const { return modelo_->sentidoOrden(); }
+
+void Rejilla::setFiltro(int columna, const QString& texto) { modelo_->setFiltro(columna, texto); }
+
+void Rejilla::setFiltro(const QString& campo, const QString& texto) { setFiltro(columnaPorNombre(campo), texto); }
+
+void Rejilla::quitarFiltro() { modelo_->quitarFiltro(); }
+
+bool Rejilla::hayFiltro() const { return modelo_->hayFiltro(); }
+
+void Rejilla::actualizarBotonFiltro()
+{
+    QToolButton* b = botones_.value(int(Boton::Filtro));
+    b->setChecked(modelo_->hayFiltro());
+    if (modelo_->hayFiltro())
+        b->setToolTip(tr("Filtrar (%1 contiene \"%2\")")
+                          .arg(tituloColumna(modelo_->columnaFiltro()), modelo_->textoFiltro()));
+    else
+        b->setToolTip(tr("Filtrar"));
+}
+
+void Rejilla::mostrarDialogoFiltro()
+{
+    QVector<std::pair<int, QString>> columnas;
+    const QHeaderView* h = tabla_->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c))
+            columnas.push_back({c, tituloColumna(c)});
+    }
+    DialogoFiltro dialogo(this);
+    dialogo.setColumnas(columnas, modelo_->hayFiltro() ? modelo_->columnaFiltro() : columnaFoco());
+    dialogo.setTexto(modelo_->textoFiltro());
+    dialogo.exec();
+    switch (dialogo.resultado()) {
+    case DialogoFiltro::Resultado::Filtrar:
+        setFiltro(dialogo.columna(), dialogo.texto());
+        break;
+    case DialogoFiltro::Resultado::Quitar:
+        quitarFiltro();
+        break;
+    case DialogoFiltro::Resultado::Cancelar:
+        break;
+    }
+    actualizarBotonFiltro();
+}
+
+// ---- Menu, double click ----
+
+void Rejilla::setMenuContextual(QMenu* menu) { menu_ = menu; }
+
+bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (tabla_ && objeto == tabla_->viewport() && evento->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
+        protegido([this] { emit dobleClic(); });
+    return QWidget::eventFilter(objeto, evento);
+}
+
+// ---- Rows ----
+
+int Rejilla::filasVista() const { return modelo_->rowCount(); }
+
+int Rejilla::filaActualVista() const
+{
+    const QModelIndex actual = tabla_->currentIndex();
+    return actual.isValid() ? actual.row() : -1;
+}
+
+int Rejilla::filaActual() const
+{
+    sincronizar();
+    return filaActualVista();
+}
+
+int Rejilla::filaFuente(int filaVista) const
+{
+    sincronizar();
+    return modelo_->filaFuente(filaVista);
+}
+
+int Rejilla::filaVista(int filaFuente) const
+{
+    sincronizar();
+    return modelo_->filaVista(filaFuente);
+}
+
+QVector<int> Rejilla::filasVistaSeleccionadas() const
+{
+    sincronizar();
+    // Selection ranges come in the order they were made; the view's order is what counts.
+    std::vector<std::pair<int, int>> tramos;
+    for (const QItemSelectionRange& r : tabla_->selectionModel()->selection())
+        if (r.isValid())
+            tramos.push_back({r.top(), r.bottom()});
+    std::sort(tramos.begin(), tramos.end());
+    QVector<int> filas;
+    int siguiente = 0;
+    for (const auto& [desde, hasta] : tramos) {
+        for (int f = std::max(desde, siguiente); f <= hasta; ++f)
+            filas.push_back(f);
+        siguiente = std::max(siguiente, hasta + 1);
+    }
+    return filas;
+}
+
+QVector<int> Rejilla::filasSeleccionadas() const
+{
+    QVector<int> filas = filasVistaSeleccionadas();
+    for (int& f : filas)
+        f = modelo_->filaFuente(f);
+    return filas;
+}
+
+QVariant Rejilla::valor(int filaVista, int columnaVista) const
+{
+    sincronizar();
+    return modelo_->index(filaVista, columnaVista).data(Qt::EditRole);
+}
+
+QString Rejilla::texto(int filaVista, int columnaVista) const
+{
+    sincronizar();
+    return modelo_->index(filaVista, columnaVista).data(Qt::DisplayRole).toString();
+}
+
+// ---- Exports and copy ----
+
+std::unique_ptr<TablaVista> Rejilla::tablaDeFilas(const QVector<int>& filasVista, bool todas) const
+{
+    sincronizar();
+    QVector<TablaDataSet::Columna> columnas;
+    const QHeaderView* h = tabla_->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c))
+            columnas << TablaDataSet::Columna{modelo_->columnaFuente(c), tituloColumna(c)};
+    }
+    if (!ds_) {
+        QVector<TablaVista::Columna> soloTitulos;
+        for (const auto& c : columnas)
+            soloTitulos << TablaVista::Columna{c.titulo, false};
+        return std::make_unique<TablaSinDatos>(soloTitulos);
+    }
+    std::vector<int> filas;
+    if (todas) {
+        const int n = modelo_->rowCount();
+        if (n == ds_->RecordCount() && modelo_->columnaOrden() < 0 && !modelo_->hayFiltro())
+            return std::make_unique<TablaDataSet>(*ds_, columnas);
+        filas.reserve(n);
+        for (int f = 0; f < n; ++f)
+            filas.push_back(modelo_->filaFuente(f));
+    } else {
+        filas.reserve(filasVista.size());
+        for (const int f : filasVista)
+            filas.push_back(modelo_->filaFuente(f));
+    }
+    return std::make_unique<TablaDataSet>(*ds_, columnas, std::move(filas));
+}
+
+std::unique_ptr<TablaVista> Rejilla::vista(bool todas) const
+{
+    const QVector<int> seleccion = todas ? QVector<int>() : filasVistaSeleccionadas();
+    return tablaDeFilas(seleccion, todas || seleccion.isEmpty());
+}
+
+QString Rejilla::textoCopia() const { return textoPortapapeles(*tablaDeFilas(filasVistaSeleccionadas(), false)); }
+
+void Rejilla::copiar() const { QApplication::clipboard()->setText(textoCopia()); }
+
+} // namespace nuva
+
+#include "moc_Rejilla.cpp"

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "ColumnaRejilla.h"
+#include "DataSet.h"
+#include "TablaVista.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QTableView;
+class QToolButton;
+
+namespace nuva {
+
+class ModeloRejilla;
+
+// The grid of every window: a table of a dataset's rows with the columns its window defines, whole
+// rows selected (several at once), sorting by a click on a header, a filter the operator can set,
+// and a navigator bar with the record panel ("3 de 25").
+//
+// The grid's current row and the dataset's RecNo follow each other (the grid catches up with the
+// dataset when control returns to the event loop, or when asked anything about its rows, so that
+// a burst of appends costs no scrolling). "View" rows and columns are
+// positions as shown (after the sort and the filter; columns in the order they were defined,
+// hidden ones included); "source" rows are the dataset's row numbers.
+class Rejilla : public QWidget {
+    Q_OBJECT
+public:
+    enum class Boton { Primero, PaginaAnterior, Anterior, Siguiente, PaginaSiguiente, Ultimo, Refrescar, Filtro };
+    enum class PosicionNavegador { Abajo, Arriba };
+
+    explicit Rejilla(QWidget* parent = nullptr);
+    ~Rejilla() override;
+
+    void setDataSet(DataSet* ds);
+    DataSet* dataSet() const { return ds_; }
+
+    // Columns: none defined gives one column per field, headed by the field name.
+    void setColumnas(const QVector<ColumnaRejilla>& columnas);
+    int columnaPorNombre(const QString& campo) const; // view column of a field; -1 when not defined
+    void setColumnaVisible(int columna, bool visible);
+    void setColumnaVisible(const QString& campo, bool visible);
+    bool columnaVisible(int columna) const;
+    bool columnaVisible(const QString& campo) const;
+    int anchoColumna(int columna) const;
+    QString tituloColumna(int columna) const;
+    int columnasVista() const;
+    // Whether the operator may drag columns to other places (not by default).
+    void setColumnasMovibles(bool movibles);
+
+    // Navigator bar.
+    void setNavegadorVisible(bool visible);
+    void setPosicionNavegador(PosicionNavegador posicion);
+    void setBotonNavegador(Boton boton, bool visible, bool habilitado = true);
+    // Shows exactly these buttons, enabled, and hides the others.
+    void setBotonesNavegador(const QList<Boton>& visibles);
+    bool botonVisible(Boton boton) const;
+    bool botonHabilitado(Boton boton) const;
+    void setPanelInfoVisible(bool visible);
+    QString textoPanelInfo() const;
+
+    // Sort by a view column (-1: the dataset's order); the header shows it.
+    void ordenar(int columna, Qt::SortOrder sentido = Qt::AscendingOrder);
+    int columnaOrden() const;
+    Qt::SortOrder sentidoOrden() const;
+    // Rows whose display text in the column contains the text (case and accents ignored).
+    void setFiltro(int columna, const QString& texto);
+    void setFiltro(const QString& campo, const QString& texto);
+    void quitarFiltro();
+    bool hayFiltro() const;
+    // The filter button: asks for a column and a text, or clears the filter.
+    void mostrarDialogoFiltro();
+
+    void setMenuContextual(QMenu* menu);
+
+    int filasVista() const;
+    int filaActual() const; // view row of the current row; -1 when none
+    int filaFuente(int filaVista) const;
+    int filaVista(int filaFuente) const;
+    // Selected rows as dataset row numbers, top to bottom as shown.
+    QVector<int> filasSeleccionadas() const;
+    QVector<int> filasVistaSeleccionadas() const;
+    QVariant valor(int filaVista, int columnaVista) const; // stored value
+    QString texto(int filaVista, int columnaVista) const;  // display text
+
+    // The visible columns and, in the view's order, all rows (todas) or the selected ones (all
+    // rows when none is selected).
+    std::unique_ptr<TablaVista> vista(bool todas) const;
+    // The clipboard copy: captions, then the selected rows only.
+    QString textoCopia() const;
+    void copiar() const;
+
+    QTableView* tabla() const { return tabla_; }
+    ModeloRejilla* modelo() const { return modelo_; }
+
+signals:
+    void dobleClic();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    std::unique_ptr<TablaVista> tablaDeFilas(const QVector<int>& filasVista, bool todas) const;
+    void aplicarColumnas();
+    void seguirDataSet();
+    void sincronizar() const;
+    int filaActualVista() const;
+    void alCambiarFilaVista(const QModelIndex& actual);
+    void irAFila(int filaVista);
+    int filasPorPagina() const;
+    int columnaFoco() const;
+    void actualizarPanel();
+    void actualizarBotonFiltro();
+    void protegido(const std::function<void()>& accion) const;
+
+    QPointer<DataSet> ds_;
+    QMetaObject::Connection conexionDataSet_;
+    QVector<ColumnaRejilla> columnas_;
+    ModeloRejilla* modelo_ = nullptr;
+    QTableView* tabla_ = nullptr;
+    QWidget* navegador_ = nullptr;
+    QHash<int, QToolButton*> botones_;
+    QLabel* panelInfo_ = nullptr;
+    QPointer<QMenu> menu_;
+    bool sincronizando_ = false;
+    mutable bool seguimientoPendiente_ = false;
+    bool seguimientoProgramado_ = false;
+    bool cambiando_ = false; // the model is in the middle of a change
+    bool definiendo_ = false; // setColumnas is replacing the columns
+};
+
+} // namespace nuva

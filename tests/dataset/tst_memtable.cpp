@@ -1,0 +1,424 @@
+#include "MemTable.h"
+#include "NuvaError.h"
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using nuva::DefCampo;
+using nuva::MemTable;
+using nuva::TipoCampo;
+
+Q_DECLARE_METATYPE(nuva::TipoCampo)
+
+namespace {
+
+// Runs f and returns the text of the NuvaError it raises ("" when none).
+template <typename F>
+QString errorDe(F&& f)
+{
+    try {
+        f();
+    } catch (const nuva::NuvaError& e) {
+        return e.mensaje();
+    }
+    return {};
+}
+
+QStringList nombres(const MemTable& t)
+{
+    QStringList r;
+    for (int f = 0; f < t.RecordCount(); ++f)
+        r << t.textoCampo(f, 0);
+    return r;
+}
+
+// A table with one text field and one integer field, rows "a".."c" appended and posted.
+struct Fixture {
+    MemTable t{{{"Nombre", TipoCampo::Texto, 10}, {"N", TipoCampo::Entero, 0}}};
+    Fixture()
+    {
+        t.CreateDataSet();
+        for (const char* n : {"a", "b", "c"}) {
+            t.Append();
+            t.FieldByName("Nombre").setAsString(QString::fromLatin1(n));
+            t.Post();
+        }
+    }
+};
+
+} // namespace
+
+class TstMemTable : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("es_MX"))); }
+
+    void conversiones_data()
+    {
+        QTest::addColumn<TipoCampo>("tipo");
+        QTest::addColumn<int>("tamano");
+        QTest::addColumn<QVariant>("escrito");
+        QTest::addColumn<QVariant>("guardado");
+        QTest::addColumn<QString>("error");
+
+        const QVariant nulo;
+        QTest::newRow("texto cortado") << TipoCampo::Texto << 8 << QVariant("05/04/2017") << QVariant("05/04/20") << "";
+        QTest::newRow("hora cortada") << TipoCampo::Texto << 5 << QVariant("10:15:30") << QVariant("10:15") << "";
+        QTest::newRow("texto sin límite") << TipoCampo::Texto << 0 << QVariant("Núñez") << QVariant("Núñez") << "";
+        QTest::newRow("texto vacío") << TipoCampo::Texto << 5 << QVariant("") << nulo << "";
+        QTest::newRow("sin partir un carácter") << TipoCampo::Texto << 2 << QVariant(QStringLiteral("a\U0001F600b"))
+                                                << QVariant("a") << "";
+        QTest::newRow("número a texto") << TipoCampo::Texto << 10 << QVariant(850.75) << QVariant("850.75") << "";
+        QTest::newRow("entero con ceros") << TipoCampo::Entero << 0 << QVariant("000012345") << QVariant(qint64(12345))
+                                          << "";
+        QTest::newRow("entero vacío") << TipoCampo::Entero << 0 << QVariant("") << nulo << "";
+        QTest::newRow("entero inválido") << TipoCampo::Entero << 0 << QVariant("12a") << nulo
+                                         << "'12a' is not a valid integer value for field 'F'";
+        QTest::newRow("entero de blancos") << TipoCampo::Entero << 0 << QVariant("  ") << nulo
+                                           << "'  ' is not a valid integer value for field 'F'";
+        QTest::newRow("entero fuera de 32 bits") << TipoCampo::Entero << 0 << QVariant("3000000000") << nulo
+                                                 << "'3000000000' is not a valid integer value for field 'F'";
+        QTest::newRow("entero desde flotante") << TipoCampo::Entero << 0 << QVariant(7.6) << QVariant(qint64(8)) << "";
+        QTest::newRow("flotante") << TipoCampo::Flotante << 0 << QVariant("850.75") << QVariant(850.75) << "";
+        QTest::newRow("flotante vacío") << TipoCampo::Flotante << 0 << QVariant("") << nulo << "";
+        QTest::newRow("flotante inválido") << TipoCampo::Flotante << 0 << QVariant("abc") << nulo
+                                           << "'abc' is not a valid floating point value";
+        QTest::newRow("flotante con coma") << TipoCampo::Flotante << 0 << QVariant("1,5") << nulo
+                                           << "'1,5' is not a valid floating point value";
+        QTest::newRow("fecha sin hora") << TipoCampo::Fecha << 0
+                                        << QVariant(QDateTime(QDate(2017, 4, 5), QTime(10, 30)))
+                                        << QVariant(QDate(2017, 4, 5)) << "";
+        QTest::newRow("fecha ISO") << TipoCampo::Fecha << 0 << QVariant("2017-04-05") << QVariant(QDate(2017, 4, 5))
+                                   << "";
+        QTest::newRow("fecha local") << TipoCampo::Fecha << 0 << QVariant("05/04/2017") << QVariant(QDate(2017, 4, 5))
+                                     << "";
+        QTest::newRow("fecha local corta") << TipoCampo::Fecha << 0 << QVariant("05/04/17")
+                                           << QVariant(QDate(2017, 4, 5)) << "";
+        QTest::newRow("fecha de día OLE") << TipoCampo::Fecha << 0 << QVariant(1.0) << QVariant(QDate(1899, 12, 31))
+                                          << "";
+        QTest::newRow("fecha inválida") << TipoCampo::Fecha << 0 << QVariant("hola") << nulo
+                                        << "'hola' is not a valid date";
+        QTest::newRow("fecha y hora") << TipoCampo::FechaHora << 0
+                                      << QVariant(QDateTime(QDate(2017, 4, 5), QTime(10, 30)))
+                                      << QVariant(QDateTime(QDate(2017, 4, 5), QTime(10, 30))) << "";
+    }
+
+    void conversiones()
+    {
+        QFETCH(TipoCampo, tipo);
+        QFETCH(int, tamano);
+        QFETCH(QVariant, escrito);
+        QFETCH(QVariant, guardado);
+        QFETCH(QString, error);
+
+        MemTable t({{QStringLiteral("F"), tipo, tamano}});
+        t.CreateDataSet();
+        t.Append();
+        const QString obtenido = errorDe([&] { t.FieldByName(QStringLiteral("f")).setValue(escrito); });
+        QCOMPARE(obtenido, error);
+        if (!error.isEmpty()) {
+            // The failed write changed nothing, and the error is a conversion error.
+            QVERIFY_THROWS_EXCEPTION(nuva::ConversionError, t.campoEn(0).setValue(escrito));
+        }
+        QCOMPARE(t.valor(0, 0).isNull(), guardado.isNull());
+        if (!guardado.isNull()) {
+            QCOMPARE(t.valor(0, 0).typeId(), guardado.typeId());
+            QCOMPARE(t.valor(0, 0), guardado);
+        }
+    }
+
+    void escriturasFueraDeEdicion()
+    {
+        Fixture fx;
+        QCOMPARE(errorDe([&] { fx.t.FieldByName("Nombre").setAsString("z"); }),
+                 QStringLiteral("Dataset not in edit or insert mode"));
+        fx.t.Close();
+        QCOMPARE(errorDe([&] { fx.t.Append(); }), QStringLiteral("Cannot perform this operation on a closed dataset"));
+        QCOMPARE(fx.t.RecordCount(), 0);
+    }
+
+    void insertarAntesDeLaActual()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        QCOMPARE(t.RecNo(), 2); // the appended row is current
+        t.setRecNo(1);
+        QSignalSpy cambios(&t, &nuva::DataSet::filaActualCambiada);
+        t.Insert();
+        QCOMPARE(t.State(), MemTable::Estado::Insert);
+        QCOMPARE(t.RecNo(), 1);
+        QCOMPARE(cambios.size(), 1); // same number, another row: announced
+        QVERIFY(t.FieldByName("Nombre").IsNull());
+        t.FieldByName("Nombre").setAsString("x");
+        t.Post();
+        QCOMPARE(t.State(), MemTable::Estado::Browse);
+        QCOMPARE(nombres(t), QStringList({"a", "x", "b", "c"}));
+
+        // Cancelling an inserted row drops it and comes back to the row that was current.
+        t.setRecNo(2);
+        t.Insert();
+        t.FieldByName("Nombre").setAsString("y");
+        t.Cancel();
+        QCOMPARE(nombres(t), QStringList({"a", "x", "b", "c"}));
+        QCOMPARE(t.RecNo(), 2);
+        t.Append();
+        t.Cancel();
+        QCOMPARE(t.RecordCount(), 4);
+        QCOMPARE(t.RecNo(), 3);
+        // Delete while inserting drops the new row only.
+        t.Insert();
+        t.Delete();
+        QCOMPARE(nombres(t), QStringList({"a", "x", "b", "c"}));
+    }
+
+    void editarYCancelar()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.setRecNo(1);
+        t.Edit();
+        QCOMPARE(t.State(), MemTable::Estado::Edit);
+        t.FieldByName("Nombre").setAsString("cambiado");
+        t.FieldByName("N").setAsInteger(5);
+        QCOMPARE(t.FieldByName("Nombre").AsString(), QStringLiteral("cambiado"));
+        QSignalSpy cambios(&t, &nuva::DataSet::filaActualCambiada);
+        t.Cancel();
+        QCOMPARE(cambios.size(), 1); // editors bound to the row read it again
+        QCOMPARE(nombres(t), QStringList({"a", "b", "c"}));
+        QVERIFY(t.FieldByName("N").IsNull());
+
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("b2");
+        t.Post();
+        t.Cancel(); // nothing pending: nothing to undo
+        QCOMPARE(nombres(t), QStringList({"a", "b2", "c"}));
+
+        // Leaving the edited row, or appending, stores the change first.
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("b3");
+        t.Next();
+        QCOMPARE(t.State(), MemTable::Estado::Browse);
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("c2");
+        t.Append();
+        t.Cancel();
+        QCOMPARE(nombres(t), QStringList({"a", "b3", "c2"}));
+    }
+
+    void editarTablaVaciaInserta()
+    {
+        MemTable t({{"A", TipoCampo::Texto, 5}});
+        t.CreateDataSet();
+        t.Edit();
+        QCOMPARE(t.State(), MemTable::Estado::Insert);
+        QCOMPARE(t.RecordCount(), 1);
+        t.Cancel();
+        QCOMPARE(t.RecordCount(), 0);
+        QCOMPARE(t.RecNo(), -1);
+    }
+
+    void borrar()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.setRecNo(1);
+        QSignalSpy cambios(&t, &nuva::DataSet::filaActualCambiada);
+        t.Delete();
+        QCOMPARE(nombres(t), QStringList({"a", "c"}));
+        QCOMPARE(t.RecNo(), 1); // the next row
+        QCOMPARE(t.FieldByName("Nombre").AsString(), QStringLiteral("c"));
+        QCOMPARE(cambios.size(), 1);
+        t.Delete();
+        QCOMPARE(t.RecNo(), 0); // no next row: the last one
+        t.Delete();
+        QCOMPARE(t.RecNo(), -1);
+        QVERIFY(t.IsEmpty());
+        QCOMPARE(errorDe([&] { t.Delete(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    }
+
+    void vaciarCerrarYAbrir()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        QSignalSpy estado(&t, &nuva::DataSet::estadoCambiado);
+        t.EmptyDataSet();
+        QVERIFY(t.Active());
+        QCOMPARE(t.RecordCount(), 0);
+        t.Close();
+        QVERIFY(!t.Active());
+        QCOMPARE(errorDe([&] { t.setCampos({}); }), QString());
+        QCOMPARE(errorDe([&] { t.CreateDataSet(); }), QStringLiteral("Field definitions required"));
+        t.setCampos({{"Otro", TipoCampo::Entero, 0}});
+        t.Open();
+        QCOMPARE(t.FieldCount(), 1);
+        QCOMPARE(estado.size(), 3);
+        QCOMPARE(errorDe([&] { t.setCampos({}); }), QStringLiteral("Cannot perform this operation on an open dataset"));
+    }
+
+    void agregarVarias()
+    {
+        MemTable t({{"T", TipoCampo::Texto, 3}, {"N", TipoCampo::Entero, 0}, {"F", TipoCampo::Fecha, 0}});
+        t.CreateDataSet();
+        t.agregarFilas({{"abcdef", "7", QDate(2020, 1, 2)}, {"x"}});
+        QCOMPARE(t.RecordCount(), 2);
+        QCOMPARE(t.RecNo(), 1);
+        QCOMPARE(t.valor(0, 0), QVariant("abc"));
+        QCOMPARE(t.valor(0, 1), QVariant(qint64(7)));
+        QVERIFY(t.valor(1, 1).isNull());
+        // One bad value adds nothing.
+        QCOMPARE(errorDe([&] { t.agregarFilas({{"ok", "1"}, {"mal", "uno"}}); }),
+                 QStringLiteral("'uno' is not a valid integer value for field 'N'"));
+        QCOMPARE(t.RecordCount(), 2);
+        t.AppendRecord({"z", 3});
+        QCOMPARE(t.RecordCount(), 3);
+        QCOMPARE(t.State(), MemTable::Estado::Browse);
+    }
+
+    // The Qt model stays consistent through every kind of change.
+    void modeloConsistente()
+    {
+        MemTable t({{"Nombre", TipoCampo::Texto, 10}, {"N", TipoCampo::Entero, 0}});
+        QAbstractItemModelTester tester(t.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        t.CreateDataSet();
+        for (int i = 0; i < 5; ++i) {
+            t.Append();
+            t.FieldByName("Nombre").setAsString(QString::number(i));
+            t.FieldByName("N").setAsInteger(i);
+            t.Post();
+        }
+        t.setRecNo(2);
+        t.Insert();
+        t.FieldByName("Nombre").setAsString("nuevo");
+        t.Cancel();
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("editado");
+        t.Cancel();
+        t.First();
+        t.Delete();
+        t.Last();
+        t.Delete();
+        t.agregarFilas({{"p", 1}, {"q", 2}});
+        QCOMPARE(t.modelo()->rowCount(), t.RecordCount());
+        QCOMPARE(t.modelo()->index(t.RecordCount() - 1, 0).data().toString(), QStringLiteral("q"));
+        t.EmptyDataSet();
+        t.Close();
+        QCOMPARE(t.modelo()->columnCount(), 0);
+        t.CreateDataSet();
+        QCOMPARE(t.modelo()->columnCount(), 2);
+        QCOMPARE(t.modelo()->rowCount(), 0);
+    }
+
+    void locate()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.Append();
+        t.FieldByName("Nombre").setAsString("b"); // a second "b"
+        t.FieldByName("N").setAsInteger(12345);
+        t.Post();
+        QVERIFY(t.Locate("nombre", "b"));
+        QCOMPARE(t.RecNo(), 1);
+        QVERIFY(t.Locate("N", 12345));
+        QCOMPARE(t.RecNo(), 3);
+        QVERIFY(!t.Locate("Nombre", "B")); // exact, case-sensitive
+        QVERIFY(!t.Locate("N", QVariant()));
+        QCOMPARE(errorDe([&] { t.Locate("Nada", "x"); }), QStringLiteral("Field 'Nada' not found"));
+
+        // Edits and deletes are seen by the next search.
+        t.setRecNo(1);
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("z");
+        QVERIFY(t.Locate("Nombre", "z")); // posts the pending change first
+        QCOMPARE(t.State(), MemTable::Estado::Browse);
+        QVERIFY(t.Locate("Nombre", "b"));
+        QCOMPARE(t.RecNo(), 3);
+        t.setRecNo(0);
+        t.Delete();
+        QVERIFY(t.Locate("Nombre", "b"));
+        QCOMPARE(t.RecNo(), 2);
+        t.setRecNo(0);
+        t.Insert();
+        t.FieldByName("Nombre").setAsString("b");
+        t.Post();
+        QVERIFY(t.Locate("Nombre", "b"));
+        QCOMPARE(t.RecNo(), 0);
+    }
+
+    // Random changes, each followed by searches that must agree with a plain scan.
+    void locateComoUnRecorrido()
+    {
+        MemTable t({{"K", TipoCampo::Texto, 4}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        QRandomGenerator azar(20170405);
+        auto clave = [&] { return QString::number(azar.bounded(12)); };
+        for (int paso = 0; paso < 1500; ++paso) {
+            const int op = azar.bounded(10);
+            if (op < 4 || t.IsEmpty()) {
+                t.Append();
+                t.FieldByName("K").setAsString(clave());
+                t.FieldByName("N").setAsInteger(azar.bounded(12));
+                t.Post();
+            } else if (op < 5) {
+                t.setRecNo(azar.bounded(t.RecordCount()));
+                t.Insert();
+                t.FieldByName("K").setAsString(clave());
+                azar.bounded(2) ? t.Post() : t.Cancel();
+            } else if (op < 7) {
+                t.setRecNo(azar.bounded(t.RecordCount()));
+                t.Edit();
+                t.FieldByName("K").setAsString(azar.bounded(4) ? clave() : QString());
+                t.FieldByName("N").setAsInteger(azar.bounded(12));
+                azar.bounded(3) ? t.Post() : t.Cancel();
+            } else {
+                t.setRecNo(azar.bounded(t.RecordCount()));
+                t.Delete();
+            }
+            for (const char* campo : {"K", "N"}) {
+                const int col = t.indiceCampo(campo);
+                const QString buscado = clave();
+                int esperado = -1;
+                for (int f = 0; f < t.RecordCount() && esperado < 0; ++f)
+                    if (!t.valor(f, col).isNull() && t.textoCampo(f, col) == buscado)
+                        esperado = f;
+                const bool hallado = t.Locate(campo, buscado);
+                QCOMPARE(hallado, esperado >= 0);
+                if (hallado)
+                    QCOMPARE(t.RecNo(), esperado);
+            }
+        }
+    }
+
+    // The payment import searches the reference of every line before appending it.
+    void locateRapidoEnTablasGrandes()
+    {
+        MemTable t({{"Referencia", TipoCampo::Texto, 50}, {"Importe", TipoCampo::Texto, 16},
+                    {"RegistroProspecto", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        t.modelo(); // with a model listening, as in a window
+        QElapsedTimer reloj;
+        reloj.start();
+        int agregadas = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const QString ref = QStringLiteral("012%1").arg(i % 190000, 10, 10, QLatin1Char('0'));
+            if (t.Locate("Referencia", ref))
+                continue;
+            t.Append();
+            t.FieldByName("Referencia").setAsString(ref);
+            t.FieldByName("Importe").setAsString("850.00");
+            t.FieldByName("RegistroProspecto").setAsString(ref.mid(4));
+            t.Post();
+            ++agregadas;
+        }
+        QCOMPARE(agregadas, 190000);
+        QVERIFY(t.Locate("Referencia", QStringLiteral("0120000000007")));
+        QCOMPARE(t.RecNo(), 7);
+        qInfo("200000 búsquedas y 190000 altas: %lld ms", reloj.elapsed());
+        QVERIFY2(reloj.elapsed() < 30000, "the search is no longer indexed");
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMemTable)
+#include "tst_memtable.moc"

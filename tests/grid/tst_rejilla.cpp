@@ -1,0 +1,272 @@
+#include "DialogoFiltro.h"
+#include "MemTable.h"
+#include "ModeloRejilla.h"
+#include "Rejilla.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using nuva::ColumnaRejilla;
+using nuva::MemTable;
+using nuva::Rejilla;
+using nuva::TipoCampo;
+
+namespace {
+
+// A bound grid over people with a number and an amount; columns in another order than the fields.
+struct Fixture {
+    MemTable t{{{"Nombre", TipoCampo::Texto, 20}, {"N", TipoCampo::Entero, 0}, {"Importe", TipoCampo::Flotante, 0}}};
+    Rejilla rejilla;
+
+    explicit Fixture(const QStringList& nombres = {"Núñez", "Nuño", "Ñandú", "Oscar", "Ávila", "Zapata"})
+    {
+        t.CreateDataSet();
+        for (int i = 0; i < nombres.size(); ++i)
+            t.AppendRecord({nombres[i], i + 1, (i + 1) * 10.5});
+        rejilla.setColumnas({{"n", "Número", 60}, {"nombre", "", 138}, {"IMPORTE", "Importe", 0, false}});
+        rejilla.setDataSet(&t);
+        rejilla.resize(500, 300);
+        rejilla.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rejilla));
+        rejilla.tabla()->setFocus();
+    }
+
+    QPoint centroFila(int filaVista) const
+    {
+        return rejilla.tabla()->visualRect(rejilla.modelo()->index(filaVista, 1)).center();
+    }
+    void clic(int filaVista, Qt::KeyboardModifiers teclas = {})
+    {
+        QTest::mouseClick(rejilla.tabla()->viewport(), Qt::LeftButton, teclas, centroFila(filaVista));
+    }
+    QToolButton* boton(const char* nombre) const { return rejilla.findChild<QToolButton*>(nombre); }
+    QStringList nombresVista() const
+    {
+        QStringList r;
+        for (int f = 0; f < rejilla.filasVista(); ++f)
+            r << rejilla.texto(f, 1);
+        return r;
+    }
+};
+
+} // namespace
+
+class TstRejilla : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("es_MX"))); }
+
+    void columnasDefinidas()
+    {
+        Fixture fx;
+        QCOMPARE(fx.rejilla.columnasVista(), 3);
+        QCOMPARE(fx.rejilla.tituloColumna(0), QStringLiteral("Número"));
+        QCOMPARE(fx.rejilla.tituloColumna(1), QStringLiteral("nombre")); // no caption: the field name
+        QCOMPARE(fx.rejilla.anchoColumna(0), 60);
+        QCOMPARE(fx.rejilla.anchoColumna(1), 138);
+        QVERIFY(!fx.rejilla.columnaVisible("Importe"));
+        QCOMPARE(fx.rejilla.texto(0, 1), QStringLiteral("Núñez"));
+        QCOMPARE(fx.rejilla.valor(0, 0), QVariant(qint64(1)));
+        QVERIFY(!fx.rejilla.tabla()->horizontalHeader()->sectionsMovable());
+
+        // Opening the table again keeps the columns as they were.
+        fx.rejilla.setColumnaVisible("importe", true);
+        fx.t.Close();
+        fx.t.CreateDataSet();
+        QVERIFY(fx.rejilla.columnaVisible(2));
+        QVERIFY(!fx.rejilla.tabla()->isColumnHidden(2));
+        QCOMPARE(fx.rejilla.anchoColumna(1), 138);
+
+        Rejilla sinColumnas;
+        sinColumnas.setDataSet(&fx.t);
+        QCOMPARE(sinColumnas.columnasVista(), 3);
+        QCOMPARE(sinColumnas.tituloColumna(2), QStringLiteral("Importe"));
+    }
+
+    void ocultarColumnasConservaFilasYSeleccion()
+    {
+        Fixture fx;
+        fx.clic(1);
+        fx.clic(3, Qt::ControlModifier);
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({1, 3}));
+        fx.rejilla.setColumnaVisible("Nombre", false);
+        QVERIFY(fx.rejilla.tabla()->isColumnHidden(1));
+        QCOMPARE(fx.rejilla.filasVista(), 6);
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({1, 3}));
+        fx.rejilla.setColumnaVisible(1, true);
+        QCOMPARE(fx.rejilla.anchoColumna(1), 138);
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({1, 3}));
+    }
+
+    void seleccionEnElOrdenDeLaVista()
+    {
+        Fixture fx;
+        fx.rejilla.ordenar(1); // Ávila, Núñez, Nuño, Ñandú, Oscar, Zapata
+        fx.clic(4);                              // Oscar
+        fx.clic(0, Qt::ControlModifier);         // Ávila
+        fx.clic(2, Qt::ControlModifier);         // Nuño
+        QCOMPARE(fx.rejilla.filasVistaSeleccionadas(), QVector<int>({0, 2, 4}));
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({4, 1, 3}));
+    }
+
+    void copiarAlPortapapeles()
+    {
+        Fixture fx;
+        fx.rejilla.setColumnaVisible("Importe", true);
+        fx.rejilla.tabla()->clearSelection();
+        QCOMPARE(fx.rejilla.textoCopia(), QStringLiteral("Número\tnombre\tImporte"));
+        fx.clic(4);
+        fx.clic(1, Qt::ControlModifier);
+        fx.rejilla.copiar();
+        const QString esperado = QStringLiteral("Número\tnombre\tImporte\r\n2\tNuño\t21\r\n5\tÁvila\t52.5");
+        QCOMPARE(QApplication::clipboard()->text(), esperado);
+        // Hidden columns are not copied.
+        fx.rejilla.setColumnaVisible("Nombre", false);
+        QCOMPARE(fx.rejilla.textoCopia(), QStringLiteral("Número\tImporte\r\n2\t21\r\n5\t52.5"));
+    }
+
+    void ordenarConUnClicEnElTitulo()
+    {
+        Fixture fx;
+        QHeaderView* h = fx.rejilla.tabla()->horizontalHeader();
+        const QPoint titulo(h->sectionViewportPosition(1) + 10, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, titulo);
+        QCOMPARE(fx.nombresVista(), QStringList({"Ávila", "Núñez", "Nuño", "Ñandú", "Oscar", "Zapata"}));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, titulo);
+        QCOMPARE(fx.nombresVista(), QStringList({"Zapata", "Oscar", "Ñandú", "Nuño", "Núñez", "Ávila"}));
+        QCOMPARE(fx.rejilla.sentidoOrden(), Qt::DescendingOrder);
+        fx.rejilla.ordenar(-1);
+        QCOMPARE(fx.nombresVista(), QStringList({"Núñez", "Nuño", "Ñandú", "Oscar", "Ávila", "Zapata"}));
+        QCOMPARE(h->sortIndicatorSection(), -1);
+    }
+
+    void filtrar()
+    {
+        Fixture fx;
+        fx.rejilla.setFiltro("Nombre", QStringLiteral("NU"));
+        QCOMPARE(fx.nombresVista(), QStringList({"Núñez", "Nuño"}));
+        QCOMPARE(fx.rejilla.textoPanelInfo().endsWith(QStringLiteral(" de 2")), true);
+        fx.rejilla.quitarFiltro();
+        QCOMPARE(fx.rejilla.filasVista(), 6);
+
+        // The filter button: the operator picks the column and types the text.
+        QTimer::singleShot(0, &fx.rejilla, [&] {
+            auto* dialogo = fx.rejilla.findChild<nuva::DialogoFiltro*>();
+            QVERIFY(dialogo);
+            dialogo->comboColumna()->setCurrentIndex(dialogo->comboColumna()->findText("nombre"));
+            dialogo->editTexto()->setText(QStringLiteral("ávi"));
+            dialogo->botonFiltrar()->click();
+        });
+        fx.boton("botonFiltro")->click();
+        QCOMPARE(fx.nombresVista(), QStringList({"Ávila"}));
+        QVERIFY(fx.boton("botonFiltro")->isChecked());
+
+        QTimer::singleShot(0, &fx.rejilla, [&] { fx.rejilla.findChild<nuva::DialogoFiltro*>()->botonQuitar()->click(); });
+        fx.boton("botonFiltro")->click();
+        QCOMPARE(fx.rejilla.filasVista(), 6);
+        QVERIFY(!fx.boton("botonFiltro")->isChecked());
+    }
+
+    void filaActualEnAmbosSentidos()
+    {
+        QStringList nombres;
+        for (int i = 0; i < 25; ++i)
+            nombres << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+        Fixture fx(nombres);
+        fx.t.setRecNo(2);
+        QCOMPARE(fx.rejilla.filaActual(), 2);
+        QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("3 de 25"));
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({2}));
+
+        fx.rejilla.ordenar(0, Qt::DescendingOrder);
+        QCOMPARE(fx.rejilla.filaActual(), 22);
+        QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("23 de 25"));
+        fx.clic(0);
+        QCOMPARE(fx.t.RecNo(), 24);
+        fx.boton("botonSiguiente")->click();
+        QCOMPARE(fx.t.RecNo(), 23);
+        fx.boton("botonUltimo")->click();
+        QCOMPARE(fx.t.RecNo(), 0);
+        QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("25 de 25"));
+
+        fx.t.Delete(); // the next row takes its place
+        QCOMPARE(fx.t.RecNo(), 0);
+        QCOMPARE(fx.t.FieldByName("Nombre").AsString(), QStringLiteral("P01"));
+        QCOMPARE(fx.rejilla.filaFuente(fx.rejilla.filaActual()), 0);
+        QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("24 de 24"));
+
+        fx.t.AppendRecord({"Z", 99});
+        QCOMPARE(fx.rejilla.filaActual(), 0); // the largest number, first in descending order
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({24}));
+
+        fx.t.EmptyDataSet();
+        QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
+    }
+
+    void vistaParaExportar()
+    {
+        Fixture fx;
+        fx.rejilla.setColumnaVisible("Importe", true);
+        fx.rejilla.setColumnaVisible("n", false);
+        fx.rejilla.ordenar(1, Qt::DescendingOrder);
+        fx.rejilla.setFiltro(1, QStringLiteral("a")); // Zapata, Oscar, Ñandú, Ávila
+        QCoreApplication::processEvents(); // the grid settles on the current row
+        fx.rejilla.tabla()->clearSelection();
+
+        auto todas = fx.rejilla.vista(true);
+        QCOMPARE(todas->columnas().size(), 2);
+        QCOMPARE(todas->columnas().at(0).titulo, QStringLiteral("nombre"));
+        QVERIFY(!todas->columnas().at(0).numerica);
+        QVERIFY(todas->columnas().at(1).numerica);
+        QCOMPARE(todas->filas(), 4);
+        QCOMPARE(todas->texto(0, 0), QStringLiteral("Zapata"));
+        QCOMPARE(todas->texto(3, 0), QStringLiteral("Ávila"));
+        QCOMPARE(todas->valor(3, 1), QVariant(52.5));
+
+        QCOMPARE(fx.rejilla.vista(false)->filas(), 4); // nothing selected: all rows
+        fx.clic(3);
+        fx.clic(0, Qt::ControlModifier);
+        auto seleccion = fx.rejilla.vista(false);
+        QCOMPARE(seleccion->filas(), 2);
+        QCOMPARE(seleccion->texto(0, 0), QStringLiteral("Zapata"));
+        QCOMPARE(seleccion->texto(1, 0), QStringLiteral("Ávila"));
+    }
+
+    void dobleClic()
+    {
+        Fixture fx(QStringList{});
+        QSignalSpy spy(&fx.rejilla, &Rejilla::dobleClic);
+        // Also on an empty grid: the print list opens a new row that way.
+        QTest::mouseDClick(fx.rejilla.tabla()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
+    }
+
+    void navegador()
+    {
+        Fixture fx;
+        using B = Rejilla::Boton;
+        fx.rejilla.setBotonesNavegador({B::Anterior, B::PaginaSiguiente, B::Refrescar, B::Filtro});
+        QVERIFY(fx.boton("botonAnterior")->isVisible());
+        QVERIFY(!fx.boton("botonPrimero")->isVisible());
+        fx.rejilla.setBotonNavegador(B::Refrescar, true, false);
+        QVERIFY(!fx.boton("botonRefrescar")->isEnabled());
+        fx.rejilla.setPosicionNavegador(Rejilla::PosicionNavegador::Arriba);
+        fx.rejilla.layout()->activate();
+        QVERIFY(fx.rejilla.findChild<QWidget*>("navegador")->y() < fx.rejilla.tabla()->y());
+    }
+};
+
+QTEST_MAIN(TstRejilla)
+#include "tst_rejilla.moc"
