@@ -21,8 +21,9 @@ const char* const kSqlProspectos =
     "CobrosProspectos.Monto as Pagado from Prospectos left join GruposEnFormacion on "
     "Prospectos.CGrupo=GruposEnFormacion.clave left join Cursos on GruposEnFormacion.CCurso= Cursos.Clave left join "
     "CobrosProspectos on Prospectos.RegistroProspecto = CobrosProspectos.RegistroProspecto Where "
-    "GruposEnFormacion.Clave=?";
+    "cast(GruposEnFormacion.Clave as text)=?";
 
+// The key is compared as the operator typed it: " 1" or "01" is not group 1.
 } // namespace
 
 NucleoCobros::NucleoCobros(TFDM& dm, QObject* parent) : QObject(parent), dm_(dm)

@@ -1,4 +1,5 @@
 #include "Aplicacion.h"
+#include "NuvaError.h"
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
 #include "UAcercaDe.h"
