@@ -6,7 +6,8 @@
 #include "Lanzador.h"
 #include "NucleoCobros.h"
 #include "NuvaError.h"
-#include "TablaDeDataSet.h"
+#include "TablaDataSet.h"
+#include "TextoAlineado.h"
 #include "UDM.h"
 #include "UImpresionOXXO.h"
 
@@ -133,12 +134,13 @@ int cmdReferencia(const Argumentos& a, DialogosConsola& d)
     return 0;
 }
 
-QStringList camposVisibles()
+// The prospect grid's visible columns over the searched list.
+QVector<nuva::TablaDataSet::Columna> columnasVisibles(const nuva::DataSet& ds)
 {
-    QStringList r;
+    QVector<nuva::TablaDataSet::Columna> r;
     for (const nuva::ColumnaLista& c : nuva::NucleoCobros::columnasProspectos())
         if (c.visible)
-            r << c.campo;
+            r.append({ds.indiceCampo(c.campo), c.campo});
     return r;
 }
 
@@ -149,7 +151,7 @@ int cmdGrupo(const Argumentos& a, DialogosConsola& d)
     d.volcar(false);
     if (!campus.cobros.QProspectosOrden->Active())
         return 1;
-    nuva::TablaDeDataSet tabla(*campus.cobros.QProspectosOrden, camposVisibles());
+    const nuva::TablaDataSet tabla(*campus.cobros.QProspectosOrden, columnasVisibles(*campus.cobros.QProspectosOrden));
     if (a.tiene(QStringLiteral("exportar"))) {
         const QString destino = a.valor(QStringLiteral("exportar"));
         const int entrada = nuva::entradaCobrosPorExtension(destino);

@@ -1,32 +1,8 @@
-#include "TablaDeDataSet.h"
+#include "TextoAlineado.h"
 
-#include "NuvaError.h"
+#include <algorithm>
 
 namespace nuva {
-
-TablaDeDataSet::TablaDeDataSet(DataSet& ds, const QStringList& campos) : ds_(ds)
-{
-    for (const QString& c : campos) {
-        const int i = ds.indiceCampo(c);
-        if (i < 0)
-            throw NuvaError(QStringLiteral("Field '%1' not found").arg(c));
-        indices_ << i;
-        const TipoCampo t = ds.campo(i).tipo;
-        columnas_.append({ds.campo(i).nombre, t == TipoCampo::Entero || t == TipoCampo::Flotante});
-    }
-}
-
-QVector<TablaVista::Columna> TablaDeDataSet::columnas() const { return columnas_; }
-
-QVariant TablaDeDataSet::valor(qsizetype fila, int columna) const
-{
-    return ds_.valor(int(fila), indices_.at(columna));
-}
-
-QString TablaDeDataSet::texto(qsizetype fila, int columna) const
-{
-    return ds_.textoCampo(int(fila), indices_.at(columna));
-}
 
 QString textoAlineado(const TablaVista& tabla)
 {
