@@ -138,7 +138,7 @@ int cmdReferencia(const Argumentos& a, DialogosConsola& d)
 QVector<nuva::TablaDataSet::Columna> columnasVisibles(const nuva::DataSet& ds)
 {
     QVector<nuva::TablaDataSet::Columna> r;
-    for (const nuva::ColumnaLista& c : nuva::NucleoCobros::columnasProspectos())
+    for (const nuva::ColumnaRejilla& c : nuva::NucleoCobros::columnasProspectos())
         if (c.visible)
             r.append({ds.indiceCampo(c.campo), c.campo});
     return r;

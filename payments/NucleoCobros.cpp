@@ -76,12 +76,12 @@ void NucleoCobros::buscarporGrupo(const QString& V_Grupo)
         dialogos().mensaje(QStringLiteral("No se encontraron alumnos para el grupo ") + V_Grupo);
 }
 
-const QVector<ColumnaLista>& NucleoCobros::columnasProspectos()
+const QVector<ColumnaRejilla>& NucleoCobros::columnasProspectos()
 {
-    static const QVector<ColumnaLista> columnas = {
-        {QStringLiteral("RegistroProspecto")},   {QStringLiteral("Nombre"), 138},
-        {QStringLiteral("ApellidoPaterno"), 159}, {QStringLiteral("ApellidoMaterno"), 125},
-        {QStringLiteral("CCurso")},              {QStringLiteral("Costo")},
+    static const QVector<ColumnaRejilla> columnas = {
+        {QStringLiteral("RegistroProspecto")},       {QStringLiteral("Nombre"), {}, 138},
+        {QStringLiteral("ApellidoPaterno"), {}, 159}, {QStringLiteral("ApellidoMaterno"), {}, 125},
+        {QStringLiteral("CCurso")},                  {QStringLiteral("Costo")},
         {QStringLiteral("Pagado")}};
     return columnas;
 }

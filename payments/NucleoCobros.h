@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnaRejilla.h"
 #include "Query.h"
 
 #include <QDateTime>
@@ -15,13 +16,6 @@ namespace nuva {
 struct OrdenPago {
     QString codigo;
     QList<QPair<QString, QString>> parametros; // in the order they are set
-};
-
-// A column of a grid: the field it shows, its width (0: the grid's default) and whether it shows.
-struct ColumnaLista {
-    QString campo;
-    int ancho = 0;
-    bool visible = true;
 };
 
 // The payments window without widgets: the prospect list of a group, the due date that follows
@@ -49,7 +43,7 @@ public:
                               double costo);
     static QString rutaPlantillaOrden();
     // The prospect grid's columns, in order.
-    static const QVector<ColumnaLista>& columnasProspectos();
+    static const QVector<ColumnaRejilla>& columnasProspectos();
 
 signals:
     void vigenciaCambiada(const QDateTime& v);

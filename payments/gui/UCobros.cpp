@@ -1,6 +1,7 @@
 #include "UCobros.h"
 
 #include "Formato.h"
+#include "GuardarRejilla.h"
 #include "Protegido.h"
 #include "Rejilla.h"
 #include "Reloj.h"
@@ -145,10 +146,7 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     cxGrid1 = new nuva::Rejilla(hoja);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setDataSet(QProspectosOrden);
-    QVector<nuva::ColumnaRejilla> columnas;
-    for (const nuva::ColumnaLista& c : nuva::NucleoCobros::columnasProspectos())
-        columnas.append({c.campo, c.campo, c.ancho, c.visible});
-    cxGrid1->setColumnas(columnas);
+    cxGrid1->setColumnas(nuva::NucleoCobros::columnasProspectos());
     cxGrid1->setMenuContextual(PopupMenu_cobros);
 
     StatusBar1 = new QStatusBar(hoja);
@@ -227,7 +225,28 @@ void TFCobros::ToolButton1Click() { cxGrid1->copiar(); }
 
 void TFCobros::ToolButton2Click()
 {
-    // Saving the grid to a file arrives with the grid output commands.
+    GuardarRegistrosDxDbGrid(cxGrid1, nuva::formatearFechaHora(QStringLiteral("YYYYMMDD"), nuva::Reloj::ahora())
+                                          + QStringLiteral("_Aspirantes.xls"),
+                             true);
+}
+
+void TFCobros::GuardarRegistrosDxDbGrid(nuva::Rejilla* V_Grid, const QString& V_archivo, bool V_todos)
+{
+    SaveDialog1.alCambiarTipo = [this](int indice, const QString& nombre) { return L_SaveDialogTypeChange(indice, nombre); };
+    SaveDialog1.nombre = V_archivo;
+    SaveDialog1.filtro = nuva::filtroGuardarCobros();
+    SaveDialog1.indiceFiltro = 3;
+    const auto elegido = nuva::dialogos().guardarArchivo(SaveDialog1);
+    if (!elegido)
+        return;
+    SaveDialog1.nombre = elegido->nombre;
+    SaveDialog1.indiceFiltro = elegido->indiceFiltro;
+    nuva::guardarEntradaCobros(elegido->indiceFiltro, elegido->nombre, *V_Grid->vista(V_todos));
+}
+
+QString TFCobros::L_SaveDialogTypeChange(int indiceFiltro, const QString& nombre)
+{
+    return nuva::nombreParaEntradaCobros(indiceFiltro, nombre);
 }
 
 void TFCobros::ToolButton4Click() { GenerarImpresionOrdenActual(); }

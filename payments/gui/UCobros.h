@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dialogos.h"
 #include "NucleoCobros.h"
 
 #include <QWidget>
@@ -51,11 +52,17 @@ public:
     QAction* Guardarvista1;
     QAction* GenerarOrdendepago1;
     QStatusBar* StatusBar1;
+    // The save dialog the window's save commands share; each sets its filter before showing it.
+    nuva::Dialogos::PeticionGuardar SaveDialog1;
 
     void FormCreate();
     void FormClose();
     void buscarporGrupo(const QString& V_Grupo);
     void GenerarImpresionOrdenActual();
+    // Asks for a file and writes the grid in the chosen format: all rows, or the selected ones.
+    void GuardarRegistrosDxDbGrid(nuva::Rejilla* V_Grid, const QString& V_archivo, bool V_todos);
+    // The proposed name follows the type the operator picks in the save dialog.
+    QString L_SaveDialogTypeChange(int indiceFiltro, const QString& nombre);
 
     void BitBtn_BuscarGrupoClick();
     void Edit_GrupoEnter();
