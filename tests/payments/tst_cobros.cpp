@@ -6,9 +6,16 @@
 #include "Reloj.h"
 #include "UCobros.h"
 #include "UDM.h"
+#include "ProyectoReporte.h"
+#include "SistemaReporte.h"
 #include "UImpresionOXXO.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -275,6 +282,80 @@ private slots:
             {"P_CodigoBarras", orden->codigo},
             {"P_Costo", "$ 850.75"}};
         QCOMPARE(orden->parametros, esperado);
+    }
+
+    void guardarProspectos()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        nuva::Reloj::fijar(QDateTime(QDate(2017, 4, 5), QTime(11, 0)));
+        const QString nombre = tmp.filePath("lista.dat");
+        // The operator picks HTML, then the comma-separated text, and saves as that.
+        d.esperarGuardar(nombre, 0, {1, 4});
+        FCobros->ToolButton2->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(d.ultimaPeticionGuardar.nombre, QStringLiteral("20170405_Aspirantes.xls"));
+        QCOMPARE(d.ultimaPeticionGuardar.indiceFiltro, 3);
+        QCOMPARE(d.ultimaPeticionGuardar.filtro, QStringLiteral("Hiper Texto HTML|*.html|XML|*.xml|Excel XLS|*.xls|"
+                                                                "Texto (separado por comas)|*.txt|Excel XLSX|*.xlsx"));
+        QCOMPARE(d.nombresPropuestos, QStringList({"20170405_Aspirantes.html", "20170405_Aspirantes.txt"}));
+        QFile f(tmp.filePath("lista.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        QVERIFY(b.startsWith("\xFF\xFE"));
+        const QString texto = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+        const QStringList lineas = texto.split(QStringLiteral("\r\n"));
+        QCOMPARE(lineas.size(), 5); // header, three rows, and the break after the last line
+        QCOMPARE(lineas[0], QStringLiteral("RegistroProspecto,Nombre,ApellidoPaterno,ApellidoMaterno,CCurso,Costo,Pagado"));
+        QVERIFY(lineas.contains(QStringLiteral("4711,José,Peña,Muñoz,C01,850.75,200.5")));
+        QVERIFY(lineas.contains(QStringLiteral("4712,Ana,López,,C01,850.75,")));
+    }
+
+    void copiarProspectos()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        QTableView* t = FCobros->cxGrid1->tabla();
+        t->selectionModel()->clearSelection();
+        for (int fila : {2, 0})
+            t->selectionModel()->select(t->model()->index(fila, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        FCobros->Copiar1->trigger();
+        const QStringList lineas = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(lineas.size(), 3);
+        QCOMPARE(lineas[0], QStringLiteral("RegistroProspecto\tNombre\tApellidoPaterno\tApellidoMaterno\tCCurso\tCosto\tPagado"));
+        QCOMPARE(lineas[1], FCobros->cxGrid1->texto(0, 0) + QStringLiteral("\t") + FCobros->cxGrid1->texto(0, 1)
+                                + QStringLiteral("\t") + FCobros->cxGrid1->texto(0, 2) + QStringLiteral("\t")
+                                + FCobros->cxGrid1->texto(0, 3) + QStringLiteral("\tC01\t850.75\t")
+                                + FCobros->cxGrid1->texto(0, 6));
+    }
+
+    // The toolbar command prints through the engine; here the engine's destination is a PDF file.
+    void imprimirDesdeLaVentana()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("2"));
+        const QString pdf = tmp.filePath("orden.pdf");
+        FImpresionOXXO->RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+        FImpresionOXXO->RvSystemOXXO->OutputFileName = pdf;
+        FCobros->ToolButton4->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->ProjectFile(), nuva::NucleoCobros::rutaPlantillaOrden());
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_RegistroProspecto"), QStringLiteral("5001"));
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_Costo"), QStringLiteral("$ 9999"));
+    }
+
+    void plantillaFaltante()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("2"));
+        QTemporaryDir vacia;
+        nuva::fijarCarpetaPrograma(vacia.path());
+        const QString ruta = nuva::NucleoCobros::rutaPlantillaOrden();
+        d.esperarError(QStringLiteral("The following reporting project does not exist:\n\"") + ruta + "\"");
+        FCobros->ToolButton4->trigger();
+        nuva::fijarCarpetaPrograma(QStringLiteral(NUVA_BIN_DIR));
+        VERIFICAR_DIALOGOS(d);
     }
 
     void codigosDePago_data()
