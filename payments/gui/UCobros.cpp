@@ -112,11 +112,11 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     rejilla->addWidget(new QLabel(QStringLiteral("Vigencia"), hoja), 1, 5);
     rejilla->addWidget(DTPVigencia, 1, 6);
     rejilla->addWidget(new QLabel(QStringLiteral("Curso"), hoja), 2, 0);
-    rejilla->addWidget(DBEdit1, 2, 1, 1, 4);
-    rejilla->addWidget(new QLabel(QStringLiteral("F. Inicio"), hoja), 3, 0);
-    rejilla->addWidget(DBEdit2, 3, 1, 1, 2);
-    rejilla->addWidget(new QLabel(QStringLiteral("F. Termino"), hoja), 3, 3);
-    rejilla->addWidget(DBEdit3, 3, 4);
+    rejilla->addWidget(DBEdit1, 2, 1, 1, 2);
+    rejilla->addWidget(new QLabel(QStringLiteral("F. Inicio"), hoja), 2, 3);
+    rejilla->addWidget(DBEdit2, 2, 4);
+    rejilla->addWidget(new QLabel(QStringLiteral("F. Termino"), hoja), 2, 5);
+    rejilla->addWidget(DBEdit3, 2, 6);
     rejilla->setColumnStretch(2, 1);
 
     ToolBar1 = new QToolBar(hoja);
