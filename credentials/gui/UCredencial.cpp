@@ -2,7 +2,7 @@
 
 #include "GuardarRejilla.h"
 #include "ListasCredencial.h"
-#include "Protegido.h"
+#include "Controles.h"
 #include "Rejilla.h"
 
 #include <QAction>
@@ -24,26 +24,11 @@ TFCredencial* FCredencial = nullptr;
 
 namespace {
 
-template <typename F>
-void conectar(QAction* a, QObject* ctx, F f)
-{
-    QObject::connect(a, &QAction::triggered, ctx, [f] { nuva::ejecutarProtegido(f); });
-}
-
 QAction* accion(QMenu* menu, const char* nombre, const QString& texto)
 {
     QAction* a = menu->addAction(texto);
     a->setObjectName(QString::fromLatin1(nombre));
     return a;
-}
-
-QLineEdit* soloLectura(QWidget* padre, const char* nombre)
-{
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nombre));
-    e->setReadOnly(true);
-    e->setStyleSheet(QStringLiteral("background: silver;"));
-    return e;
 }
 
 QToolButton* botonGuardar(QToolBar* barra, const char* nombre, QMenu* menu)
@@ -104,22 +89,22 @@ QWidget* TFCredencial::crearBusqueda()
     campos->addWidget(Edit_Autorizacion, 0, 1);
     campos->addWidget(BitBtn_BuscarAutorizacion, 0, 2);
     campos->addWidget(new QLabel(QStringLiteral("F. Inicio"), hoja), 0, 3);
-    campos->addWidget(soloLectura(hoja, "DBEdit4"), 0, 4);
+    campos->addWidget(nuva::crearEditSoloLectura(hoja, "DBEdit4"), 0, 4);
     campos->addWidget(new QLabel(QStringLiteral("Curso"), hoja), 1, 0);
-    campos->addWidget(soloLectura(hoja, "DBEdit1"), 1, 1);
-    campos->addWidget(soloLectura(hoja, "DBEdit2"), 1, 2);
+    campos->addWidget(nuva::crearEditSoloLectura(hoja, "DBEdit1"), 1, 1);
+    campos->addWidget(nuva::crearEditSoloLectura(hoja, "DBEdit2"), 1, 2);
     campos->addWidget(new QLabel(QStringLiteral("F. Termino"), hoja), 1, 3);
-    campos->addWidget(soloLectura(hoja, "DBEdit5"), 1, 4);
+    campos->addWidget(nuva::crearEditSoloLectura(hoja, "DBEdit5"), 1, 4);
     campos->addWidget(new QLabel(QStringLiteral("Instructor"), hoja), 2, 0);
-    campos->addWidget(soloLectura(hoja, "DBEdit3"), 2, 1, 1, 2);
+    campos->addWidget(nuva::crearEditSoloLectura(hoja, "DBEdit3"), 2, 1, 1, 2);
     campos->addWidget(new QLabel(QStringLiteral("Director"), hoja), 3, 0);
     campos->addWidget(Edit_Director, 3, 1, 1, 2);
 
     PopupMenuXLS_Busqueda = new QMenu(hoja);
     PopupMenuXLS_Busqueda->setObjectName(QStringLiteral("PopupMenuXLS_Busqueda"));
-    conectar(accion(PopupMenuXLS_Busqueda, "Guardarvista1", QStringLiteral("Guardar &vista")), this,
+    nuva::conectarAccion(accion(PopupMenuXLS_Busqueda, "Guardarvista1", QStringLiteral("Guardar &vista")), this,
              [this] { Guardarvista1Click(); });
-    conectar(accion(PopupMenuXLS_Busqueda, "GuardarSeleccin1", QStringLiteral("Guardar &selección")), this,
+    nuva::conectarAccion(accion(PopupMenuXLS_Busqueda, "GuardarSeleccin1", QStringLiteral("Guardar &selección")), this,
              [this] { GuardarSeleccin1Click(); });
 
     ToolBar1 = new QToolBar(hoja);
@@ -130,14 +115,14 @@ QWidget* TFCredencial::crearBusqueda()
     ToolBar1->addSeparator();
     ToolButton4 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Agregar a impresión"));
     ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
-    conectar(ToolButton1, this, [this] { ToolButton1Click(); });
+    nuva::conectarAccion(ToolButton1, this, [this] { ToolButton1Click(); });
 
     PopupMenu_busqueda = new QMenu(hoja);
     PopupMenu_busqueda->setObjectName(QStringLiteral("PopupMenu_busqueda"));
-    conectar(accion(PopupMenu_busqueda, "Copiar1", QStringLiteral("Copiar")), this, [this] { ToolButton1Click(); });
-    conectar(accion(PopupMenu_busqueda, "Guardarvista2", QStringLiteral("Guardar &vista")), this,
+    nuva::conectarAccion(accion(PopupMenu_busqueda, "Copiar1", QStringLiteral("Copiar")), this, [this] { ToolButton1Click(); });
+    nuva::conectarAccion(accion(PopupMenu_busqueda, "Guardarvista2", QStringLiteral("Guardar &vista")), this,
              [this] { Guardarvista1Click(); });
-    conectar(accion(PopupMenu_busqueda, "GuardarSeleccin2", QStringLiteral("Guardar &selección")), this,
+    nuva::conectarAccion(accion(PopupMenu_busqueda, "GuardarSeleccin2", QStringLiteral("Guardar &selección")), this,
              [this] { GuardarSeleccin1Click(); });
     PopupMenu_busqueda->addSeparator();
     accion(PopupMenu_busqueda, "Agregaraimpresin1", QStringLiteral("Agregar a impresión"));
@@ -173,9 +158,9 @@ QWidget* TFCredencial::crearImpresion()
 
     PopupMenuXLS_Impresion = new QMenu(hoja);
     PopupMenuXLS_Impresion->setObjectName(QStringLiteral("PopupMenuXLS_Impresion"));
-    conectar(accion(PopupMenuXLS_Impresion, "MenuItem6", QStringLiteral("Guardar &vista")), this,
+    nuva::conectarAccion(accion(PopupMenuXLS_Impresion, "MenuItem6", QStringLiteral("Guardar &vista")), this,
              [this] { MenuItem6Click(); });
-    conectar(accion(PopupMenuXLS_Impresion, "MenuItem7", QStringLiteral("Guardar &selección")), this,
+    nuva::conectarAccion(accion(PopupMenuXLS_Impresion, "MenuItem7", QStringLiteral("Guardar &selección")), this,
              [this] { MenuItem7Click(); });
 
     ToolBar2 = new QToolBar(hoja);
@@ -189,13 +174,13 @@ QWidget* TFCredencial::crearImpresion()
     ToolButton10 = ToolBar2->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                        QStringLiteral("Editar formato de credencial"));
     ToolButton10->setObjectName(QStringLiteral("ToolButton10"));
-    conectar(ToolButton5, this, [this] { ToolButton5Click(); });
+    nuva::conectarAccion(ToolButton5, this, [this] { ToolButton5Click(); });
 
     PopupMenu_Impresion = new QMenu(hoja);
     PopupMenu_Impresion->setObjectName(QStringLiteral("PopupMenu_Impresion"));
-    conectar(accion(PopupMenu_Impresion, "MenuItem1", QStringLiteral("Copiar")), this, [this] { ToolButton5Click(); });
-    conectar(accion(PopupMenu_Impresion, "MenuItem2", QStringLiteral("Guardar &vista")), this, [this] { MenuItem6Click(); });
-    conectar(accion(PopupMenu_Impresion, "MenuItem3", QStringLiteral("Guardar &selección")), this,
+    nuva::conectarAccion(accion(PopupMenu_Impresion, "MenuItem1", QStringLiteral("Copiar")), this, [this] { ToolButton5Click(); });
+    nuva::conectarAccion(accion(PopupMenu_Impresion, "MenuItem2", QStringLiteral("Guardar &vista")), this, [this] { MenuItem6Click(); });
+    nuva::conectarAccion(accion(PopupMenu_Impresion, "MenuItem3", QStringLiteral("Guardar &selección")), this,
              [this] { MenuItem7Click(); });
     PopupMenu_Impresion->addSeparator();
     accion(PopupMenu_Impresion, "GenerarCredenciales1", QStringLiteral("Generar Credenciales"));

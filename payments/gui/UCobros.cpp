@@ -2,7 +2,7 @@
 
 #include "Formato.h"
 #include "GuardarRejilla.h"
-#include "Protegido.h"
+#include "Controles.h"
 #include "Rejilla.h"
 #include "Reloj.h"
 #include "UDM.h"
@@ -24,25 +24,6 @@
 #include <QVBoxLayout>
 
 TFCobros* FCobros = nullptr;
-
-namespace {
-
-QLineEdit* soloLectura(QWidget* padre, const char* nombre)
-{
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nombre));
-    e->setReadOnly(true);
-    e->setStyleSheet(QStringLiteral("background: silver;"));
-    return e;
-}
-
-template <typename F>
-void conectar(QAction* a, QObject* ctx, F f)
-{
-    QObject::connect(a, &QAction::triggered, ctx, [f] { nuva::ejecutarProtegido(f); });
-}
-
-} // namespace
 
 TFCobros::TFCobros(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -97,9 +78,9 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     DTPVigencia->setObjectName(QStringLiteral("DTPVigencia"));
     DTPVigencia->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DTPVigencia->setCalendarPopup(true);
-    DBEdit1 = soloLectura(hoja, "DBEdit1");
-    DBEdit2 = soloLectura(hoja, "DBEdit2");
-    DBEdit3 = soloLectura(hoja, "DBEdit3");
+    DBEdit1 = nuva::crearEditSoloLectura(hoja, "DBEdit1");
+    DBEdit2 = nuva::crearEditSoloLectura(hoja, "DBEdit2");
+    DBEdit3 = nuva::crearEditSoloLectura(hoja, "DBEdit3");
 
     rejilla->addWidget(new QLabel(QStringLiteral("Plantel"), hoja), 0, 0);
     rejilla->addWidget(Edit_NumeroPlantel, 0, 1);
@@ -162,12 +143,12 @@ QWidget* TFCobros::crearPestanaOrdenPago()
 
     connect(BitBtn_BuscarGrupo, &QPushButton::clicked, this,
             [this] { nuva::ejecutarProtegido([this] { BitBtn_BuscarGrupoClick(); }); });
-    conectar(ToolButton1, this, [this] { ToolButton1Click(); });
-    conectar(Copiar1, this, [this] { ToolButton1Click(); });
-    conectar(ToolButton2, this, [this] { ToolButton2Click(); });
-    conectar(Guardarvista1, this, [this] { ToolButton2Click(); });
-    conectar(ToolButton4, this, [this] { ToolButton4Click(); });
-    conectar(GenerarOrdendepago1, this, [this] { ToolButton4Click(); });
+    nuva::conectarAccion(ToolButton1, this, [this] { ToolButton1Click(); });
+    nuva::conectarAccion(Copiar1, this, [this] { ToolButton1Click(); });
+    nuva::conectarAccion(ToolButton2, this, [this] { ToolButton2Click(); });
+    nuva::conectarAccion(Guardarvista1, this, [this] { ToolButton2Click(); });
+    nuva::conectarAccion(ToolButton4, this, [this] { ToolButton4Click(); });
+    nuva::conectarAccion(GenerarOrdendepago1, this, [this] { ToolButton4Click(); });
 
     Edit_Grupo->installEventFilter(this);
     Edit_NumeroPlantel->installEventFilter(this);
