@@ -110,8 +110,9 @@ int main(int argc, char** argv)
 
     auto vista = rejilla.vista(true);
     qsizetype caracteres = 0;
+    const int columnas = int(vista->columnas().size());
     for (qsizetype f = 0; f < vista->filas(); ++f)
-        for (int c = 0; c < vista->columnas().size(); ++c)
+        for (int c = 0; c < columnas; ++c)
             caracteres += vista->texto(f, c).size();
     marca("leer todos los textos de vista(true)");
 
