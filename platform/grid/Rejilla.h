@@ -5,6 +5,7 @@
 #include "TablaVista.h"
 
 #include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -128,6 +129,8 @@ private:
     QHash<int, QToolButton*> botones_;
     QLabel* panelInfo_ = nullptr;
     QPointer<QMenu> menu_;
+    QPalette paletaConFoco_;
+    QPalette paletaSinFoco_;
     bool sincronizando_ = false;
     mutable bool seguimientoPendiente_ = false;
     bool seguimientoProgramado_ = false;

@@ -253,6 +253,23 @@ private slots:
         QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
     }
 
+    void dataSetQueSeVaAntes()
+    {
+        Rejilla rejilla;
+        rejilla.setColumnas({{"Nombre"}});
+        {
+            MemTable t({{"Nombre", TipoCampo::Texto, 5}});
+            t.CreateDataSet();
+            t.AppendRecord({"a"});
+            rejilla.setDataSet(&t);
+            rejilla.ordenar(0);
+            QCOMPARE(rejilla.filasVista(), 1);
+        }
+        QVERIFY(!rejilla.dataSet());
+        QCOMPARE(rejilla.filasVista(), 0);
+        QCOMPARE(rejilla.textoCopia(), QStringLiteral("Nombre"));
+    }
+
     void navegador()
     {
         Fixture fx;
