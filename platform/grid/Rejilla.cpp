@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -559,6 +560,12 @@ bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
         tabla_->setPalette(paletaConFoco_);
     else if (objeto == tabla_ && evento->type() == QEvent::FocusOut)
         tabla_->setPalette(paletaSinFoco_);
+    // Ctrl+C copies as the copy command does, not just the focused cell.
+    if (objeto == tabla_ && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy)) {
+        protegido([this] { copiar(); });
+        return true;
+    }
     if (tabla_ && objeto == tabla_->viewport() && evento->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
         protegido([this] { emit dobleClic(); });

@@ -93,7 +93,7 @@ public:
     // The visible columns and, in the view's order, all rows (todas) or the selected ones (all
     // rows when none is selected).
     std::unique_ptr<TablaVista> vista(bool todas) const;
-    // The clipboard copy: captions, then the selected rows only.
+    // The clipboard copy: captions, then the selected rows only. Ctrl+C in the grid does the same.
     QString textoCopia() const;
     void copiar() const;
 

@@ -131,6 +131,9 @@ private slots:
         fx.rejilla.copiar();
         const QString esperado = QStringLiteral("Número\tnombre\tImporte\r\n2\tNuño\t21\r\n5\tÁvila\t52.5");
         QCOMPARE(QApplication::clipboard()->text(), esperado);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(fx.rejilla.tabla(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), esperado);
         // Hidden columns are not copied.
         fx.rejilla.setColumnaVisible("Nombre", false);
         QCOMPARE(fx.rejilla.textoCopia(), QStringLiteral("Número\tImporte\r\n2\t21\r\n5\t52.5"));
