@@ -288,7 +288,7 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
     const bool esTexto = v.typeId() == QMetaType::QString;
     switch (campo.tipo) {
     case TipoCampo::Texto: {
-        QString s = textoDe(v);
+        QString s = esTexto ? v.toString() : textoDe(v);
         if (s.isEmpty())
             return {};
         if (campo.tamano > 0 && s.size() > campo.tamano) {
@@ -300,15 +300,15 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
         return s;
     }
     case TipoCampo::Entero: {
-        const QString texto = textoDe(v);
         auto invalido = [&]() {
             return ConversionError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                                       .arg(texto, campo.nombre));
+                                       .arg(textoDe(v), campo.nombre));
         };
-        if (esTexto && texto.isEmpty())
-            return {};
         qint64 n = 0;
         if (esTexto) {
+            const QString texto = v.toString();
+            if (texto.isEmpty())
+                return {};
             try {
                 n = enteroDesdeTexto(texto);
             } catch (const ConversionError&) {
@@ -360,7 +360,10 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
                                           ? QStringLiteral("'%1' is not a valid date").arg(texto)
                                           : QStringLiteral("'%1' is not a valid date and time").arg(texto));
         } else if (v.typeId() == QMetaType::QDate) {
-            dt = v.toDate().startOfDay();
+            const QDate d = v.toDate();
+            if (campo.tipo == TipoCampo::Fecha)
+                return d.isValid() ? QVariant(d) : QVariant();
+            dt = d.startOfDay();
         } else if (v.typeId() == QMetaType::QDateTime) {
             dt = v.toDateTime();
         } else {

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 #include <QVector>
 
+#include <deque>
 #include <vector>
 
 namespace nuva {
@@ -63,15 +64,16 @@ public:
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
 
 private:
-    // Values of one field, stored by type so that large tables stay compact.
+    // Values of one field, stored by type so that large tables stay compact. Double-ended, since
+    // emptying a list row by row from the first row is how the windows clear them.
     struct Columna {
         TipoCampo tipo = TipoCampo::Texto;
-        std::vector<QString> textos;     // Texto: a null string is a missing value
-        std::vector<qint64> enteros;     // Entero
-        std::vector<double> flotantes;   // Flotante
-        std::vector<char> nulos;         // Entero, Flotante
-        std::vector<QDate> fechas;       // Fecha: invalid is missing
-        std::vector<QDateTime> momentos; // FechaHora: invalid is missing
+        std::deque<QString> textos;     // Texto: a null string is a missing value
+        std::deque<qint64> enteros;     // Entero
+        std::deque<double> flotantes;   // Flotante
+        std::deque<char> nulos;         // Entero, Flotante
+        std::deque<QDate> fechas;       // Fecha: invalid is missing
+        std::deque<QDateTime> momentos; // FechaHora: invalid is missing
 
         QVariant leer(int fila) const;
         void poner(int fila, const QVariant& convertido);

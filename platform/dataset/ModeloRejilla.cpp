@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -14,6 +15,42 @@ namespace {
 // Above this many rows (or separate stretches of rows) changed at once, reading everything again
 // is cheaper than following the change piece by piece.
 constexpr int kCambioGrande = 64;
+
+// Digits have no accents or case, and a shorter text sorts before a longer one that begins
+// with it: for texts of digits only the collation is the order of the characters. Up to 18 of
+// them fit a number that keeps that order (each digit one more than its value, 0 for none).
+bool codigoDigitos(const QString& texto, quint64* codigo)
+{
+    constexpr int kMaximo = 18;
+    if (texto.size() > kMaximo)
+        return false;
+    quint64 v = 0;
+    for (int i = 0; i < kMaximo; ++i) {
+        int d = 0;
+        if (i < texto.size()) {
+            const char16_t c = texto.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            d = c - u'0' + 1;
+        }
+        v = v * 11 + quint64(d);
+    }
+    *codigo = v;
+    return true;
+}
+
+QString digitosDe(quint64 codigo)
+{
+    int d[18];
+    for (int i = 17; i >= 0; --i) {
+        d[i] = int(codigo % 11);
+        codigo /= 11;
+    }
+    QString r;
+    for (int i = 0; i < 18 && d[i] != 0; ++i)
+        r += QChar(u'0' + d[i] - 1);
+    return r;
+}
 
 } // namespace
 
@@ -145,6 +182,7 @@ void ModeloRejilla::reconstruir()
     textos_.clear();
     idTexto_.clear();
     rangos_.clear();
+    clavesDigitos_.clear();
     orden_.clear();
     posicion_.clear();
     movida_.clear();
@@ -159,9 +197,29 @@ void ModeloRejilla::reconstruir()
     const int n = filasFuente();
     movida_.assign(n, 0);
     orden_.reserve(n);
-    for (int s = 0; s < n; ++s)
-        if (pasa(s))
-            orden_.push_back(s);
+    if (hayFiltro()) {
+        // Columns repeat their texts: each distinct one is folded once.
+        const int col = columnaFuente(columnaFiltro_);
+        const QAbstractItemModel* m = sourceModel();
+        QHash<QString, bool> vistos;
+        for (int s = 0; s < n && col >= 0; ++s) {
+            const QString texto = m->data(m->index(s, col), Qt::DisplayRole).toString();
+            const auto it = vistos.constFind(texto);
+            bool queda;
+            if (it != vistos.cend()) {
+                queda = it.value();
+            } else {
+                queda = plegar(texto).contains(filtroPlegado_);
+                if (vistos.size() < 100000)
+                    vistos.insert(texto, queda);
+            }
+            if (queda)
+                orden_.push_back(s);
+        }
+    } else {
+        orden_.resize(n);
+        std::iota(orden_.begin(), orden_.end(), 0);
+    }
     if (ordenado()) {
         calcularClaves();
         ordenarTodo();
@@ -211,6 +269,8 @@ ModeloRejilla::Clave ModeloRejilla::calcularClave(int filaFuente)
     if (texto.isEmpty())
         return k;
     k.clase = 3;
+    if (codigoDigitos(texto, &k.digitos))
+        return k;
     const auto it = idTexto_.constFind(texto);
     if (it != idTexto_.cend()) {
         k.texto = it.value();
@@ -228,21 +288,44 @@ void ModeloRejilla::calcularClaves()
     textos_.clear();
     idTexto_.clear();
     rangos_.clear();
+    clavesDigitos_.clear();
     const int n = filasFuente();
     claves_.resize(n);
-    for (int s = 0; s < n; ++s)
+    for (int s = 0; s < n; ++s) {
         claves_[s] = calcularClave(s);
+        // A column of mostly distinct texts: make room at once rather than growing step by step.
+        if (s == 1000 && idTexto_.size() > 500) {
+            idTexto_.reserve(n);
+            textos_.reserve(n);
+        }
+    }
+}
+
+const QCollatorSortKey& ModeloRejilla::claveDe(const Clave& k) const
+{
+    if (k.texto >= 0)
+        return textos_[k.texto];
+    auto it = clavesDigitos_.find(k.digitos);
+    if (it == clavesDigitos_.end())
+        it = clavesDigitos_.insert(k.digitos, collator_.sortKey(digitosDe(k.digitos)));
+    return it.value();
+}
+
+int ModeloRejilla::compararTextos(const Clave& a, const Clave& b) const
+{
+    if (a.texto < 0 && b.texto < 0)
+        return a.digitos < b.digitos ? -1 : (a.digitos > b.digitos ? 1 : 0);
+    if (a.texto >= 0 && a.texto == b.texto)
+        return 0;
+    return claveDe(a).compare(claveDe(b));
 }
 
 int ModeloRejilla::comparar(const Clave& a, const Clave& b) const
 {
     if (a.clase != b.clase)
         return a.clase < b.clase ? -1 : 1;
-    if (a.clase == 3) {
-        if (a.texto == b.texto)
-            return 0;
-        return textos_[a.texto].compare(textos_[b.texto]);
-    }
+    if (a.clase == 3)
+        return compararTextos(a, b);
     if (a.numero == b.numero)
         return 0;
     return a.numero < b.numero ? -1 : 1;
@@ -267,7 +350,41 @@ void ModeloRejilla::ordenarTodo()
         return;
     }
     // Rank every distinct text once, then sort the rows on plain numbers.
-    if (rangos_.size() != textos_.size()) {
+    bool hayDigitos = false;
+    for (const int s : orden_)
+        if (claves_[s].clase == 3 && claves_[s].texto < 0) {
+            hayDigitos = true;
+            break;
+        }
+    const bool mezcla = hayDigitos && !textos_.empty();
+    QHash<quint64, int> rangoDigitos;
+    std::vector<int> rangoTexto;
+    if (mezcla) {
+        // Texts of digits among other texts: rank them all together.
+        std::vector<Clave> distintas;
+        QSet<quint64> vistos;
+        for (int id = 0; id < int(textos_.size()); ++id)
+            distintas.push_back(Clave{3, id, 0, 0});
+        for (const int s : orden_) {
+            const Clave& k = claves_[s];
+            if (k.clase == 3 && k.texto < 0 && !vistos.contains(k.digitos)) {
+                vistos.insert(k.digitos);
+                distintas.push_back(k);
+            }
+        }
+        std::sort(distintas.begin(), distintas.end(),
+                  [this](const Clave& a, const Clave& b) { return compararTextos(a, b) < 0; });
+        rangoTexto.assign(textos_.size(), 0);
+        int r = 0;
+        for (size_t i = 0; i < distintas.size(); ++i) {
+            if (i > 0 && compararTextos(distintas[i - 1], distintas[i]) != 0)
+                ++r;
+            if (distintas[i].texto >= 0)
+                rangoTexto[distintas[i].texto] = r;
+            else
+                rangoDigitos.insert(distintas[i].digitos, r);
+        }
+    } else if (rangos_.size() != textos_.size()) {
         std::vector<int> ids(textos_.size());
         std::iota(ids.begin(), ids.end(), 0);
         std::sort(ids.begin(), ids.end(), [this](int a, int b) { return textos_[a].compare(textos_[b]) < 0; });
@@ -279,25 +396,36 @@ void ModeloRejilla::ordenarTodo()
             rangos_[ids[i]] = r;
         }
     }
-    struct Peso {
+    // Sorted side by side with their weights: no jumping around memory while comparing.
+    struct Elemento {
+        double valor;   // numbers and dates
+        quint64 orden;  // texts: rank, or the number of a text of digits
+        int fila;
         qint8 clase;
-        double valor;
     };
-    std::vector<Peso> pesos(claves_.size());
-    for (size_t s = 0; s < claves_.size(); ++s) {
+    std::vector<Elemento> elementos;
+    elementos.reserve(orden_.size());
+    for (const int s : orden_) {
         const Clave& k = claves_[s];
-        pesos[s] = {k.clase, k.clase == 3 ? double(rangos_[k.texto]) : k.numero};
+        quint64 orden = 0;
+        if (k.clase == 3 && mezcla)
+            orden = quint64(k.texto >= 0 ? rangoTexto[k.texto] : rangoDigitos.value(k.digitos));
+        else if (k.clase == 3)
+            orden = k.texto >= 0 ? quint64(rangos_[k.texto]) : k.digitos;
+        elementos.push_back({k.numero, orden, s, k.clase});
     }
     const bool descendente = sentido_ == Qt::DescendingOrder;
-    std::sort(orden_.begin(), orden_.end(), [&](int a, int b) {
-        const Peso& pa = pesos[a];
-        const Peso& pb = pesos[b];
-        if (pa.clase != pb.clase)
-            return descendente ? pa.clase > pb.clase : pa.clase < pb.clase;
-        if (pa.valor != pb.valor)
-            return descendente ? pa.valor > pb.valor : pa.valor < pb.valor;
-        return a < b;
+    std::sort(elementos.begin(), elementos.end(), [descendente](const Elemento& a, const Elemento& b) {
+        if (a.clase != b.clase)
+            return descendente ? a.clase > b.clase : a.clase < b.clase;
+        if (a.orden != b.orden)
+            return descendente ? a.orden > b.orden : a.orden < b.orden;
+        if (a.valor != b.valor)
+            return descendente ? a.valor > b.valor : a.valor < b.valor;
+        return a.fila < b.fila;
     });
+    for (size_t i = 0; i < elementos.size(); ++i)
+        orden_[i] = elementos[i].fila;
 }
 
 void ModeloRejilla::recalcularPosiciones()
@@ -369,6 +497,7 @@ void ModeloRejilla::sort(int column, Qt::SortOrder order)
             textos_.clear();
             idTexto_.clear();
             rangos_.clear();
+            clavesDigitos_.clear();
         }
         if (!ordenado() && !hayFiltro()) {
             identidad_ = true;

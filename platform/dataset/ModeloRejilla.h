@@ -76,11 +76,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    // Sort key of one source row: missing < number < date < text.
+    // Sort key of one source row: missing < number < date < text. Texts of digits only
+    // (references, register keys) collate as their characters do, so they carry a number that
+    // keeps that order instead of a collation key: most columns of distinct texts are such.
     struct Clave {
         qint8 clase = 0;
-        int texto = -1;     // entry of textos_
-        double numero = 0;  // number, or date as milliseconds
+        int texto = -1;      // entry of textos_; -1 for a text of digits
+        double numero = 0;   // number, or date as milliseconds
+        quint64 digitos = 0; // text of digits
     };
 
     bool ordenado() const { return columnaOrden_ >= 0; }
@@ -123,9 +126,14 @@ private:
     int columnaOrden_ = -1;
     Qt::SortOrder sentido_ = Qt::AscendingOrder;
     std::vector<Clave> claves_; // per source row, while sorted
+    // The other texts, one collation key per distinct text.
     std::vector<QCollatorSortKey> textos_;
     QHash<QString, int> idTexto_;
     std::vector<int> rangos_;   // order of textos_, kept for the next full sort
+    // Keys of texts of digits, for the rare column that mixes them with other texts.
+    mutable QHash<quint64, QCollatorSortKey> clavesDigitos_;
+    const QCollatorSortKey& claveDe(const Clave& k) const;
+    int compararTextos(const Clave& a, const Clave& b) const;
     QCollator collator_;
 
     int columnaFiltro_ = -1;

@@ -1,23 +1,25 @@
 #include "Portapapeles.h"
 
-#include <QStringList>
 
 namespace nuva {
 
 QString textoPortapapeles(const TablaVista& tabla)
 {
     const QVector<TablaVista::Columna> columnas = tabla.columnas();
-    QStringList celdas;
-    for (const TablaVista::Columna& c : columnas)
-        celdas << c.titulo;
-    QString r = celdas.join(QLatin1Char('\t'));
+    QString r;
+    for (int c = 0; c < columnas.size(); ++c) {
+        if (c > 0)
+            r += QLatin1Char('\t');
+        r += columnas[c].titulo;
+    }
     const qsizetype filas = tabla.filas();
     for (qsizetype f = 0; f < filas; ++f) {
-        celdas.clear();
-        for (int c = 0; c < columnas.size(); ++c)
-            celdas << tabla.texto(f, c);
         r += QLatin1String("\r\n");
-        r += celdas.join(QLatin1Char('\t'));
+        for (int c = 0; c < columnas.size(); ++c) {
+            if (c > 0)
+                r += QLatin1Char('\t');
+            r += tabla.texto(f, c);
+        }
     }
     return r;
 }

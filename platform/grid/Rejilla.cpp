@@ -12,9 +12,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -27,19 +29,22 @@ namespace nuva {
 
 namespace {
 
-// While the grid has no focus, selected rows are drawn plain; only the focused row keeps its
-// selected look.
+// While the grid has no focus its palette draws selected rows plain (see Rejilla::eventFilter);
+// only the focused row keeps its selected look, in the colours of the grid's own palette.
 class DelegadoRejilla : public QStyledItemDelegate {
 public:
-    explicit DelegadoRejilla(QTableView* vista) : QStyledItemDelegate(vista), vista_(vista) {}
+    DelegadoRejilla(QTableView* vista, const QPalette* paleta)
+        : QStyledItemDelegate(vista), vista_(vista), paleta_(paleta)
+    {
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
     {
         if ((opcion.state & QStyle::State_Selected) && !vista_->hasFocus() &&
-            indice.row() != vista_->currentIndex().row()) {
-            QStyleOptionViewItem sinSeleccion(opcion);
-            sinSeleccion.state &= ~QStyle::State_Selected;
-            QStyledItemDelegate::paint(p, sinSeleccion, indice);
+            indice.row() == vista_->currentIndex().row()) {
+            QStyleOptionViewItem actual(opcion);
+            actual.palette = *paleta_;
+            QStyledItemDelegate::paint(p, actual, indice);
             return;
         }
         QStyledItemDelegate::paint(p, opcion, indice);
@@ -47,6 +52,7 @@ public:
 
 private:
     QTableView* vista_;
+    const QPalette* paleta_;
 };
 
 // Columns only, for a grid without a dataset.
@@ -106,7 +112,14 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setModel(modelo_);
-    tabla_->setItemDelegate(new DelegadoRejilla(tabla_));
+    paletaConFoco_ = tabla_->palette();
+    paletaSinFoco_ = paletaConFoco_;
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
+        paletaSinFoco_.setColor(grupo, QPalette::Highlight, paletaConFoco_.color(grupo, QPalette::Base));
+        paletaSinFoco_.setColor(grupo, QPalette::HighlightedText, paletaConFoco_.color(grupo, QPalette::Text));
+    }
+    tabla_->setPalette(paletaSinFoco_);
+    tabla_->setItemDelegate(new DelegadoRejilla(tabla_, &paletaConFoco_));
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +139,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     horizontal->setSortIndicatorShown(true);
     tabla_->setSortingEnabled(true);
     tabla_->viewport()->installEventFilter(this);
+    tabla_->installEventFilter(this);
 
     // Connected after them: the view has taken the change in by then.
     auto termina = [this] {
@@ -220,7 +234,9 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
 
 Rejilla::~Rejilla()
 {
-    // The view goes before the model it shows.
+    // The view goes before the model it shows, and without this grid watching it go.
+    tabla_->viewport()->removeEventFilter(this);
+    tabla_->removeEventFilter(this);
     delete tabla_;
     tabla_ = nullptr;
 }
@@ -539,6 +555,17 @@ void Rejilla::setMenuContextual(QMenu* menu) { menu_ = menu; }
 
 bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // The selection shows only while the grid has the focus.
+    if (objeto == tabla_ && evento->type() == QEvent::FocusIn)
+        tabla_->setPalette(paletaConFoco_);
+    else if (objeto == tabla_ && evento->type() == QEvent::FocusOut)
+        tabla_->setPalette(paletaSinFoco_);
+    // Ctrl+C copies as the copy command does, not just the focused cell.
+    if (objeto == tabla_ && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy)) {
+        protegido([this] { copiar(); });
+        return true;
+    }
     if (tabla_ && objeto == tabla_->viewport() && evento->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
         protegido([this] { emit dobleClic(); });

@@ -5,6 +5,7 @@
 #include "TablaVista.h"
 
 #include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,7 +93,7 @@ public:
     // The visible columns and, in the view's order, all rows (todas) or the selected ones (all
     // rows when none is selected).
     std::unique_ptr<TablaVista> vista(bool todas) const;
-    // The clipboard copy: captions, then the selected rows only.
+    // The clipboard copy: captions, then the selected rows only. Ctrl+C in the grid does the same.
     QString textoCopia() const;
     void copiar() const;
 
@@ -128,6 +129,8 @@ private:
     QHash<int, QToolButton*> botones_;
     QLabel* panelInfo_ = nullptr;
     QPointer<QMenu> menu_;
+    QPalette paletaConFoco_;
+    QPalette paletaSinFoco_;
     bool sincronizando_ = false;
     mutable bool seguimientoPendiente_ = false;
     bool seguimientoProgramado_ = false;

@@ -110,8 +110,9 @@ int main(int argc, char** argv)
 
     auto vista = rejilla.vista(true);
     qsizetype caracteres = 0;
+    const int columnas = int(vista->columnas().size());
     for (qsizetype f = 0; f < vista->filas(); ++f)
-        for (int c = 0; c < vista->columnas().size(); ++c)
+        for (int c = 0; c < columnas; ++c)
             caracteres += vista->texto(f, c).size();
     marca("leer todos los textos de vista(true)");
 
@@ -151,5 +152,14 @@ int main(int argc, char** argv)
     importar(20000, 500000);
     marca("importar 20000 líneas más con orden activo");
     std::printf("  %d filas\n", pagos.RecordCount());
+    rejillaPagos.ordenar(-1);
+    QApplication::processEvents();
+    g_reloj.restart();
+    pagos.First();
+    for (int i = 0; i < 20000; ++i)
+        pagos.Delete();
+    marca("borrar 20000 filas una por una desde la primera");
+    pagos.EmptyDataSet();
+    marca("vaciar la tabla");
     return 0;
 }

@@ -124,6 +124,41 @@ private slots:
         QCOMPARE(filasDe(m), QVector<int>({0, 1, 2, 3, 4, 5, 6}));
     }
 
+    // Texts of digits take a shortcut; in any mix the order is still the collator's.
+    void ordenComoElCollator_data()
+    {
+        QTest::addColumn<QStringList>("textos");
+        QTest::newRow("dígitos") << QStringList{"0120000012345", "12", "012", "1", "0", "999999999999999999", "10",
+                                                "0120000012344", "9", "00"};
+        QTest::newRow("mezcla") << QStringList{"12", "Ávila", "1a", "abc", "012", "A1", "-5", "12.5", "ñ", "n", "10",
+                                               "1999999999999999999", "2"};
+    }
+
+    void ordenComoElCollator()
+    {
+        QFETCH(QStringList, textos);
+        MemTable t({{"T", TipoCampo::Texto, 0}});
+        t.CreateDataSet();
+        for (const QString& x : textos)
+            t.AppendRecord({x});
+        ModeloRejilla m;
+        m.setSourceModel(t.modelo());
+        const QCollator collator{QLocale()};
+        QStringList esperado = textos;
+        std::stable_sort(esperado.begin(), esperado.end(),
+                         [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        m.sort(0);
+        QCOMPARE(textosDe(m, 0), esperado);
+        // Rows added afterwards find their place among them.
+        t.AppendRecord({"011"});
+        t.AppendRecord({"b"});
+        m.ordenarPendientes();
+        esperado << "011" << "b";
+        std::stable_sort(esperado.begin(), esperado.end(),
+                         [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        QCOMPARE(textosDe(m, 0), esperado);
+    }
+
     void ordenNumerico()
     {
         MemTable t(camposPrueba());

@@ -131,6 +131,9 @@ private slots:
         fx.rejilla.copiar();
         const QString esperado = QStringLiteral("Número\tnombre\tImporte\r\n2\tNuño\t21\r\n5\tÁvila\t52.5");
         QCOMPARE(QApplication::clipboard()->text(), esperado);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(fx.rejilla.tabla(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), esperado);
         // Hidden columns are not copied.
         fx.rejilla.setColumnaVisible("Nombre", false);
         QCOMPARE(fx.rejilla.textoCopia(), QStringLiteral("Número\tImporte\r\n2\t21\r\n5\t52.5"));
@@ -251,6 +254,23 @@ private slots:
         QTest::mouseDClick(fx.rejilla.tabla()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(spy.size(), 1);
         QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
+    }
+
+    void dataSetQueSeVaAntes()
+    {
+        Rejilla rejilla;
+        rejilla.setColumnas({{"Nombre"}});
+        {
+            MemTable t({{"Nombre", TipoCampo::Texto, 5}});
+            t.CreateDataSet();
+            t.AppendRecord({"a"});
+            rejilla.setDataSet(&t);
+            rejilla.ordenar(0);
+            QCOMPARE(rejilla.filasVista(), 1);
+        }
+        QVERIFY(!rejilla.dataSet());
+        QCOMPARE(rejilla.filasVista(), 0);
+        QCOMPARE(rejilla.textoCopia(), QStringLiteral("Nombre"));
     }
 
     void navegador()
