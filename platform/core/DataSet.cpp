@@ -111,24 +111,7 @@ int DataSet::indiceCampo(const QString& nombre) const
 
 QString DataSet::textoCampo(int fila, int col) const
 {
-    const QVariant v = valor(fila, col);
-    if (!v.isValid() || v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return textoFlotante(v.toDouble());
-    case QMetaType::QDate:
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (campo(col).tipo == TipoCampo::Fecha || dt.time() == QTime(0, 0))
-            return QLocale().toString(dt.date(), QLocale::ShortFormat);
-        return QLocale().toString(dt, QLocale::ShortFormat);
-    }
-    default:
-        return v.toString();
-    }
+    return textoValor(valor(fila, col), campo(col).tipo == TipoCampo::Fecha);
 }
 
 Field DataSet::FieldByName(const QString& nombre)

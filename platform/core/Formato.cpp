@@ -46,6 +46,27 @@ QString textoFlotante(double v)
     return l.toString(v, 'g', 15);
 }
 
+QString textoValor(const QVariant& v, bool soloFecha)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return textoFlotante(v.toDouble());
+    case QMetaType::QDate:
+        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (soloFecha || dt.time() == QTime(0, 0))
+            return QLocale().toString(dt.date(), QLocale::ShortFormat);
+        return QLocale().toString(dt, QLocale::ShortFormat);
+    }
+    default:
+        return v.toString();
+    }
+}
+
 double oleDesdeFecha(const QDateTime& fecha)
 {
     const QDateTime local(fecha.date(), fecha.time());

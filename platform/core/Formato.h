@@ -2,12 +2,17 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace nuva {
 
 // Shortest decimal text of a number, with the user's decimal separator and no grouping
 // (850 -> "850", 850.75 -> "850.75").
 QString textoFlotante(double v);
+
+// Display text of a stored value: numbers as textoFlotante, dates in the user's short format (with the
+// time only when it is not midnight and soloFecha is false); a null value gives "".
+QString textoValor(const QVariant& v, bool soloFecha = false);
 
 // OLE Automation dates: days since 30 December 1899, the fraction being the time of day.
 double oleDesdeFecha(const QDateTime& fecha);

@@ -19,24 +19,6 @@ namespace {
 
 bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
-QString textoDe(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return textoFlotante(v.toDouble());
-    case QMetaType::QDate:
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return QLocale().toString(dt.date(), QLocale::ShortFormat);
-        return QLocale().toString(dt, QLocale::ShortFormat);
-    }
-    default:
-        return v.toString();
-    }
-}
 
 // Two-digit years fall in the hundred years around today, as the classic date reading does.
 QDateTime ajustarSiglo(QDateTime dt, const QString& formato)
@@ -288,7 +270,7 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
     const bool esTexto = v.typeId() == QMetaType::QString;
     switch (campo.tipo) {
     case TipoCampo::Texto: {
-        QString s = esTexto ? v.toString() : textoDe(v);
+        QString s = esTexto ? v.toString() : textoValor(v);
         if (s.isEmpty())
             return {};
         if (campo.tamano > 0 && s.size() > campo.tamano) {
@@ -302,7 +284,7 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
     case TipoCampo::Entero: {
         auto invalido = [&]() {
             return ConversionError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                                       .arg(textoDe(v), campo.nombre));
+                                       .arg(textoValor(v), campo.nombre));
         };
         qint64 n = 0;
         if (esTexto) {
