@@ -1,0 +1,92 @@
+#include "DialogosQt.h"
+#include "NuvaError.h"
+#include "Protegido.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+// The desktop program's own dialogs, driven as an operator would drive them.
+class TstDialogosQt : public QObject {
+    Q_OBJECT
+
+    template <typename T, typename F>
+    void alAparecer(F accion)
+    {
+        QTimer::singleShot(0, this, [this, accion] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!w) { // not up yet
+                alAparecer<T>(accion);
+                return;
+            }
+            accion(w);
+        });
+    }
+
+private slots:
+    // Picking another type in the save dialog proposes the name with that type's extension.
+    void guardarSigueAlTipo()
+    {
+        nuva::DialogosQt d;
+        nuva::Dialogos::PeticionGuardar p;
+        p.filtro = QStringLiteral("Hiper Texto HTML|*.html|XML|*.xml|Excel XLS|*.xls");
+        p.indiceFiltro = 3;
+        p.nombre = QStringLiteral("20170405_Cobros.xls");
+        p.alCambiarTipo = [](int indice, const QString& nombre) {
+            return nombre.section('.', 0, 0) + (indice == 1 ? ".html" : indice == 2 ? ".xml" : ".xls");
+        };
+        QString propuesto;
+        QString tipoInicial;
+        alAparecer<QFileDialog>([&](QFileDialog* f) {
+            tipoInicial = f->selectedNameFilter();
+            auto* tipos = f->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(tipos);
+            tipos->setCurrentIndex(0);
+            emit tipos->activated(0);
+            propuesto = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            f->reject();
+        });
+        QVERIFY(!d.guardarArchivo(p));
+        QCOMPARE(tipoInicial, QStringLiteral("Excel XLS (*.xls)"));
+        QCOMPARE(propuesto, QStringLiteral("20170405_Cobros.html"));
+    }
+
+    void preguntaEscEsNo()
+    {
+        nuva::DialogosQt d;
+        alAparecer<QMessageBox>([](QMessageBox* m) {
+            QCOMPARE(m->text(), QStringLiteral("línea 1\nlínea 2"));
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        QCOMPARE(d.pregunta(nuva::Dialogos::Tipo::Advertencia, QStringLiteral("línea 1\rlínea 2"),
+                            nuva::Dialogos::Botones::YesNo),
+                 nuva::Dialogos::Respuesta::No);
+    }
+
+    // An error a handler leaves uncaught ends it and shows its text; the program goes on.
+    void errorDeManejador()
+    {
+        nuva::DialogosQt d;
+        nuva::Dialogos* anterior = nuva::Dialogos::instalar(&d);
+        QString visto;
+        alAparecer<QMessageBox>([&](QMessageBox* m) {
+            visto = m->text();
+            m->accept();
+        });
+        bool siguio = false;
+        nuva::ejecutarProtegido([&] {
+            throw nuva::NuvaError(QStringLiteral("No existe la carpeta"));
+            siguio = true;
+        });
+        nuva::Dialogos::instalar(anterior);
+        QCOMPARE(visto, QStringLiteral("No existe la carpeta"));
+        QVERIFY(!siguio);
+    }
+};
+
+QTEST_MAIN(TstDialogosQt)
+#include "tst_dialogosqt.moc"
