@@ -287,7 +287,10 @@ void Rejilla::aplicarColumnas()
     for (int c = 0; c < n; ++c) {
         if (c < columnas_.size()) {
             tabla_->setColumnHidden(c, !columnas_[c].visible);
-            tabla_->setColumnWidth(c, columnas_[c].ancho > 0 ? columnas_[c].ancho : h->defaultSectionSize());
+            // A column without a width of its own is wide enough for its caption.
+            const int porTitulo = h->fontMetrics().horizontalAdvance(tituloColumna(c)) + 16;
+            tabla_->setColumnWidth(c, columnas_[c].ancho > 0 ? columnas_[c].ancho
+                                                             : std::max(h->defaultSectionSize(), porTitulo));
         } else {
             tabla_->setColumnHidden(c, false);
         }
