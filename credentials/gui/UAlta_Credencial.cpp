@@ -21,5 +21,4 @@ void TFAlta_Credencial::BitBtn2Click()
     // Closing a modal dialog sets Cancel; the result that counts is set after it.
     close();
     setResult(QDialog::Accepted);
-    done(QDialog::Accepted);
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QLabel;
-class QPanel;
 class QFrame;
 class QToolButton;
 

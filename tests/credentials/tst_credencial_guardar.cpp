@@ -1,5 +1,6 @@
 #include "DialogosGuion.h"
 #include "Rejilla.h"
+#include "UAlta_Credencial.h"
 #include "UCredencial.h"
 
 #include <QClipboard>
@@ -8,7 +9,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTableView>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 // Saving and copying the credentials window's grids, on rows put into its print list.
@@ -139,6 +142,16 @@ private slots:
         w->PopupMenuXLS_Impresion->actions().first()->trigger();
         VERIFICAR_DIALOGOS(d);
         QVERIFY(!QFile::exists(tmp.filePath("archivo/sub/lista.xlsx")));
+    }
+
+    // "Aceptar" closes the dialog, which reads as Cancel, and only then sets OK.
+    void aceptarDevuelveOk()
+    {
+        TFAlta_Credencial dialogo;
+        QTimer::singleShot(0, &dialogo, [&] { dialogo.BitBtn2->click(); });
+        QCOMPARE(dialogo.exec(), int(QDialog::Accepted));
+        QTimer::singleShot(0, &dialogo, [&] { dialogo.BitBtn1->click(); });
+        QCOMPARE(dialogo.exec(), int(QDialog::Rejected));
     }
 };
 

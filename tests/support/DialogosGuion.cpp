@@ -41,27 +41,25 @@ QStringList DialogosGuion::fallos() const
     return r;
 }
 
-const DialogosGuion::Esperado* DialogosGuion::siguiente(Clase clase, const QString& descripcion)
+std::optional<DialogosGuion::Esperado> DialogosGuion::siguiente(Clase clase, const QString& descripcion)
 {
     mostrados << descripcion;
     if (cola_.isEmpty() || cola_.first().clase != clase) {
         fallos_ << QStringLiteral("diálogo inesperado: %1").arg(descripcion);
-        return nullptr;
+        return std::nullopt;
     }
-    static Esperado actual;
-    actual = cola_.takeFirst();
-    return &actual;
+    return cola_.takeFirst();
 }
 
 void DialogosGuion::mensaje(const QString& texto)
 {
-    if (const Esperado* e = siguiente(Clase::Mensaje, texto); e && e->texto != texto)
+    if (const auto e = siguiente(Clase::Mensaje, texto); e && e->texto != texto)
         fallos_ << QStringLiteral("mensaje «%1», se esperaba «%2»").arg(texto, e->texto);
 }
 
 nuva::Dialogos::Respuesta DialogosGuion::pregunta(Tipo tipo, const QString& texto, Botones botones)
 {
-    const Esperado* e = siguiente(Clase::Pregunta, texto);
+    const auto e = siguiente(Clase::Pregunta, texto);
     if (!e)
         return botones == Botones::YesNo ? Respuesta::No : Respuesta::Cancel;
     if (e->texto != texto || e->tipo != tipo || e->botones != botones)
@@ -72,13 +70,13 @@ nuva::Dialogos::Respuesta DialogosGuion::pregunta(Tipo tipo, const QString& text
 
 void DialogosGuion::error(const QString& texto)
 {
-    if (const Esperado* e = siguiente(Clase::Error, texto); e && !texto.contains(e->texto))
+    if (const auto e = siguiente(Clase::Error, texto); e && !texto.contains(e->texto))
         fallos_ << QStringLiteral("error «%1», se esperaba que contuviera «%2»").arg(texto, e->texto);
 }
 
 std::optional<QString> DialogosGuion::abrirArchivo(const QString& filtro)
 {
-    const Esperado* e = siguiente(Clase::Abrir, QStringLiteral("abrir: ") + filtro);
+    const auto e = siguiente(Clase::Abrir, QStringLiteral("abrir: ") + filtro);
     return e ? e->archivo : std::nullopt;
 }
 
@@ -86,7 +84,7 @@ std::optional<nuva::Dialogos::Archivo> DialogosGuion::guardarArchivo(const Petic
 {
     ultimaPeticionGuardar = peticion;
     nombresPropuestos.clear();
-    const Esperado* e = siguiente(Clase::Guardar, QStringLiteral("guardar: ") + peticion.nombre);
+    const auto e = siguiente(Clase::Guardar, QStringLiteral("guardar: ") + peticion.nombre);
     if (!e || !e->archivo)
         return std::nullopt;
     QString propuesto = peticion.nombre;

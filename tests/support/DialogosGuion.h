@@ -49,7 +49,7 @@ private:
         int indice = 0;
         QList<int> cambios;
     };
-    const Esperado* siguiente(Clase clase, const QString& descripcion);
+    std::optional<Esperado> siguiente(Clase clase, const QString& descripcion);
     QList<Esperado> cola_;
     mutable QStringList fallos_;
     nuva::Dialogos* anterior_ = nullptr;
