@@ -436,7 +436,8 @@ void DisenadorReporte::reject()
     QDialog::reject();
 }
 
-bool DisenadorReporte::disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo)
+bool DisenadorReporte::disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo,
+                               const ProyectoReporte*)
 {
     DisenadorReporte d(plantilla, archivo, padre);
     if (d.exec() == QDialog::Accepted) {

@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace nuva {
 
+class ProyectoReporte;
+
 // The report designer: the page on the left, the selected item's properties on the right. Items are
 // added, deleted, moved and resized; "Guardar" writes the template file, "Aceptar" hands the changed
 // template back. Used on the credential template; works on any template.
@@ -28,7 +30,8 @@ public:
 
     // Runs the designer modally. True when the operator changed the template (accepted with changes, or
     // saved it to its file); 'plantilla' then holds the designer's version.
-    static bool disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo);
+    static bool disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo,
+                        const ProyectoReporte* datos = nullptr);
 
     const PlantillaReporte& plantilla() const { return plantilla_; }
     bool modificada() const { return !(plantilla_ == original_); }

@@ -43,7 +43,6 @@ public:
     int paginasVistas = 0;
     QStringList estados;
     int cierresEstado = 0;
-    std::function<bool(nuva::PlantillaReporte&, const QString&)> disenador;
 
     std::optional<nuva::OpcionesSalida> opcionesSalida(const nuva::OpcionesSalida& p) override
     {
@@ -60,11 +59,6 @@ public:
         estados << titulo + "|" + texto;
     }
     void cerrarEstadoReporte() override { ++cierresEstado; }
-    bool disenadorDisponible() const override { return bool(disenador); }
-    bool disenarReporte(nuva::PlantillaReporte& p, const QString& archivo) override
-    {
-        return disenador(p, archivo);
-    }
 };
 
 // Runs an outside judge; empty optional when the program is not installed.
