@@ -41,6 +41,7 @@ public:
     std::optional<std::optional<nuva::OpcionesSalida>> respuestaOpciones; // unset: proposal unchanged
     int vistasPrevias = 0;
     int paginasVistas = 0;
+    QStringList textosVistos; // of the first page previewed last
     QStringList estados;
     int cierresEstado = 0;
 
@@ -53,6 +54,7 @@ public:
     {
         ++vistasPrevias;
         paginasVistas = d.paginas();
+        textosVistos = d.textos(0);
     }
     void estadoReporte(const QString& titulo, const QString& texto) override
     {
