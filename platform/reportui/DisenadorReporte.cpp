@@ -298,8 +298,15 @@ void DisenadorReporte::crearAcciones()
     QAction* rehacer = crearAccion(QStringLiteral("rehacer"), QStringLiteral("Rehacer"), QStringLiteral("rehacer"),
                                    QStringLiteral("Rehace el cambio deshecho"),
                                    {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    cuando(deshacer, [pila] { pila->undo(); });
-    cuando(rehacer, [pila] { pila->redo(); });
+    // Not in the middle of a drag: the drag's own step comes when the mouse is released.
+    cuando(deshacer, [this, pila] {
+        if (!edicion_->arrastrando())
+            pila->undo();
+    });
+    cuando(rehacer, [this, pila] {
+        if (!edicion_->arrastrando())
+            pila->redo();
+    });
     // The commands name what they will undo or redo: "Deshacer mover 2 elementos".
     auto nombrar = [](QAction* a, const QString& verbo, const QString& que) {
         const QString texto = que.isEmpty() ? verbo : verbo + QLatin1Char(' ') + que;
@@ -331,9 +338,12 @@ void DisenadorReporte::crearAcciones()
                        QStringLiteral("Hace una copia de los elementos seleccionados junto a ellos"),
                        {QKeySequence(Qt::CTRL | Qt::Key_D)}),
            [this] { edicion_->duplicar(); });
-    cuando(crearAccion(QStringLiteral("eliminar"), QStringLiteral("Eliminar"), QStringLiteral("eliminar"),
-                       QStringLiteral("Elimina los elementos seleccionados"), {QKeySequence::Delete}),
-           [this] { eliminarSeleccion(); });
+    // The page takes Delete itself, so that the key stays with a text box that has the focus. The
+    // program loads no translation of Qt's key names, so the menu names the key as Spanish keyboards do.
+    QAction* eliminar = crearAccion(QStringLiteral("eliminar"), QStringLiteral("Eliminar\tSupr"),
+                                    QStringLiteral("eliminar"), QStringLiteral("Elimina los elementos seleccionados"));
+    eliminar->setToolTip(QStringLiteral("Elimina los elementos seleccionados (Supr)"));
+    cuando(eliminar, [this] { eliminarSeleccion(); });
     cuando(crearAccion(QStringLiteral("seleccionarTodo"), QStringLiteral("Seleccionar todo"), {},
                        QStringLiteral("Selecciona todos los elementos"), {QKeySequence::SelectAll}),
            [this] { edicion_->seleccionarTodo(); });
@@ -414,8 +424,7 @@ void DisenadorReporte::crearAcciones()
     connect(mostrar, &QAction::toggled, lienzo_, &LienzoDisenador::fijarCuadriculaVisible);
     QAction* imantar = crearAccion(QStringLiteral("ajustarCuadricula"), QStringLiteral("Ajustar a la cuadrícula"),
                                    QStringLiteral("imantar"),
-                                   QStringLiteral("Mueve y redimensiona en pasos de la cuadrícula"),
-                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)});
+                                   QStringLiteral("Mueve y redimensiona en pasos de la cuadrícula"));
     imantar->setCheckable(true);
     imantar->setChecked(lienzo_->ajustaACuadricula());
     connect(imantar, &QAction::toggled, lienzo_, &LienzoDisenador::fijarAjustarACuadricula);

@@ -173,6 +173,8 @@ void EdicionPlantilla::registrar(const Estado& antes, const QString& accion, con
 
 void EdicionPlantilla::mover(QPointF delta, const QString& claveFusion)
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty() || delta.isNull())
         return;
     const Estado antes = estado();
@@ -184,6 +186,8 @@ void EdicionPlantilla::mover(QPointF delta, const QString& claveFusion)
 void EdicionPlantilla::modificar(const QString& accion, const std::function<void(ElementoReporte&)>& cambio,
                                  const QString& claveFusion)
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     const Estado antes = estado();
@@ -194,6 +198,8 @@ void EdicionPlantilla::modificar(const QString& accion, const std::function<void
 
 void EdicionPlantilla::alinear(Alineacion alineacion)
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     // Several items line up within the box around them; a single one within its area: the band's cell,
@@ -240,6 +246,8 @@ double medidaConSigno(const ElementoReporte& e, double actual, double nueva)
 
 void EdicionPlantilla::igualarAncho()
 {
+    if (arrastre_)
+        return;
     const ElementoReporte* modelo = elemento(principal_);
     if (seleccion_.size() < 2 || !modelo)
         return;
@@ -250,6 +258,8 @@ void EdicionPlantilla::igualarAncho()
 
 void EdicionPlantilla::igualarAlto()
 {
+    if (arrastre_)
+        return;
     const ElementoReporte* modelo = elemento(principal_);
     if (seleccion_.size() < 2 || !modelo)
         return;
@@ -260,6 +270,8 @@ void EdicionPlantilla::igualarAlto()
 
 void EdicionPlantilla::distribuir(Qt::Orientation orientacion)
 {
+    if (arrastre_)
+        return;
     if (seleccion_.size() < 3)
         return;
     const bool h = orientacion == Qt::Horizontal;
@@ -300,6 +312,8 @@ void EdicionPlantilla::quitarSeleccionados()
 
 void EdicionPlantilla::eliminar()
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     const Estado antes = estado();
@@ -310,6 +324,8 @@ void EdicionPlantilla::eliminar()
 
 void EdicionPlantilla::duplicar()
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     pegar(copiarSeleccion(), QPointF(kDesplazamientoPegado, kDesplazamientoPegado),
@@ -318,6 +334,8 @@ void EdicionPlantilla::duplicar()
 
 void EdicionPlantilla::traerAlFrente()
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     const Estado antes = estado();
@@ -350,6 +368,8 @@ void EdicionPlantilla::traerAlFrente()
 
 void EdicionPlantilla::enviarAlFondo()
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     const Estado antes = estado();
@@ -378,6 +398,8 @@ void EdicionPlantilla::enviarAlFondo()
 
 RefElemento EdicionPlantilla::agregar(const ElementoReporte& elemento, bool banda, const QString& accion)
 {
+    if (arrastre_)
+        return {};
     banda = banda && plantilla_.banda.activa;
     const Estado antes = estado();
     lista(banda).append(elemento);
@@ -456,7 +478,7 @@ QByteArray EdicionPlantilla::copiarSeleccion() const
 
 bool EdicionPlantilla::pegar(const QByteArray& datos, QPointF desplazamiento, const QString& accion)
 {
-    if (datos.isEmpty())
+    if (datos.isEmpty() || arrastre_)
         return false;
     PlantillaReporte fragmento;
     try {
@@ -500,6 +522,8 @@ void EdicionPlantilla::copiar()
 
 void EdicionPlantilla::cortar()
 {
+    if (arrastre_)
+        return;
     if (seleccion_.isEmpty())
         return;
     copiar();

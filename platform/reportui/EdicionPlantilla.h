@@ -70,7 +70,8 @@ public:
     // Adds an item (to the band only when the template has one) and selects it.
     RefElemento agregar(const ElementoReporte& elemento, bool banda, const QString& accion);
 
-    // A drag with the mouse: shown as it goes, one step when it ends.
+    // A drag with the mouse: shown as it goes, one step when it ends. The changes above do nothing
+    // while a drag is in progress, nor should undo and redo be asked for.
     void comenzarArrastre();
     void arrastrarSeleccion(QPointF delta); // from where the drag began
     void arrastrarCaja(RefElemento ref, const QRectF& caja); // the item's own coordinates

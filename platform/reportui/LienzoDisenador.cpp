@@ -633,18 +633,47 @@ void LienzoDisenador::keyPressEvent(QKeyEvent* evento)
     QWidget::keyPressEvent(evento);
 }
 
+void LienzoDisenador::zoomRueda(int angulo, QPointF ancla)
+{
+    const double muescas = angulo / 120.0;
+    int nuevo = int(std::lround(zoom_ * std::pow(1.2, muescas)));
+    if (nuevo == zoom_) // a touchpad's small steps still zoom
+        nuevo += muescas > 0 ? 1 : -1;
+    fijarZoom(nuevo, ancla);
+}
+
 void LienzoDisenador::wheelEvent(QWheelEvent* evento)
 {
     if (!(evento->modifiers() & Qt::ControlModifier) || evento->angleDelta().y() == 0) {
         evento->ignore(); // the scroll area scrolls
         return;
     }
-    const double muescas = evento->angleDelta().y() / 120.0;
-    int nuevo = int(std::lround(zoom_ * std::pow(1.2, muescas)));
-    if (nuevo == zoom_)
-        nuevo += muescas > 0 ? 1 : -1;
-    fijarZoom(nuevo, evento->position());
+    zoomRueda(evento->angleDelta().y(), evento->position());
     evento->accept();
+}
+
+bool LienzoDisenador::event(QEvent* evento)
+{
+    if (evento->type() == QEvent::ParentChange) {
+        if (vista_)
+            vista_->removeEventFilter(this);
+        vista_ = area() ? area()->viewport() : nullptr;
+        if (vista_)
+            vista_->installEventFilter(this);
+    }
+    return QWidget::event(evento);
+}
+
+bool LienzoDisenador::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == vista_ && evento->type() == QEvent::Wheel) {
+        auto* rueda = static_cast<QWheelEvent*>(evento);
+        if ((rueda->modifiers() & Qt::ControlModifier) && rueda->angleDelta().y() != 0) {
+            zoomRueda(rueda->angleDelta().y(), mapFrom(vista_.data(), rueda->position()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void LienzoDisenador::leaveEvent(QEvent* evento)

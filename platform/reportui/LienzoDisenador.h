@@ -72,6 +72,8 @@ signals:
     void edicionPedida(); // double click on an item
 
 protected:
+    bool event(QEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;
@@ -94,8 +96,10 @@ private:
     void pintarCuadricula(QPainter& p, const QRectF& zonaPx, QPointF origenMm) const;
     void moverArrastrando(const QPointF& mm, Qt::KeyboardModifiers modificadores);
     void redimensionar(const QPointF& mm, Qt::KeyboardModifiers modificadores);
+    void zoomRueda(int angulo, QPointF ancla);
 
     QPointer<EdicionPlantilla> edicion_;
+    QPointer<QWidget> vista_; // the scroll area's viewport, for Ctrl+wheel on the desk around the page
     DocumentoReporte muestra_;
     int zoom_ = 100;
     double pasoCuadricula_ = 0.5;

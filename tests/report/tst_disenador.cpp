@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -33,6 +34,7 @@ private slots:
     void deshacerYRehacer_data();
     void deshacerYRehacer();
     void atajosDeshacer();
+    void ayudas();
     void seleccionMultiple();
     void flechas_data();
     void flechas();
@@ -246,11 +248,42 @@ void TestDisenador::atajosDeshacer()
     QTest::keyClick(lienzo, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(caja(d, nombres).x(), antes.x() + 1.0);
 
-    // Enter in a property box confirms it and leaves the designer open.
+    // Enter in a property box confirms it and leaves the designer open; Delete and Ctrl+A there are
+    // the box's, not the page's.
+    const qsizetype items = d.plantilla().banda.elementos.size();
     auto* x = d.findChild<QDoubleSpinBox*>(QStringLiteral("x"));
     x->setFocus();
     QTest::keyClick(x, Qt::Key_Return);
     QVERIFY(d.isVisible());
+    QTest::keyClick(x, Qt::Key_Delete);
+    auto* valor = d.findChild<QLineEdit*>(QStringLiteral("valor"));
+    valor->setFocus();
+    QTest::keyClick(valor, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(valor->hasSelectedText());
+    QCOMPARE(d.plantilla().banda.elementos.size(), items);
+    QCOMPARE(d.edicion()->seleccion(), QList<RefElemento>{nombres});
+    // On the page they act on the items.
+    lienzo->setFocus();
+    QTest::keyClick(lienzo, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(d.edicion()->seleccion().size(), d.edicion()->todos().size());
+    QTest::keyClick(lienzo, Qt::Key_Delete);
+    QVERIFY(d.edicion()->todos().isEmpty());
+}
+
+void TestDisenador::ayudas()
+{
+    DisenadorReporte d(credencial(), dir_.filePath(QStringLiteral("Imp_Crede.rav")));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Diseñador de reportes — Imp_Crede.rav[*]"));
+    int botones = 0;
+    for (QToolButton* b : d.findChildren<QToolButton*>()) {
+        if (b->objectName().startsWith(QLatin1String("qt_")) || !b->defaultAction())
+            continue;
+        ++botones;
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+    }
+    QVERIFY(botones > 20);
+    for (const char* n : {"zoom", "pasoCuadricula", "enBanda", "guardar", "aceptar", "cancelar"})
+        QVERIFY2(!d.findChild<QWidget*>(QString::fromLatin1(n))->toolTip().isEmpty(), n);
 }
 
 void TestDisenador::seleccionMultiple()
@@ -517,6 +550,14 @@ void TestDisenador::zoomConLaRueda()
     d.accion(QStringLiteral("ajustarPagina"))->trigger();
     QVERIFY(lienzo->width() <= d.desplazamiento()->maximumViewportSize().width());
     QVERIFY(lienzo->height() <= d.desplazamiento()->maximumViewportSize().height());
+    // Ctrl+wheel on the desk beside the page zooms too.
+    const int entera = lienzo->zoom();
+    const QPointF costado(vista->width() - 2, vista->height() / 2);
+    QVERIFY(!lienzo->geometry().contains(costado.toPoint()));
+    QWheelEvent alLado(costado, vista->mapToGlobal(costado), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vista, &alLado);
+    QVERIFY(lienzo->zoom() > entera);
 
     // The rulers follow: the ruler's pixel under the item reads the item's millimetre.
     auto* regla = d.findChild<ReglaDisenador*>(QStringLiteral("reglaSuperior"));
