@@ -9,6 +9,7 @@
 #include "ReglaDisenador.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -170,6 +171,7 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
         else
             verMenu->addSeparator();
     }
+    verMenu->addMenu(QStringLiteral("Paso de la cuadrícula"))->addActions(pasos_->actions());
 
     menuContextual_ = new QMenu(this);
     for (const char* n : {"cortar", "copiar", "pegar", "duplicar", "eliminar", "", "alFrente", "alFondo"}) {
@@ -428,6 +430,24 @@ void DisenadorReporte::crearAcciones()
     imantar->setCheckable(true);
     imantar->setChecked(lienzo_->ajustaACuadricula());
     connect(imantar, &QAction::toggled, lienzo_, &LienzoDisenador::fijarAjustarACuadricula);
+
+    pasos_ = new QActionGroup(this);
+    for (double p : {0.5, 1.0, 2.0, 5.0}) {
+        auto* a = new QAction(QStringLiteral("%1 mm").arg(QLocale().toString(p)), pasos_);
+        a->setCheckable(true);
+        a->setData(p);
+        a->setChecked(p == lienzo_->pasoCuadricula());
+        connect(a, &QAction::triggered, this, [this, p] { fijarPaso(p); });
+    }
+}
+
+void DisenadorReporte::fijarPaso(double mm)
+{
+    lienzo_->fijarPasoCuadricula(mm);
+    for (QAction* a : pasos_->actions())
+        a->setChecked(a->data().toDouble() == mm);
+    if (paso_->currentData().toDouble() != mm)
+        paso_->setCurrentIndex(paso_->findData(mm));
 }
 
 QWidget* DisenadorReporte::crearBarras()
@@ -517,8 +537,7 @@ QWidget* DisenadorReporte::crearBarras()
     for (double p : {0.5, 1.0, 2.0, 5.0})
         paso_->addItem(QStringLiteral("%1 mm").arg(QLocale().toString(p)), p);
     paso_->setCurrentIndex(paso_->findData(lienzo_->pasoCuadricula()));
-    connect(paso_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { lienzo_->fijarPasoCuadricula(paso_->itemData(i).toDouble()); });
+    connect(paso_, &QComboBox::currentIndexChanged, this, [this](int i) { fijarPaso(paso_->itemData(i).toDouble()); });
     auto* etiqueta = new QLabel(QStringLiteral(" Paso: "), insertar);
     insertar->addWidget(etiqueta);
     insertar->addWidget(paso_);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -71,6 +72,7 @@ private:
     void actualizarTitulo();
     void mostrarPosicion(QPointF mm, bool dentro);
     void mostrarZoom(int porcentaje);
+    void fijarPaso(double mm);
     bool pendiente() const;
 
     EdicionPlantilla* edicion_;
@@ -90,6 +92,7 @@ private:
     QLabel* posicion_;
     QLabel* seleccion_;
     QMenu* menuContextual_;
+    QActionGroup* pasos_;
     QList<QAction*> acciones_;
 };
 
