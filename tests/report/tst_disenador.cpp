@@ -38,6 +38,8 @@ private slots:
     void seleccionMultiple();
     void flechas_data();
     void flechas();
+    void arrastreConYSinAjuste_data();
+    void arrastreConYSinAjuste();
     void alinear_data();
     void alinear();
     void copiarPegarYCortar();
@@ -373,6 +375,39 @@ void TestDisenador::flechas()
     QTest::keyClick(d.lienzo(), Qt::Key_Up, mod);
     QVERIFY(!d.modificada());
     QCOMPARE(d.edicion()->pila()->count(), 0); // there and back: nothing to undo
+}
+
+void TestDisenador::arrastreConYSinAjuste_data()
+{
+    QTest::addColumn<bool>("ajustar");
+    QTest::addColumn<double>("paso");
+    QTest::addColumn<QPointF>("esperado"); // for a drag of 3.6 by 1.1 mm of an item at 4, 12.5
+    QTest::newRow("cuadrícula 0.5") << true << 0.5 << QPointF(3.5, 1.0);
+    QTest::newRow("cuadrícula 2: lands on it") << true << 2.0 << QPointF(4.0, 1.5);
+    QTest::newRow("sin ajuste") << false << 0.5 << QPointF(3.6, 1.1);
+}
+
+void TestDisenador::arrastreConYSinAjuste()
+{
+    QFETCH(bool, ajustar);
+    QFETCH(double, paso);
+    QFETCH(QPointF, esperado);
+    DisenadorReporte d(credencial(), dir_.filePath(QStringLiteral("arrastre.rav")));
+    d.show();
+    d.accion(QStringLiteral("ajustarCuadricula"))->setChecked(ajustar);
+    auto* pasos = d.findChild<QComboBox*>(QStringLiteral("pasoCuadricula"));
+    pasos->setCurrentIndex(pasos->findData(paso));
+    LienzoDisenador* lienzo = d.lienzo();
+    const RefElemento nombres = texto(d.plantilla(), true, QStringLiteral("Nombres")); // at 4, 12.5 in the cell
+    const QRectF antes = caja(d, nombres);
+    const QPointF centro = lienzo->cajaEnPagina(nombres).center();
+    arrastrar(lienzo, lienzo->aPixeles(centro), lienzo->aPixeles(centro + QPointF(3.6, 1.1)));
+    const QPointF movido = caja(d, nombres).topLeft() - antes.topLeft();
+    // The mouse moves in whole pixels: without the grid the item follows it to the pixel.
+    const double tolerancia = ajustar ? 1e-9 : 1 / lienzo->pixelesPorMm();
+    QVERIFY2(qAbs(movido.x() - esperado.x()) <= tolerancia && qAbs(movido.y() - esperado.y()) <= tolerancia,
+             qPrintable(QStringLiteral("%1, %2").arg(movido.x()).arg(movido.y())));
+    QCOMPARE(caja(d, nombres).size(), antes.size());
 }
 
 void TestDisenador::alinear_data()
