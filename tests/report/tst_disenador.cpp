@@ -43,6 +43,7 @@ private slots:
     void alinear_data();
     void alinear();
     void copiarPegarYCortar();
+    void agregarImagen();
     void pegarSinBanda();
     void zoomConLaRueda_data();
     void zoomConLaRueda();
@@ -517,6 +518,40 @@ void TestDisenador::copiarPegarYCortar()
     d.accion(QStringLiteral("duplicar"))->trigger();
     QCOMPARE(d.plantilla().banda.elementos.last(), corrida(original.banda.elementos.at(nombres.indice), 5));
     QVERIFY(!d.accion(QStringLiteral("pegar"))->isEnabled());
+}
+
+void TestDisenador::agregarImagen()
+{
+    DialogosReporte dialogos;
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString png = dir_.filePath(QStringLiteral("logo.png"));
+    QVERIFY(img.save(png));
+    QByteArray bytes;
+    {
+        QFile f(png);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    DisenadorReporte d(credencial(), dir_.filePath(QStringLiteral("imagen.rav")));
+    const qsizetype antes = d.plantilla().banda.elementos.size();
+
+    // The file is chosen through the dialog service and embedded in the template.
+    dialogos.esperarAbrir(png);
+    d.accion(QStringLiteral("agregarImagen"))->trigger();
+    QCOMPARE(d.plantilla().banda.elementos.size(), antes + 1);
+    QCOMPARE(d.plantilla().banda.elementos.last().tipo, TipoElemento::Imagen);
+    QCOMPARE(d.plantilla().banda.elementos.last().imagenIncrustada, bytes);
+    QCOMPARE(d.accion(QStringLiteral("deshacer"))->text(), QStringLiteral("Deshacer agregar imagen"));
+
+    // Cancelled, or not an image: nothing is added.
+    dialogos.esperarAbrir(std::nullopt);
+    d.agregarImagen();
+    dialogos.esperarAbrir(QStringLiteral(NUVA_SOURCE_DIR "/Report/Imp_Crede.rav"));
+    dialogos.esperarError(QStringLiteral("No se pudo leer la imagen"));
+    d.agregarImagen();
+    QCOMPARE(d.plantilla().banda.elementos.size(), antes + 1);
+    VERIFICAR_DIALOGOS(dialogos);
 }
 
 void TestDisenador::pegarSinBanda()
