@@ -25,7 +25,7 @@ void Dialogos::cerrarEstadoReporte() {}
 
 bool Dialogos::disenadorDisponible() const { return false; }
 
-bool Dialogos::disenarReporte(PlantillaReporte&, const QString&) { return false; }
+bool Dialogos::disenarReporte(PlantillaReporte&, const QString&, const ProyectoReporte*) { return false; }
 
 Dialogos* Dialogos::instalar(Dialogos* servicio)
 {

@@ -10,6 +10,7 @@
 namespace nuva {
 
 class DocumentoReporte;
+class ProyectoReporte;
 struct PlantillaReporte;
 
 // Every message box, question and file dialog of the program goes through this service:
@@ -55,9 +56,12 @@ public:
     virtual void estadoReporte(const QString& titulo, const QString& texto);
     virtual void cerrarEstadoReporte();
     // The report designer on a template loaded from 'archivo'; true when the operator changed it,
-    // 'plantilla' then holding the change. disenadorDisponible() is false where there is none (default).
+    // 'plantilla' then holding the change. 'datos', when given, is the project whose parameters and
+    // data connections the designer's preview uses. disenadorDisponible() is false where there is none
+    // (default).
     virtual bool disenadorDisponible() const;
-    virtual bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo);
+    virtual bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
+                                const ProyectoReporte* datos = nullptr);
 
     static Dialogos& instancia();
     // Installs the service; the caller keeps ownership. Returns the previous one.

@@ -84,6 +84,24 @@ DocumentoReporte ProyectoReporte::componer()
     return DocumentoReporte::componer(*plantilla_, valores, conexiones_);
 }
 
+DocumentoReporte ProyectoReporte::componerPlantilla(const PlantillaReporte& plantilla) const
+{
+    QHash<QString, QString> valores;
+    for (auto it = parametros_.cbegin(); it != parametros_.cend(); ++it)
+        valores.insert(it.value().first, it.value().second);
+    auto marcar = [&](const QList<ElementoReporte>& elementos) {
+        for (const ElementoReporte& e : elementos)
+            if (e.origen == OrigenTexto::Parametro &&
+                (e.tipo == TipoElemento::Texto || e.tipo == TipoElemento::CodigoBarras) &&
+                !parametros_.contains(e.valor.toLower()))
+                valores.insert(e.valor, QLatin1Char('[') + e.valor + QLatin1Char(']'));
+    };
+    marcar(plantilla.encabezado);
+    if (plantilla.banda.activa)
+        marcar(plantilla.banda.elementos);
+    return DocumentoReporte::componer(plantilla, valores, conexiones_);
+}
+
 bool ProyectoReporte::Execute()
 {
     if (!engine_)
@@ -100,7 +118,7 @@ bool ProyectoReporte::Design()
                             : QStringLiteral("Cannot load the report designer library \"%1\"").arg(DLLFile));
     Open();
     PlantillaReporte copia = *plantilla_;
-    if (!dialogos().disenarReporte(copia, archivoLeido_))
+    if (!dialogos().disenarReporte(copia, archivoLeido_, this))
         return false;
     reemplazarPlantilla(copia);
     return true;

@@ -51,10 +51,15 @@ public:
 
     // Opens and lays out the report with the current parameters and rows.
     DocumentoReporte componer();
+    // Lays out another template (the designer's working copy) with this project's parameters and rows,
+    // without touching the loaded one. A parameter that was never set prints its name in brackets, as
+    // the designer shows it.
+    DocumentoReporte componerPlantilla(const PlantillaReporte& plantilla) const;
     // Opens, lays out and runs the report through the engine. False when the operator cancelled.
     bool Execute();
-    // Opens the designer on the template (the designer first, then the template, as the engine does);
-    // when the operator changed it, the change replaces the template in memory. True when changed.
+    // Opens the designer on the template (the designer first, then the template, as the engine does),
+    // handing it this project for its preview; when the operator changed it, the change replaces the
+    // template in memory. True when changed.
     bool Design();
 
 private:

@@ -1,45 +1,62 @@
 #include "DisenadorReporte.h"
 
 #include "Dialogos.h"
+#include "DocumentoReporte.h"
+#include "IconosDisenador.h"
 #include "NuvaError.h"
+#include "PanelPropiedades.h"
+#include "ProyectoReporte.h"
+#include "ReglaDisenador.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace nuva {
 
 namespace {
 
-QDoubleSpinBox* medida(QWidget* padre, const QString& nombre, double minimo, double maximo, double paso = 0.5)
+// Millimetres as the status bar shows them: two decimals at most, the user's decimal separator.
+QString mm(double v)
 {
-    auto* s = new QDoubleSpinBox(padre);
-    s->setObjectName(nombre);
-    s->setRange(minimo, maximo);
-    s->setDecimals(2);
-    s->setSingleStep(paso);
-    s->setSuffix(QStringLiteral(" mm"));
-    return s;
+    const double r = std::round(v * 100) / 100;
+    return QLocale().toString(r, 'f', std::abs(r * 10 - std::round(r * 10)) < 1e-6 ? 1 : 2);
 }
 
 QString nombreTipo(TipoElemento t)
 {
     switch (t) {
     case TipoElemento::Texto: return QStringLiteral("Texto");
-    case TipoElemento::CodigoBarras: return QStringLiteral("Código de barras (Code 128)");
+    case TipoElemento::CodigoBarras: return QStringLiteral("Código de barras");
     case TipoElemento::Linea: return QStringLiteral("Línea");
     case TipoElemento::Rectangulo: return QStringLiteral("Rectángulo");
     case TipoElemento::Imagen: return QStringLiteral("Imagen");
@@ -47,318 +64,548 @@ QString nombreTipo(TipoElemento t)
     return {};
 }
 
-QString textoColor(const QColor& c)
-{
-    return c.isValid() ? c.name() : QString();
-}
-
 } // namespace
 
-DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo, QWidget* padre)
-    : QDialog(padre), plantilla_(plantilla), original_(plantilla), archivo_(archivo)
+DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo,
+                                   const ProyectoReporte* datos, QWidget* padre)
+    : QDialog(padre), edicion_(new EdicionPlantilla(plantilla, this)), original_(plantilla), archivo_(archivo),
+      datos_(datos)
 {
-    setWindowTitle(QStringLiteral("Diseñador de reportes - %1").arg(QFileInfo(archivo).fileName()));
+    setObjectName(QStringLiteral("DisenadorReporte"));
     setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    // Page
-    lienzo_ = new LienzoDisenador(this);
-    auto* desplazamiento = new QScrollArea(this);
-    desplazamiento->setWidget(lienzo_);
-    desplazamiento->setAlignment(Qt::AlignCenter);
-    desplazamiento->setBackgroundRole(QPalette::Dark);
+    // The page with its rulers.
+    lienzo_ = new LienzoDisenador;
+    lienzo_->fijarEdicion(edicion_);
+    desplazamiento_ = new QScrollArea(this);
+    desplazamiento_->setObjectName(QStringLiteral("pagina"));
+    desplazamiento_->setFrameShape(QFrame::NoFrame);
+    desplazamiento_->setAlignment(Qt::AlignCenter);
+    QPalette escritorio = desplazamiento_->palette();
+    escritorio.setColor(QPalette::Dark, QColor(0x8a, 0x8f, 0x96));
+    desplazamiento_->setPalette(escritorio);
+    desplazamiento_->setBackgroundRole(QPalette::Dark);
+    desplazamiento_->setWidget(lienzo_);
+    reglaSuperior_ = new ReglaDisenador(Qt::Horizontal, lienzo_, this);
+    reglaIzquierda_ = new ReglaDisenador(Qt::Vertical, lienzo_, this);
+    auto* esquina = new QLabel(QStringLiteral("mm"), this);
+    esquina->setAlignment(Qt::AlignCenter);
+    esquina->setFixedSize(ReglaDisenador::kGrosor, ReglaDisenador::kGrosor);
+    QFont chica = esquina->font();
+    chica.setPixelSize(9);
+    esquina->setFont(chica);
+    esquina->setToolTip(QStringLiteral("Las reglas miden en milímetros desde la esquina de la página"));
+    auto* hoja = new QGridLayout;
+    hoja->setSpacing(0);
+    hoja->addWidget(esquina, 0, 0);
+    hoja->addWidget(reglaSuperior_, 0, 1);
+    hoja->addWidget(reglaIzquierda_, 1, 0);
+    hoja->addWidget(desplazamiento_, 1, 1);
+    connect(desplazamiento_->horizontalScrollBar(), &QScrollBar::valueChanged, reglaSuperior_,
+            qOverload<>(&QWidget::update));
+    connect(desplazamiento_->verticalScrollBar(), &QScrollBar::valueChanged, reglaIzquierda_,
+            qOverload<>(&QWidget::update));
 
-    // Tools
-    auto* herramientas = new QHBoxLayout;
-    auto boton = [&](const QString& texto, const QString& nombre) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nombre);
-        b->setAutoDefault(false);
-        herramientas->addWidget(b);
-        return b;
-    };
-    connect(boton(QStringLiteral("Texto"), QStringLiteral("agregarTexto")), &QPushButton::clicked, this,
-            [this] { agregar(TipoElemento::Texto); });
-    connect(boton(QStringLiteral("Código de barras"), QStringLiteral("agregarCodigo")), &QPushButton::clicked,
-            this, [this] { agregar(TipoElemento::CodigoBarras); });
-    connect(boton(QStringLiteral("Línea"), QStringLiteral("agregarLinea")), &QPushButton::clicked, this,
-            [this] { agregar(TipoElemento::Linea); });
-    connect(boton(QStringLiteral("Rectángulo"), QStringLiteral("agregarRectangulo")), &QPushButton::clicked,
-            this, [this] { agregar(TipoElemento::Rectangulo); });
-    connect(boton(QStringLiteral("Imagen..."), QStringLiteral("agregarImagen")), &QPushButton::clicked, this,
-            &DisenadorReporte::agregarImagen);
-    eliminar_ = boton(QStringLiteral("Eliminar"), QStringLiteral("eliminar"));
-    connect(eliminar_, &QPushButton::clicked, this, &DisenadorReporte::eliminarSeleccion);
-    enBanda_ = new QCheckBox(QStringLiteral("Agregar en la banda"), this);
-    enBanda_->setObjectName(QStringLiteral("enBanda"));
-    enBanda_->setEnabled(plantilla_.banda.activa);
-    enBanda_->setChecked(plantilla_.banda.activa);
-    herramientas->addWidget(enBanda_);
-    herramientas->addStretch(1);
-    auto* zoom = new QComboBox(this);
-    for (int z : {50, 75, 100, 150, 200})
-        zoom->addItem(QStringLiteral("%1%").arg(z), z);
-    zoom->setCurrentIndex(2);
-    connect(zoom, &QComboBox::activated, this,
-            [this, zoom](int i) { lienzo_->fijarZoom(zoom->itemData(i).toInt()); });
-    herramientas->addWidget(zoom);
+    // Properties, scrolled when the window is short.
+    panel_ = new PanelPropiedades(edicion_);
+    auto* grupo = new QGroupBox(QStringLiteral("Propiedades"));
+    auto* capaGrupo = new QVBoxLayout(grupo);
+    capaGrupo->addWidget(panel_);
+    auto* lateral = new QScrollArea(this);
+    lateral->setObjectName(QStringLiteral("panelPropiedades"));
+    lateral->setWidget(grupo);
+    lateral->setWidgetResizable(true);
+    lateral->setFrameShape(QFrame::NoFrame);
+    lateral->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lateral->setMinimumWidth(310);
+    lateral->setMaximumWidth(380);
 
-    // Properties
-    auto* panel = new QGroupBox(QStringLiteral("Propiedades"), this);
-    panel->setMinimumWidth(300);
-    propiedades_ = new QFormLayout(panel);
-    tipo_ = new QLabel(panel);
-    x_ = medida(panel, QStringLiteral("x"), -500, 1000);
-    y_ = medida(panel, QStringLiteral("y"), -500, 1000);
-    ancho_ = medida(panel, QStringLiteral("ancho"), -1000, 1000);
-    alto_ = medida(panel, QStringLiteral("alto"), -1000, 1000);
-    origen_ = new QComboBox(panel);
-    origen_->setObjectName(QStringLiteral("origen"));
-    origen_->addItem(QStringLiteral("Texto fijo"), int(OrigenTexto::Literal));
-    origen_->addItem(QStringLiteral("Parámetro"), int(OrigenTexto::Parametro));
-    origen_->addItem(QStringLiteral("Campo de la banda"), int(OrigenTexto::Campo));
-    valor_ = new QLineEdit(panel);
-    valor_->setObjectName(QStringLiteral("valor"));
-    formato_ = new QLineEdit(panel);
-    formato_->setObjectName(QStringLiteral("formato"));
-    formato_->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
-    conexion_ = new QLineEdit(panel);
-    conexion_->setObjectName(QStringLiteral("conexion"));
-    conexion_->setPlaceholderText(QStringLiteral("la de la banda"));
-    familia_ = new QFontComboBox(panel);
-    familia_->setObjectName(QStringLiteral("familia"));
-    tamano_ = new QDoubleSpinBox(panel);
-    tamano_->setObjectName(QStringLiteral("tamano"));
-    tamano_->setRange(4, 96);
-    tamano_->setDecimals(1);
-    tamano_->setSuffix(QStringLiteral(" pt"));
-    negrita_ = new QCheckBox(QStringLiteral("Negrita"), panel);
-    negrita_->setObjectName(QStringLiteral("negrita"));
-    cursiva_ = new QCheckBox(QStringLiteral("Cursiva"), panel);
-    cursiva_->setObjectName(QStringLiteral("cursiva"));
-    alineacion_ = new QComboBox(panel);
-    alineacion_->setObjectName(QStringLiteral("alineacion"));
-    alineacion_->addItem(QStringLiteral("Izquierda"), int(AlineacionH::Izquierda));
-    alineacion_->addItem(QStringLiteral("Centro"), int(AlineacionH::Centro));
-    alineacion_->addItem(QStringLiteral("Derecha"), int(AlineacionH::Derecha));
-    alineacion_->addItem(QStringLiteral("Justificado"), int(AlineacionH::Justificado));
-    vertical_ = new QComboBox(panel);
-    vertical_->setObjectName(QStringLiteral("vertical"));
-    vertical_->addItem(QStringLiteral("Arriba"), int(AlineacionV::Arriba));
-    vertical_->addItem(QStringLiteral("Centro"), int(AlineacionV::Centro));
-    vertical_->addItem(QStringLiteral("Abajo"), int(AlineacionV::Abajo));
-    ajustar_ = new QCheckBox(QStringLiteral("Ajustar el texto al ancho"), panel);
-    ajustar_->setObjectName(QStringLiteral("ajustar"));
-    color_ = new QLineEdit(panel);
-    color_->setObjectName(QStringLiteral("color"));
-    color_->setPlaceholderText(QStringLiteral("#000000"));
-    modulo_ = medida(panel, QStringLiteral("modulo"), 0.1, 5, 0.01);
-    mostrarTexto_ = new QCheckBox(QStringLiteral("Texto bajo las barras"), panel);
-    mostrarTexto_->setObjectName(QStringLiteral("mostrarTexto"));
-    grosor_ = medida(panel, QStringLiteral("grosor"), 0, 10, 0.1);
-    radio_ = medida(panel, QStringLiteral("radio"), 0, 50, 0.5);
-    relleno_ = new QLineEdit(panel);
-    relleno_->setObjectName(QStringLiteral("relleno"));
-    relleno_->setPlaceholderText(QStringLiteral("sin relleno"));
-    proporcion_ = new QCheckBox(QStringLiteral("Mantener la proporción"), panel);
-    proporcion_->setObjectName(QStringLiteral("proporcion"));
+    crearAcciones();
 
-    propiedades_->addRow(QStringLiteral("Tipo:"), tipo_);
-    propiedades_->addRow(QStringLiteral("X:"), x_);
-    propiedades_->addRow(QStringLiteral("Y:"), y_);
-    propiedades_->addRow(QStringLiteral("Ancho:"), ancho_);
-    propiedades_->addRow(QStringLiteral("Alto:"), alto_);
-    propiedades_->addRow(QStringLiteral("Origen:"), origen_);
-    propiedades_->addRow(QStringLiteral("Valor:"), valor_);
-    propiedades_->addRow(QStringLiteral("Formato de fecha:"), formato_);
-    propiedades_->addRow(QStringLiteral("Conexión:"), conexion_);
-    propiedades_->addRow(QStringLiteral("Fuente:"), familia_);
-    propiedades_->addRow(QStringLiteral("Tamaño:"), tamano_);
-    propiedades_->addRow(QString(), negrita_);
-    propiedades_->addRow(QString(), cursiva_);
-    propiedades_->addRow(QStringLiteral("Alineación:"), alineacion_);
-    propiedades_->addRow(QStringLiteral("Vertical:"), vertical_);
-    propiedades_->addRow(QString(), ajustar_);
-    propiedades_->addRow(QStringLiteral("Color:"), color_);
-    propiedades_->addRow(QStringLiteral("Módulo:"), modulo_);
-    propiedades_->addRow(QString(), mostrarTexto_);
-    propiedades_->addRow(QStringLiteral("Grosor:"), grosor_);
-    propiedades_->addRow(QStringLiteral("Radio:"), radio_);
-    propiedades_->addRow(QStringLiteral("Relleno:"), relleno_);
-    propiedades_->addRow(QString(), proporcion_);
+    // Menus.
+    auto* menus = new QMenuBar(this);
+    QMenu* archivoMenu = menus->addMenu(QStringLiteral("&Archivo"));
+    archivoMenu->addAction(accion(QStringLiteral("guardar")));
+    archivoMenu->addAction(accion(QStringLiteral("vistaPrevia")));
+    archivoMenu->addSeparator();
+    archivoMenu->addAction(accion(QStringLiteral("cerrar")));
+    QMenu* edicionMenu = menus->addMenu(QStringLiteral("&Edición"));
+    edicionMenu->setObjectName(QStringLiteral("menuEdicion"));
+    for (const char* n : {"deshacer", "rehacer", "", "cortar", "copiar", "pegar", "duplicar", "eliminar", "",
+                          "seleccionarTodo"}) {
+        if (*n)
+            edicionMenu->addAction(accion(QString::fromLatin1(n)));
+        else
+            edicionMenu->addSeparator();
+    }
+    QMenu* insertarMenu = menus->addMenu(QStringLiteral("&Insertar"));
+    for (const char* n : {"agregarTexto", "agregarCodigo", "agregarLinea", "agregarRectangulo", "agregarImagen"})
+        insertarMenu->addAction(accion(QString::fromLatin1(n)));
+    QMenu* organizarMenu = menus->addMenu(QStringLiteral("&Organizar"));
+    const QList<const char*> organizar = {"alinearIzquierda",
+                                          "centrarHorizontal",
+                                          "alinearDerecha",
+                                          "alinearArriba",
+                                          "centrarVertical",
+                                          "alinearAbajo",
+                                          "",
+                                          "igualarAncho",
+                                          "igualarAlto",
+                                          "distribuirHorizontal",
+                                          "distribuirVertical",
+                                          "",
+                                          "alFrente",
+                                          "alFondo"};
+    for (const char* n : organizar) {
+        if (*n)
+            organizarMenu->addAction(accion(QString::fromLatin1(n)));
+        else
+            organizarMenu->addSeparator();
+    }
+    QMenu* verMenu = menus->addMenu(QStringLiteral("&Ver"));
+    for (const char* n : {"acercar", "alejar", "tamanoReal", "ajustarPagina", "", "mostrarCuadricula",
+                          "ajustarCuadricula"}) {
+        if (*n)
+            verMenu->addAction(accion(QString::fromLatin1(n)));
+        else
+            verMenu->addSeparator();
+    }
+    verMenu->addMenu(QStringLiteral("Paso de la cuadrícula"))->addActions(pasos_->actions());
 
-    // Each editor writes only its own property, so that showing an item never changes it.
-    auto alCambiar = [this](auto* editor, auto senal, auto aplicar) {
-        connect(editor, senal, this, [this, editor, aplicar] {
-            if (cargando_)
-                return;
-            if (ElementoReporte* e = lienzo_->elemento(lienzo_->seleccion())) {
-                aplicar(*e, editor);
-                cambiado();
-            }
-        });
-    };
-    // A line's box may be empty or negative (it runs corner to corner); other boxes may not.
-    alCambiar(x_, &QDoubleSpinBox::valueChanged,
-              [](ElementoReporte& e, QDoubleSpinBox* s) { e.caja.moveLeft(s->value()); });
-    alCambiar(y_, &QDoubleSpinBox::valueChanged,
-              [](ElementoReporte& e, QDoubleSpinBox* s) { e.caja.moveTop(s->value()); });
-    alCambiar(ancho_, &QDoubleSpinBox::valueChanged, [](ElementoReporte& e, QDoubleSpinBox* s) {
-        e.caja.setWidth(e.tipo == TipoElemento::Linea ? s->value() : std::max(s->value(), 0.0));
-    });
-    alCambiar(alto_, &QDoubleSpinBox::valueChanged, [](ElementoReporte& e, QDoubleSpinBox* s) {
-        e.caja.setHeight(e.tipo == TipoElemento::Linea ? s->value() : std::max(s->value(), 0.0));
-    });
-    alCambiar(origen_, &QComboBox::currentIndexChanged,
-              [](ElementoReporte& e, QComboBox* c) { e.origen = OrigenTexto(c->currentData().toInt()); });
-    alCambiar(valor_, &QLineEdit::editingFinished, [](ElementoReporte& e, QLineEdit* l) {
-        e.valor = e.origen == OrigenTexto::Literal ? l->text() : l->text().trimmed();
-    });
-    alCambiar(formato_, &QLineEdit::editingFinished,
-              [](ElementoReporte& e, QLineEdit* l) { e.formato = l->text().trimmed(); });
-    alCambiar(conexion_, &QLineEdit::editingFinished,
-              [](ElementoReporte& e, QLineEdit* l) { e.conexion = l->text().trimmed(); });
-    alCambiar(familia_, &QFontComboBox::currentFontChanged,
-              [](ElementoReporte& e, QFontComboBox* f) { e.fuente.familia = f->currentFont().family(); });
-    alCambiar(tamano_, &QDoubleSpinBox::valueChanged,
-              [](ElementoReporte& e, QDoubleSpinBox* s) { e.fuente.tamano = s->value(); });
-    alCambiar(negrita_, &QCheckBox::toggled,
-              [](ElementoReporte& e, QCheckBox* c) { e.fuente.negrita = c->isChecked(); });
-    alCambiar(cursiva_, &QCheckBox::toggled,
-              [](ElementoReporte& e, QCheckBox* c) { e.fuente.cursiva = c->isChecked(); });
-    alCambiar(alineacion_, &QComboBox::currentIndexChanged,
-              [](ElementoReporte& e, QComboBox* c) { e.alineacion = AlineacionH(c->currentData().toInt()); });
-    alCambiar(vertical_, &QComboBox::currentIndexChanged,
-              [](ElementoReporte& e, QComboBox* c) { e.vertical = AlineacionV(c->currentData().toInt()); });
-    alCambiar(ajustar_, &QCheckBox::toggled,
-              [](ElementoReporte& e, QCheckBox* c) { e.ajustar = c->isChecked(); });
-    alCambiar(color_, &QLineEdit::editingFinished, [](ElementoReporte& e, QLineEdit* l) {
-        const QColor c = QColor::fromString(l->text().trimmed());
-        e.color = c.isValid() ? c : QColor(Qt::black);
-    });
-    alCambiar(modulo_, &QDoubleSpinBox::valueChanged,
-              [](ElementoReporte& e, QDoubleSpinBox* s) { e.modulo = s->value(); });
-    alCambiar(mostrarTexto_, &QCheckBox::toggled,
-              [](ElementoReporte& e, QCheckBox* c) { e.mostrarTexto = c->isChecked(); });
-    alCambiar(grosor_, &QDoubleSpinBox::valueChanged,
-              [](ElementoReporte& e, QDoubleSpinBox* s) { e.grosor = s->value(); });
-    alCambiar(radio_, &QDoubleSpinBox::valueChanged,
-              [](ElementoReporte& e, QDoubleSpinBox* s) { e.radio = s->value(); });
-    alCambiar(relleno_, &QLineEdit::editingFinished, [](ElementoReporte& e, QLineEdit* l) {
-        const QString t = l->text().trimmed();
-        e.relleno = t.isEmpty() ? QColor() : QColor::fromString(t);
-    });
-    alCambiar(proporcion_, &QCheckBox::toggled,
-              [](ElementoReporte& e, QCheckBox* c) { e.mantenerProporcion = c->isChecked(); });
+    menuContextual_ = new QMenu(this);
+    for (const char* n : {"cortar", "copiar", "pegar", "duplicar", "eliminar", "", "alFrente", "alFondo"}) {
+        if (*n)
+            menuContextual_->addAction(accion(QString::fromLatin1(n)));
+        else
+            menuContextual_->addSeparator();
+    }
+    QMenu* alinearMenu = menuContextual_->addMenu(QStringLiteral("Alinear"));
+    for (const char* n : organizar.mid(0, 11)) {
+        if (*n)
+            alinearMenu->addAction(accion(QString::fromLatin1(n)));
+        else
+            alinearMenu->addSeparator();
+    }
 
-    auto* botones = new QDialogButtonBox(this);
-    auto* guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::ActionRole);
+    // Buttons: "Guardar" apart on the left, the dialog's own answers on the right.
+    auto* guardar = new QPushButton(QStringLiteral("Guardar"), this);
     guardar->setObjectName(QStringLiteral("guardar"));
-    botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    guardar->setToolTip(QStringLiteral("Guarda el formato en su archivo (Ctrl+S)"));
+    auto* botones = new QDialogButtonBox(this);
+    auto* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    aceptar->setObjectName(QStringLiteral("aceptar"));
+    aceptar->setToolTip(QStringLiteral("Cierra el diseñador; las próximas impresiones usan el formato editado"));
+    auto* cancelar = botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    cancelar->setObjectName(QStringLiteral("cancelar"));
+    cancelar->setToolTip(QStringLiteral("Cierra el diseñador sin aplicar los cambios"));
     // Enter confirms a property being typed; it must not close the designer.
+    guardar->setAutoDefault(false);
     for (QAbstractButton* b : botones->buttons())
         if (auto* p = qobject_cast<QPushButton*>(b))
             p->setAutoDefault(false);
     connect(guardar, &QPushButton::clicked, this, &DisenadorReporte::guardar);
     connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botones, &QDialogButtonBox::rejected, this, &DisenadorReporte::reject);
+    auto* filaBotones = new QHBoxLayout;
+    filaBotones->addWidget(guardar);
+    filaBotones->addStretch(1);
+    filaBotones->addWidget(botones);
+
+    // Status bar: where the mouse is and where the selection lies.
+    auto* estado = new QStatusBar(this);
+    estado->setObjectName(QStringLiteral("barraEstado"));
+    seleccion_ = new QLabel(estado);
+    seleccion_->setObjectName(QStringLiteral("estadoSeleccion"));
+    posicion_ = new QLabel(estado);
+    posicion_->setObjectName(QStringLiteral("estadoPosicion"));
+    posicion_->setMinimumWidth(posicion_->fontMetrics().horizontalAdvance(QStringLiteral("X: 000.0 mm   Y: 000.0 mm")));
+    estado->addWidget(seleccion_, 1);
+    estado->addPermanentWidget(posicion_);
 
     auto* cuerpo = new QHBoxLayout;
-    cuerpo->addWidget(desplazamiento, 1);
-    auto* lateral = new QVBoxLayout;
-    lateral->addWidget(panel);
-    lateral->addStretch(1);
-    cuerpo->addLayout(lateral);
+    cuerpo->addLayout(hoja, 1);
+    cuerpo->addWidget(lateral);
+    auto* centro = new QVBoxLayout;
+    centro->setContentsMargins(6, 0, 6, 0);
+    centro->addLayout(cuerpo, 1);
+    centro->addLayout(filaBotones);
     auto* capa = new QVBoxLayout(this);
-    capa->addLayout(herramientas);
-    capa->addLayout(cuerpo, 1);
-    capa->addWidget(botones);
-    resize(1200, 850);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(4);
+    capa->setMenuBar(menus);
+    capa->addWidget(crearBarras());
+    capa->addLayout(centro, 1);
+    capa->addWidget(estado);
 
-    connect(lienzo_, &LienzoDisenador::seleccionCambiada, this, &DisenadorReporte::cargarPropiedades);
-    connect(lienzo_, &LienzoDisenador::elementoModificado, this, &DisenadorReporte::cargarPropiedades);
-    connect(lienzo_, &LienzoDisenador::eliminacionPedida, this, &DisenadorReporte::eliminarSeleccion);
-    lienzo_->fijarPlantilla(&plantilla_);
-    cargarPropiedades();
+    connect(edicion_, &EdicionPlantilla::cambiada, this, &DisenadorReporte::actualizarTitulo);
+    connect(edicion_, &EdicionPlantilla::cambiada, this, &DisenadorReporte::actualizarEstado);
+    connect(edicion_, &EdicionPlantilla::seleccionCambiada, this, &DisenadorReporte::actualizarEstado);
+    connect(lienzo_, &LienzoDisenador::posicionRaton, this, &DisenadorReporte::mostrarPosicion);
+    connect(lienzo_, &LienzoDisenador::zoomCambiado, this, &DisenadorReporte::mostrarZoom);
+    connect(lienzo_, &LienzoDisenador::menuPedido, this, [this](QPoint global) { menuContextual_->popup(global); });
+    connect(lienzo_, &LienzoDisenador::edicionPedida, panel_, &PanelPropiedades::editarValor);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &DisenadorReporte::actualizarEstado);
+
+    const QRect pantalla = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(1280, int(pantalla.width() * 0.96)), std::min(900, int(pantalla.height() * 0.94)));
+    actualizarTitulo();
+    actualizarEstado();
+    mostrarPosicion({}, false);
+    mostrarZoom(lienzo_->zoom());
+    lienzo_->setFocus(Qt::OtherFocusReason);
 }
 
-void DisenadorReporte::cargarPropiedades()
+QAction* DisenadorReporte::accion(const QString& nombre) const
 {
-    const ElementoReporte* e = lienzo_->elemento(lienzo_->seleccion());
-    eliminar_->setEnabled(e != nullptr);
-    for (int fila = 0; fila < propiedades_->rowCount(); ++fila)
-        propiedades_->setRowVisible(fila, e != nullptr);
-    if (!e)
+    for (QAction* a : acciones_)
+        if (a->objectName() == nombre)
+            return a;
+    return nullptr;
+}
+
+QAction* DisenadorReporte::crearAccion(const QString& nombre, const QString& texto, const QString& icono,
+                                       const QString& ayuda, const QList<QKeySequence>& atajos)
+{
+    auto* a = new QAction(texto, this);
+    a->setObjectName(nombre);
+    if (!icono.isEmpty())
+        a->setIcon(iconoDisenador(icono));
+    a->setShortcuts(atajos);
+    a->setToolTip(atajos.isEmpty() ? ayuda
+                                   : QStringLiteral("%1 (%2)").arg(ayuda, atajos.first().toString(QKeySequence::NativeText)));
+    a->setStatusTip(ayuda);
+    addAction(a); // shortcuts work wherever the focus is in the window
+    acciones_.append(a);
+    return a;
+}
+
+void DisenadorReporte::crearAcciones()
+{
+    auto cuando = [this](QAction* a, auto&& hacer) { connect(a, &QAction::triggered, this, hacer); };
+
+    cuando(crearAccion(QStringLiteral("guardar"), QStringLiteral("Guardar"), QStringLiteral("guardar"),
+                       QStringLiteral("Guarda el formato en su archivo"), {QKeySequence::Save}),
+           [this] { guardar(); });
+    cuando(crearAccion(QStringLiteral("vistaPrevia"), QStringLiteral("Vista previa"), QStringLiteral("vistaPrevia"),
+                       QStringLiteral("Muestra el reporte con el formato editado y los datos actuales"),
+                       {QKeySequence(Qt::Key_F5)}),
+           [this] { vistaPrevia(); });
+    cuando(crearAccion(QStringLiteral("cerrar"), QStringLiteral("Cerrar"), {}, QStringLiteral("Cierra el diseñador")),
+           [this] { reject(); });
+
+    QUndoStack* pila = edicion_->pila();
+    QAction* deshacer = crearAccion(QStringLiteral("deshacer"), QStringLiteral("Deshacer"), QStringLiteral("deshacer"),
+                                    QStringLiteral("Deshace el último cambio"), {QKeySequence::Undo});
+    QAction* rehacer = crearAccion(QStringLiteral("rehacer"), QStringLiteral("Rehacer"), QStringLiteral("rehacer"),
+                                   QStringLiteral("Rehace el cambio deshecho"),
+                                   {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // Not in the middle of a drag: the drag's own step comes when the mouse is released.
+    cuando(deshacer, [this, pila] {
+        if (!edicion_->arrastrando())
+            pila->undo();
+    });
+    cuando(rehacer, [this, pila] {
+        if (!edicion_->arrastrando())
+            pila->redo();
+    });
+    // The commands name what they will undo or redo: "Deshacer mover 2 elementos".
+    auto nombrar = [](QAction* a, const QString& verbo, const QString& que) {
+        const QString texto = que.isEmpty() ? verbo : verbo + QLatin1Char(' ') + que;
+        a->setText(texto);
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(texto, a->shortcut().toString(QKeySequence::NativeText)));
+    };
+    connect(pila, &QUndoStack::undoTextChanged, deshacer,
+            [=](const QString& t) { nombrar(deshacer, QStringLiteral("Deshacer"), t); });
+    connect(pila, &QUndoStack::redoTextChanged, rehacer,
+            [=](const QString& t) { nombrar(rehacer, QStringLiteral("Rehacer"), t); });
+    connect(pila, &QUndoStack::canUndoChanged, deshacer, &QAction::setEnabled);
+    connect(pila, &QUndoStack::canRedoChanged, rehacer, &QAction::setEnabled);
+    nombrar(deshacer, QStringLiteral("Deshacer"), {});
+    nombrar(rehacer, QStringLiteral("Rehacer"), {});
+    deshacer->setEnabled(false);
+    rehacer->setEnabled(false);
+
+    cuando(crearAccion(QStringLiteral("cortar"), QStringLiteral("Cortar"), QStringLiteral("cortar"),
+                       QStringLiteral("Quita los elementos seleccionados y los lleva al portapapeles"), {QKeySequence::Cut}),
+           [this] { edicion_->cortar(); });
+    cuando(crearAccion(QStringLiteral("copiar"), QStringLiteral("Copiar"), QStringLiteral("copiar"),
+                       QStringLiteral("Copia los elementos seleccionados al portapapeles"), {QKeySequence::Copy}),
+           [this] { edicion_->copiar(); });
+    cuando(crearAccion(QStringLiteral("pegar"), QStringLiteral("Pegar"), QStringLiteral("pegar"),
+                       QStringLiteral("Pega los elementos del portapapeles en la banda o en la página, de donde vinieron"),
+                       {QKeySequence::Paste}),
+           [this] { edicion_->pegarDelPortapapeles(); });
+    cuando(crearAccion(QStringLiteral("duplicar"), QStringLiteral("Duplicar"), QStringLiteral("duplicar"),
+                       QStringLiteral("Hace una copia de los elementos seleccionados junto a ellos"),
+                       {QKeySequence(Qt::CTRL | Qt::Key_D)}),
+           [this] { edicion_->duplicar(); });
+    // The page takes Delete itself, so that the key stays with a text box that has the focus. The
+    // program loads no translation of Qt's key names, so the menu names the key as Spanish keyboards do.
+    QAction* eliminar = crearAccion(QStringLiteral("eliminar"), QStringLiteral("Eliminar\tSupr"),
+                                    QStringLiteral("eliminar"), QStringLiteral("Elimina los elementos seleccionados"));
+    eliminar->setToolTip(QStringLiteral("Elimina los elementos seleccionados (Supr)"));
+    cuando(eliminar, [this] { eliminarSeleccion(); });
+    cuando(crearAccion(QStringLiteral("seleccionarTodo"), QStringLiteral("Seleccionar todo"), {},
+                       QStringLiteral("Selecciona todos los elementos"), {QKeySequence::SelectAll}),
+           [this] { edicion_->seleccionarTodo(); });
+
+    struct Orden {
+        const char* nombre;
+        const char* texto;
+        const char* ayuda;
+        std::function<void()> hacer;
+    };
+    const QList<Orden> ordenes = {
+        {"alinearIzquierda", "Alinear a la izquierda",
+         "Alinea los bordes izquierdos (un solo elemento: al margen o a la celda)",
+         [this] { edicion_->alinear(Alineacion::Izquierda); }},
+        {"centrarHorizontal", "Centrar horizontalmente", "Centra los elementos en sentido horizontal",
+         [this] { edicion_->alinear(Alineacion::CentroH); }},
+        {"alinearDerecha", "Alinear a la derecha", "Alinea los bordes derechos",
+         [this] { edicion_->alinear(Alineacion::Derecha); }},
+        {"alinearArriba", "Alinear arriba", "Alinea los bordes superiores",
+         [this] { edicion_->alinear(Alineacion::Arriba); }},
+        {"centrarVertical", "Centrar verticalmente", "Centra los elementos en sentido vertical",
+         [this] { edicion_->alinear(Alineacion::CentroV); }},
+        {"alinearAbajo", "Alinear abajo", "Alinea los bordes inferiores",
+         [this] { edicion_->alinear(Alineacion::Abajo); }},
+        {"igualarAncho", "Igualar el ancho", "Da a los seleccionados el ancho del elemento principal",
+         [this] { edicion_->igualarAncho(); }},
+        {"igualarAlto", "Igualar el alto", "Da a los seleccionados el alto del elemento principal",
+         [this] { edicion_->igualarAlto(); }},
+        {"distribuirHorizontal", "Distribuir horizontalmente", "Deja espacios iguales entre tres o más elementos",
+         [this] { edicion_->distribuir(Qt::Horizontal); }},
+        {"distribuirVertical", "Distribuir verticalmente",
+         "Deja espacios iguales, de arriba abajo, entre tres o más elementos",
+         [this] { edicion_->distribuir(Qt::Vertical); }},
+        {"alFrente", "Traer al frente", "Dibuja los seleccionados encima de los demás",
+         [this] { edicion_->traerAlFrente(); }},
+        {"alFondo", "Enviar al fondo", "Dibuja los seleccionados debajo de los demás",
+         [this] { edicion_->enviarAlFondo(); }},
+    };
+    for (const Orden& o : ordenes)
+        cuando(crearAccion(QString::fromLatin1(o.nombre), QString::fromUtf8(o.texto), QString::fromLatin1(o.nombre),
+                           QString::fromUtf8(o.ayuda)),
+               o.hacer);
+
+    cuando(crearAccion(QStringLiteral("agregarTexto"), QStringLiteral("Texto"), QStringLiteral("texto"),
+                       QStringLiteral("Agrega un texto: fijo, un parámetro o un campo de los datos")),
+           [this] { agregar(TipoElemento::Texto); });
+    cuando(crearAccion(QStringLiteral("agregarCodigo"), QStringLiteral("Código de barras"), QStringLiteral("codigo"),
+                       QStringLiteral("Agrega un código de barras Code 128")),
+           [this] { agregar(TipoElemento::CodigoBarras); });
+    cuando(crearAccion(QStringLiteral("agregarLinea"), QStringLiteral("Línea"), QStringLiteral("linea"),
+                       QStringLiteral("Agrega una línea")),
+           [this] { agregar(TipoElemento::Linea); });
+    cuando(crearAccion(QStringLiteral("agregarRectangulo"), QStringLiteral("Rectángulo"), QStringLiteral("rectangulo"),
+                       QStringLiteral("Agrega un rectángulo")),
+           [this] { agregar(TipoElemento::Rectangulo); });
+    cuando(crearAccion(QStringLiteral("agregarImagen"), QStringLiteral("Imagen…"), QStringLiteral("imagen"),
+                       QStringLiteral("Agrega una imagen de un archivo; queda guardada dentro del formato")),
+           [this] { agregarImagen(); });
+
+    cuando(crearAccion(QStringLiteral("acercar"), QStringLiteral("Acercar"), QStringLiteral("acercar"),
+                       QStringLiteral("Aumenta el zoom (también Ctrl + rueda del ratón)"),
+                       {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+           [this] { lienzo_->acercar(); });
+    cuando(crearAccion(QStringLiteral("alejar"), QStringLiteral("Alejar"), QStringLiteral("alejar"),
+                       QStringLiteral("Reduce el zoom (también Ctrl + rueda del ratón)"), {QKeySequence::ZoomOut}),
+           [this] { lienzo_->alejar(); });
+    cuando(crearAccion(QStringLiteral("tamanoReal"), QStringLiteral("Tamaño real (100 %)"), QStringLiteral("tamanoReal"),
+                       QStringLiteral("Muestra la página a su tamaño real"), {QKeySequence(Qt::CTRL | Qt::Key_0)}),
+           [this] { lienzo_->fijarZoom(100); });
+    cuando(crearAccion(QStringLiteral("ajustarPagina"), QStringLiteral("Página completa"), QStringLiteral("ajustarPagina"),
+                       QStringLiteral("Ajusta el zoom para ver la página completa")),
+           [this] { lienzo_->ajustarPagina(); });
+    QAction* mostrar = crearAccion(QStringLiteral("mostrarCuadricula"), QStringLiteral("Mostrar la cuadrícula"),
+                                   QStringLiteral("cuadricula"), QStringLiteral("Muestra u oculta la cuadrícula"),
+                                   {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    mostrar->setCheckable(true);
+    mostrar->setChecked(lienzo_->cuadriculaVisible());
+    connect(mostrar, &QAction::toggled, lienzo_, &LienzoDisenador::fijarCuadriculaVisible);
+    QAction* imantar = crearAccion(QStringLiteral("ajustarCuadricula"), QStringLiteral("Ajustar a la cuadrícula"),
+                                   QStringLiteral("imantar"),
+                                   QStringLiteral("Mueve y redimensiona en pasos de la cuadrícula"));
+    imantar->setCheckable(true);
+    imantar->setChecked(lienzo_->ajustaACuadricula());
+    connect(imantar, &QAction::toggled, lienzo_, &LienzoDisenador::fijarAjustarACuadricula);
+
+    pasos_ = new QActionGroup(this);
+    for (double p : {0.5, 1.0, 2.0, 5.0}) {
+        auto* a = new QAction(QStringLiteral("%1 mm").arg(QLocale().toString(p)), pasos_);
+        a->setCheckable(true);
+        a->setData(p);
+        a->setChecked(p == lienzo_->pasoCuadricula());
+        connect(a, &QAction::triggered, this, [this, p] { fijarPaso(p); });
+    }
+}
+
+void DisenadorReporte::fijarPaso(double mm)
+{
+    lienzo_->fijarPasoCuadricula(mm);
+    for (QAction* a : pasos_->actions())
+        a->setChecked(a->data().toDouble() == mm);
+    if (paso_->currentData().toDouble() != mm)
+        paso_->setCurrentIndex(paso_->findData(mm));
+}
+
+QWidget* DisenadorReporte::crearBarras()
+{
+    auto* barras = new QWidget(this);
+    auto* capa = new QVBoxLayout(barras);
+    capa->setContentsMargins(4, 2, 4, 0);
+    capa->setSpacing(0);
+    auto barra = [&](const QString& nombre) {
+        auto* b = new QToolBar(barras);
+        b->setObjectName(nombre);
+        b->setIconSize(QSize(22, 22));
+        b->setFloatable(false);
+        b->setMovable(false);
+        capa->addWidget(b);
+        return b;
+    };
+    // Each tool button takes its command's name, so tests and scripts can find it.
+    auto poner = [this](QToolBar* b, const QString& nombre, bool conTexto = false) {
+        QAction* a = accion(nombre);
+        b->addAction(a);
+        auto* boton = qobject_cast<QToolButton*>(b->widgetForAction(a));
+        boton->setObjectName(nombre);
+        if (conTexto)
+            boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+
+    QToolBar* edicion = barra(QStringLiteral("barraEdicion"));
+    poner(edicion, QStringLiteral("vistaPrevia"), true);
+    edicion->addSeparator();
+    for (const char* n : {"deshacer", "rehacer"})
+        poner(edicion, QString::fromLatin1(n));
+    edicion->addSeparator();
+    for (const char* n : {"cortar", "copiar", "pegar", "duplicar", "eliminar"})
+        poner(edicion, QString::fromLatin1(n));
+    edicion->addSeparator();
+    for (const char* n : {"alFrente", "alFondo"})
+        poner(edicion, QString::fromLatin1(n));
+    edicion->addSeparator();
+    for (const char* n : {"alinearIzquierda", "centrarHorizontal", "alinearDerecha", "alinearArriba",
+                          "centrarVertical", "alinearAbajo"})
+        poner(edicion, QString::fromLatin1(n));
+    edicion->addSeparator();
+    for (const char* n : {"igualarAncho", "igualarAlto", "distribuirHorizontal", "distribuirVertical"})
+        poner(edicion, QString::fromLatin1(n));
+
+    QToolBar* insertar = barra(QStringLiteral("barraInsertar"));
+    for (const char* n : {"agregarTexto", "agregarCodigo", "agregarLinea", "agregarRectangulo", "agregarImagen"})
+        poner(insertar, QString::fromLatin1(n), true);
+    enBanda_ = new QCheckBox(QStringLiteral("Agregar en la banda"), insertar);
+    enBanda_->setObjectName(QStringLiteral("enBanda"));
+    enBanda_->setToolTip(
+        QStringLiteral("Los elementos nuevos van a la banda (se repiten por cada fila de datos) o a la página"));
+    enBanda_->setEnabled(plantilla().banda.activa);
+    enBanda_->setChecked(plantilla().banda.activa);
+    insertar->addWidget(enBanda_);
+    insertar->addSeparator();
+    poner(insertar, QStringLiteral("alejar"));
+    zoom_ = new QComboBox(insertar);
+    zoom_->setObjectName(QStringLiteral("zoom"));
+    zoom_->setToolTip(QStringLiteral("Zoom de la página"));
+    zoom_->setEditable(true);
+    zoom_->setInsertPolicy(QComboBox::NoInsert);
+    zoom_->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,3} ?%?")), zoom_));
+    for (int z : {25, 50, 75, 100, 150, 200, 300, 400})
+        zoom_->addItem(QStringLiteral("%1 %").arg(z), z);
+    zoom_->setMinimumContentsLength(6);
+    connect(zoom_, &QComboBox::activated, this, [this](int i) { lienzo_->fijarZoom(zoom_->itemData(i).toInt()); });
+    connect(zoom_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QString t = zoom_->currentText();
+        t.remove(QLatin1Char('%'));
+        bool ok = false;
+        const int z = t.trimmed().toInt(&ok);
+        if (ok)
+            lienzo_->fijarZoom(z);
+        mostrarZoom(lienzo_->zoom());
+    });
+    insertar->addWidget(zoom_);
+    for (const char* n : {"acercar", "tamanoReal", "ajustarPagina"})
+        poner(insertar, QString::fromLatin1(n));
+    insertar->addSeparator();
+    poner(insertar, QStringLiteral("mostrarCuadricula"));
+    poner(insertar, QStringLiteral("ajustarCuadricula"));
+    paso_ = new QComboBox(insertar);
+    paso_->setObjectName(QStringLiteral("pasoCuadricula"));
+    paso_->setToolTip(QStringLiteral("Paso de la cuadrícula: lo que avanzan el ratón y las flechas al ajustar"));
+    for (double p : {0.5, 1.0, 2.0, 5.0})
+        paso_->addItem(QStringLiteral("%1 mm").arg(QLocale().toString(p)), p);
+    paso_->setCurrentIndex(paso_->findData(lienzo_->pasoCuadricula()));
+    connect(paso_, &QComboBox::currentIndexChanged, this, [this](int i) { fijarPaso(paso_->itemData(i).toDouble()); });
+    auto* etiqueta = new QLabel(QStringLiteral(" Paso: "), insertar);
+    insertar->addWidget(etiqueta);
+    insertar->addWidget(paso_);
+    return barras;
+}
+
+void DisenadorReporte::actualizarEstado()
+{
+    const QList<RefElemento>& sel = edicion_->seleccion();
+    const int n = int(sel.size());
+    for (const char* a : {"cortar", "copiar", "duplicar", "eliminar", "alFrente", "alFondo", "alinearIzquierda",
+                          "centrarHorizontal", "alinearDerecha", "alinearArriba", "centrarVertical", "alinearAbajo"})
+        accion(QString::fromLatin1(a))->setEnabled(n > 0);
+    accion(QStringLiteral("igualarAncho"))->setEnabled(n > 1);
+    accion(QStringLiteral("igualarAlto"))->setEnabled(n > 1);
+    accion(QStringLiteral("distribuirHorizontal"))->setEnabled(n > 2);
+    accion(QStringLiteral("distribuirVertical"))->setEnabled(n > 2);
+    accion(QStringLiteral("pegar"))->setEnabled(EdicionPlantilla::portapapelesTieneElementos());
+    accion(QStringLiteral("seleccionarTodo"))->setEnabled(!edicion_->todos().isEmpty());
+    accion(QStringLiteral("vistaPrevia"))->setEnabled(datos_ != nullptr);
+
+    if (n == 0) {
+        seleccion_->setText(QStringLiteral("Sin selección"));
         return;
-
-    cargando_ = true;
-    const bool conTexto = e->tipo == TipoElemento::Texto || e->tipo == TipoElemento::CodigoBarras;
-    const bool esTexto = e->tipo == TipoElemento::Texto;
-    const bool esBarras = e->tipo == TipoElemento::CodigoBarras;
-    const bool esTrazo = e->tipo == TipoElemento::Linea || e->tipo == TipoElemento::Rectangulo;
-    const bool esCaja = e->tipo == TipoElemento::Rectangulo;
-    const bool esImagen = e->tipo == TipoElemento::Imagen;
-    tipo_->setText(nombreTipo(e->tipo) +
-                   (lienzo_->seleccion().banda ? QStringLiteral(" (banda)") : QString()));
-    x_->setValue(e->caja.x());
-    y_->setValue(e->caja.y());
-    ancho_->setValue(e->caja.width());
-    alto_->setValue(e->caja.height());
-    origen_->setCurrentIndex(origen_->findData(int(e->origen)));
-    valor_->setText(e->valor);
-    formato_->setText(e->formato);
-    conexion_->setText(e->conexion);
-    familia_->setCurrentFont(QFont(e->fuente.familia));
-    tamano_->setValue(e->fuente.tamano);
-    negrita_->setChecked(e->fuente.negrita);
-    cursiva_->setChecked(e->fuente.cursiva);
-    alineacion_->setCurrentIndex(alineacion_->findData(int(e->alineacion)));
-    vertical_->setCurrentIndex(vertical_->findData(int(e->vertical)));
-    ajustar_->setChecked(e->ajustar);
-    color_->setText(textoColor(e->color));
-    modulo_->setValue(e->modulo);
-    mostrarTexto_->setChecked(e->mostrarTexto);
-    grosor_->setValue(e->grosor);
-    radio_->setValue(e->radio);
-    relleno_->setText(textoColor(e->relleno));
-    proporcion_->setChecked(e->mantenerProporcion);
-
-    auto ver = [this](QWidget* w, bool visible) { propiedades_->setRowVisible(w, visible); };
-    for (QWidget* w : std::initializer_list<QWidget*>{origen_, valor_, formato_, familia_, tamano_, negrita_,
-                                                      cursiva_, alineacion_})
-        ver(w, conTexto);
-    // Fields outside the band read the current row of a connection.
-    ver(conexion_, conTexto && !lienzo_->seleccion().banda);
-    ver(vertical_, esTexto);
-    ver(ajustar_, esTexto);
-    ver(color_, conTexto || esTrazo);
-    ver(modulo_, esBarras);
-    ver(mostrarTexto_, esBarras);
-    ver(grosor_, esTrazo);
-    ver(radio_, esCaja);
-    ver(relleno_, esCaja);
-    ver(proporcion_, esImagen);
-    cargando_ = false;
+    }
+    const QRectF c = edicion_->cajaSeleccion();
+    const QString que = n == 1 ? nombreTipo(edicion_->elemento(sel.first())->tipo) +
+                                     (sel.first().banda ? QStringLiteral(" (banda)") : QString())
+                               : EdicionPlantilla::cantidad(n);
+    seleccion_->setText(QStringLiteral("%1 — X: %2 mm  Y: %3 mm  ·  %4 × %5 mm en la página")
+                            .arg(que, mm(c.x()), mm(c.y()), mm(c.width()), mm(c.height())));
 }
 
-void DisenadorReporte::cambiado()
+void DisenadorReporte::mostrarPosicion(QPointF p, bool dentro)
 {
-    lienzo_->refrescar();
+    posicion_->setText(dentro ? QStringLiteral("X: %1 mm   Y: %2 mm").arg(mm(p.x()), mm(p.y())) : QString());
+}
+
+void DisenadorReporte::mostrarZoom(int porcentaje)
+{
+    zoom_->setEditText(QStringLiteral("%1 %").arg(porcentaje));
+}
+
+bool DisenadorReporte::pendiente() const
+{
+    return guardada_ ? !(plantilla() == *guardada_) : modificada();
+}
+
+void DisenadorReporte::actualizarTitulo()
+{
+    setWindowTitle(QStringLiteral("Diseñador de reportes — %1[*]").arg(QFileInfo(archivo_).fileName()));
+    setWindowModified(pendiente());
 }
 
 void DisenadorReporte::agregar(TipoElemento tipo)
 {
-    const bool banda = enBanda_->isChecked() && plantilla_.banda.activa;
+    const bool banda = enBanda_->isChecked() && plantilla().banda.activa;
     ElementoReporte e;
     e.tipo = tipo;
     // New items start near the top-left of their area, where the operator can see them.
     const QPointF origen =
-        banda ? QPointF(2, 2) : QPointF(plantilla_.margenes.left(), plantilla_.margenes.top());
+        banda ? QPointF(2, 2) : QPointF(plantilla().margenes.left(), plantilla().margenes.top());
+    QString accion;
     switch (tipo) {
     case TipoElemento::Texto:
         e.caja = QRectF(origen, QSizeF(40, 6));
         e.valor = QStringLiteral("Texto");
+        accion = QStringLiteral("agregar texto");
         break;
     case TipoElemento::CodigoBarras:
         e.caja = QRectF(origen, QSizeF(60, 15));
@@ -367,78 +614,101 @@ void DisenadorReporte::agregar(TipoElemento tipo)
         e.alineacion = AlineacionH::Centro;
         e.fuente.familia = QStringLiteral("DejaVu Sans Mono");
         e.modulo = banda ? 0.25 : 0.33;
+        accion = QStringLiteral("agregar código de barras");
         break;
-    case TipoElemento::Linea: e.caja = QRectF(origen, QSizeF(40, 0)); break;
-    case TipoElemento::Rectangulo: e.caja = QRectF(origen, QSizeF(40, 20)); break;
-    case TipoElemento::Imagen: e.caja = QRectF(origen, QSizeF(30, 30)); break;
+    case TipoElemento::Linea:
+        e.caja = QRectF(origen, QSizeF(40, 0));
+        accion = QStringLiteral("agregar línea");
+        break;
+    case TipoElemento::Rectangulo:
+        e.caja = QRectF(origen, QSizeF(40, 20));
+        accion = QStringLiteral("agregar rectángulo");
+        break;
+    case TipoElemento::Imagen:
+        e.caja = QRectF(origen, QSizeF(30, 30));
+        accion = QStringLiteral("agregar imagen");
+        break;
     }
-    QList<ElementoReporte>& lista = banda ? plantilla_.banda.elementos : plantilla_.encabezado;
-    lista.append(e);
-    lienzo_->refrescar();
-    lienzo_->seleccionar({banda, int(lista.size()) - 1});
-    cargarPropiedades();
+    edicion_->agregar(e, banda, accion);
+    lienzo_->setFocus(Qt::OtherFocusReason);
 }
 
 void DisenadorReporte::agregarImagen()
 {
-    const QString ruta = QFileDialog::getOpenFileName(this, QStringLiteral("Imagen"), plantilla_.carpeta,
-                                                      QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.bmp)"));
-    if (ruta.isEmpty())
+    const std::optional<QString> ruta = dialogos().abrirArchivo(QStringLiteral("Imágenes|*.png;*.jpg;*.jpeg;*.bmp"));
+    if (!ruta || ruta->isEmpty())
         return;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly) || QImage::fromData(f.peek(f.size())).isNull()) {
-        dialogos().error(
-            QStringLiteral("No se pudo leer la imagen \"%1\"").arg(QDir::toNativeSeparators(ruta)));
+    QFile f(*ruta);
+    const QByteArray datos = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (QImage::fromData(datos).isNull()) {
+        dialogos().error(QStringLiteral("No se pudo leer la imagen \"%1\"").arg(QDir::toNativeSeparators(*ruta)));
         return;
     }
-    // Embedded, so that the template travels as one file.
-    agregar(TipoElemento::Imagen);
-    if (ElementoReporte* e = lienzo_->elemento(lienzo_->seleccion())) {
-        e->imagenIncrustada = f.readAll();
-        lienzo_->refrescar();
-    }
+    const bool banda = enBanda_->isChecked() && plantilla().banda.activa;
+    ElementoReporte e;
+    e.tipo = TipoElemento::Imagen;
+    e.caja = QRectF(banda ? QPointF(2, 2) : QPointF(plantilla().margenes.left(), plantilla().margenes.top()),
+                    QSizeF(30, 30));
+    e.imagenIncrustada = datos; // embedded, so that the template travels as one file
+    edicion_->agregar(e, banda, QStringLiteral("agregar imagen"));
 }
 
 void DisenadorReporte::eliminarSeleccion()
 {
-    const LienzoDisenador::Ref ref = lienzo_->seleccion();
-    if (!lienzo_->elemento(ref))
-        return;
-    QList<ElementoReporte>& lista = ref.banda ? plantilla_.banda.elementos : plantilla_.encabezado;
-    lista.removeAt(ref.indice);
-    lienzo_->seleccionar({});
-    lienzo_->refrescar();
-    cargarPropiedades();
+    edicion_->eliminar();
 }
 
 bool DisenadorReporte::guardar()
 {
     try {
-        guardarPlantilla(plantilla_, archivo_);
+        guardarPlantilla(plantilla(), archivo_);
     } catch (const NuvaError& e) {
         dialogos().error(e.mensaje());
         return false;
     }
-    guardada_ = plantilla_;
+    guardada_ = plantilla();
+    actualizarTitulo();
     return true;
+}
+
+void DisenadorReporte::vistaPrevia()
+{
+    if (!datos_)
+        return;
+    try {
+        DocumentoReporte documento = datos_->componerPlantilla(plantilla());
+        dialogos().vistaPrevia(documento);
+    } catch (const NuvaError& e) {
+        dialogos().error(e.mensaje());
+    }
+}
+
+void DisenadorReporte::keyPressEvent(QKeyEvent* evento)
+{
+    // Enter confirms a property being typed (the editor has done so when it gets here); it must not
+    // close the designer through the default button.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void DisenadorReporte::reject()
 {
-    const bool pendiente = guardada_ ? !(plantilla_ == *guardada_) : modificada();
-    if (pendiente &&
+    if (pendiente() &&
         dialogos().pregunta(
             Dialogos::Tipo::Confirmacion,
-            QStringLiteral(
-                "El formato tiene cambios sin aplicar. ¿Desea cerrar el diseñador y descartarlos?"),
+            QStringLiteral("El formato tiene cambios sin aplicar. ¿Desea cerrar el diseñador y descartarlos?"),
             Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
         return;
     QDialog::reject();
 }
 
-bool DisenadorReporte::disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo)
+bool DisenadorReporte::disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo,
+                               const ProyectoReporte* datos)
 {
-    DisenadorReporte d(plantilla, archivo, padre);
+    DisenadorReporte d(plantilla, archivo, datos, padre);
     if (d.exec() == QDialog::Accepted) {
         if (d.plantilla() == plantilla)
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EdicionPlantilla.h"
 #include "LienzoDisenador.h"
 #include "PlantillaReporte.h"
 
@@ -7,81 +8,92 @@
 
 #include <optional>
 
+class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
-class QFontComboBox;
-class QFormLayout;
 class QLabel;
-class QLineEdit;
-class QPushButton;
+class QMenu;
+class QScrollArea;
+class QToolBar;
 
 namespace nuva {
 
-// The report designer: the page on the left, the selected item's properties on the right. Items are
-// added, deleted, moved and resized; "Guardar" writes the template file, "Aceptar" hands the changed
-// template back. Used on the credential template; works on any template.
+class PanelPropiedades;
+class ProyectoReporte;
+class ReglaDisenador;
+
+// The report designer: menus and tool bars, the page with rulers on the left, the selected items'
+// properties on the right, the mouse position and the selection's box in the status bar. Items are
+// added, selected, moved, resized, aligned, copied and pasted, deleted and reordered; every change can
+// be undone. "Vista previa" lays the edited template out with the project's current rows and parameters.
+// "Guardar" writes the template file, "Aceptar" hands the changed template back.
 class DisenadorReporte : public QDialog {
     Q_OBJECT
 public:
-    DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo, QWidget* padre = nullptr);
+    // 'datos', when given, is the project whose rows and parameters the preview uses (not owned).
+    DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo,
+                     const ProyectoReporte* datos = nullptr, QWidget* padre = nullptr);
 
     // Runs the designer modally. True when the operator changed the template (accepted with changes, or
     // saved it to its file); 'plantilla' then holds the designer's version.
-    static bool disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo);
+    static bool disenar(QWidget* padre, PlantillaReporte& plantilla, const QString& archivo,
+                        const ProyectoReporte* datos = nullptr);
 
-    const PlantillaReporte& plantilla() const { return plantilla_; }
-    bool modificada() const { return !(plantilla_ == original_); }
+    const PlantillaReporte& plantilla() const { return edicion_->plantilla(); }
+    bool modificada() const { return !(plantilla() == original_); }
     // The version last written to the file, if the operator saved.
     const std::optional<PlantillaReporte>& guardada() const { return guardada_; }
+    EdicionPlantilla* edicion() const { return edicion_; }
     LienzoDisenador* lienzo() const { return lienzo_; }
+    QScrollArea* desplazamiento() const { return desplazamiento_; }
+    // The window's commands by object name ("deshacer", "alinearIzquierda", ...).
+    QAction* accion(const QString& nombre) const;
 
-    // What the buttons do.
+    // What the commands do.
     void agregar(TipoElemento tipo);
+    void agregarImagen();
     void eliminarSeleccion();
     bool guardar();
+    void vistaPrevia();
 
 public slots:
     void reject() override; // asks before dropping unsaved changes
 
-private:
-    void cargarPropiedades();
-    void agregarImagen();
-    void cambiado();
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
 
-    PlantillaReporte plantilla_;
+private:
+    QAction* crearAccion(const QString& nombre, const QString& texto, const QString& icono,
+                         const QString& ayuda, const QList<QKeySequence>& atajos = {});
+    void crearAcciones();
+    QWidget* crearBarras();
+    void actualizarEstado();
+    void actualizarTitulo();
+    void mostrarPosicion(QPointF mm, bool dentro);
+    void mostrarZoom(int porcentaje);
+    void fijarPaso(double mm);
+    bool pendiente() const;
+
+    EdicionPlantilla* edicion_;
     PlantillaReporte original_;
     std::optional<PlantillaReporte> guardada_;
     QString archivo_;
-    bool cargando_ = false;
+    const ProyectoReporte* datos_;
 
     LienzoDisenador* lienzo_;
+    QScrollArea* desplazamiento_;
+    ReglaDisenador* reglaSuperior_;
+    ReglaDisenador* reglaIzquierda_;
+    PanelPropiedades* panel_;
     QCheckBox* enBanda_;
-    QPushButton* eliminar_;
-    QFormLayout* propiedades_;
-    QLabel* tipo_;
-    QDoubleSpinBox* x_;
-    QDoubleSpinBox* y_;
-    QDoubleSpinBox* ancho_;
-    QDoubleSpinBox* alto_;
-    QComboBox* origen_;
-    QLineEdit* valor_;
-    QLineEdit* formato_;
-    QLineEdit* conexion_;
-    QFontComboBox* familia_;
-    QDoubleSpinBox* tamano_;
-    QCheckBox* negrita_;
-    QCheckBox* cursiva_;
-    QComboBox* alineacion_;
-    QComboBox* vertical_;
-    QCheckBox* ajustar_;
-    QLineEdit* color_;
-    QDoubleSpinBox* modulo_;
-    QCheckBox* mostrarTexto_;
-    QDoubleSpinBox* grosor_;
-    QDoubleSpinBox* radio_;
-    QLineEdit* relleno_;
-    QCheckBox* proporcion_;
+    QComboBox* zoom_;
+    QComboBox* paso_;
+    QLabel* posicion_;
+    QLabel* seleccion_;
+    QMenu* menuContextual_;
+    QActionGroup* pasos_;
+    QList<QAction*> acciones_;
 };
 
 } // namespace nuva

@@ -134,9 +134,10 @@ void DialogosQt::cerrarEstadoReporte()
     VentanaEstadoReporte::cerrar();
 }
 
-bool DialogosQt::disenarReporte(PlantillaReporte& plantilla, const QString& archivo)
+bool DialogosQt::disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
+                                const ProyectoReporte* datos)
 {
-    return DisenadorReporte::disenar(ventanaActiva(), plantilla, archivo);
+    return DisenadorReporte::disenar(ventanaActiva(), plantilla, archivo, datos);
 }
 
 } // namespace nuva

@@ -19,7 +19,8 @@ public:
     void estadoReporte(const QString& titulo, const QString& texto) override;
     void cerrarEstadoReporte() override;
     bool disenadorDisponible() const override { return true; }
-    bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo) override;
+    bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
+                        const ProyectoReporte* datos = nullptr) override;
 };
 
 // "Caption|*.ext|Caption|*.ext" as Qt name filters ("Caption (*.ext)").

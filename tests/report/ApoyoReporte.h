@@ -41,9 +41,9 @@ public:
     std::optional<std::optional<nuva::OpcionesSalida>> respuestaOpciones; // unset: proposal unchanged
     int vistasPrevias = 0;
     int paginasVistas = 0;
+    QStringList textosVistos; // of the first page previewed last
     QStringList estados;
     int cierresEstado = 0;
-    std::function<bool(nuva::PlantillaReporte&, const QString&)> disenador;
 
     std::optional<nuva::OpcionesSalida> opcionesSalida(const nuva::OpcionesSalida& p) override
     {
@@ -54,17 +54,13 @@ public:
     {
         ++vistasPrevias;
         paginasVistas = d.paginas();
+        textosVistos = d.textos(0);
     }
     void estadoReporte(const QString& titulo, const QString& texto) override
     {
         estados << titulo + "|" + texto;
     }
     void cerrarEstadoReporte() override { ++cierresEstado; }
-    bool disenadorDisponible() const override { return bool(disenador); }
-    bool disenarReporte(nuva::PlantillaReporte& p, const QString& archivo) override
-    {
-        return disenador(p, archivo);
-    }
 };
 
 // Runs an outside judge; empty optional when the program is not installed.

@@ -489,20 +489,23 @@ void TestProyectoReporte::diseno()
     QVERIFY(!p.Active());
 
     QString archivoVisto;
+    const ProyectoReporte* datosVistos = nullptr;
     int llamadas = 0;
-    d.disenador = [&](PlantillaReporte& plantilla, const QString& archivo) {
+    d.disenador = [&](PlantillaReporte& plantilla, const QString& archivo, const ProyectoReporte* datos) {
         ++llamadas;
         archivoVisto = archivo;
+        datosVistos = datos;
         plantilla.encabezado[0].valor = QStringLiteral("DISEÑADA");
         return true;
     };
     QVERIFY(p.Design());
     QCOMPARE(archivoVisto, QDir::toNativeSeparators(ruta));
+    QCOMPARE(datosVistos, &p); // the preview composes with this project's data
     QCOMPARE(p.componer().textos(0).first(), QStringLiteral("DISEÑADA"));
     QCOMPARE(p.lecturas(), 1);
 
     // The file is not read again: the next design starts from the change in memory.
-    d.disenador = [&](PlantillaReporte& plantilla, const QString&) {
+    d.disenador = [&](PlantillaReporte& plantilla, const QString&, const ProyectoReporte*) {
         ++llamadas;
         if (plantilla.encabezado[0].valor != QStringLiteral("DISEÑADA"))
             return false;

@@ -250,8 +250,8 @@ void TestReporteUi::disenadorConElRaton()
     const QRectF antes = d.plantilla().banda.elementos.at(nombres.indice).caja;
 
     // A press on the item selects it; dragging it moves it in whole steps of the grid.
-    const QPointF centro = lienzo->aPixeles(lienzo->cajaEnPagina(nombres).center());
-    arrastrar(lienzo, centro, centro + lienzo->aPixeles(QPointF(10, 5)));
+    const QPointF centro = lienzo->cajaEnPagina(nombres).center();
+    arrastrar(lienzo, lienzo->aPixeles(centro), lienzo->aPixeles(centro + QPointF(10, 5)));
     QCOMPARE(lienzo->seleccion(), nombres);
     const QRectF movida = d.plantilla().banda.elementos.at(nombres.indice).caja;
     QCOMPARE(movida.size(), antes.size());
@@ -261,8 +261,8 @@ void TestReporteUi::disenadorConElRaton()
     QVERIFY(d.modificada());
 
     // The bottom-right corner resizes it.
-    const QPointF esquina = lienzo->aPixeles(lienzo->cajaEnPagina(nombres).bottomRight());
-    arrastrar(lienzo, esquina, esquina + lienzo->aPixeles(QPointF(-20, 3)));
+    const QPointF esquina = lienzo->cajaEnPagina(nombres).bottomRight();
+    arrastrar(lienzo, lienzo->aPixeles(esquina), lienzo->aPixeles(esquina + QPointF(-20, 3)));
     const QRectF redimensionada = d.plantilla().banda.elementos.at(nombres.indice).caja;
     QCOMPARE(redimensionada.topLeft(), movida.topLeft());
     QVERIFY(qAbs(redimensionada.width() - (movida.width() - 20)) <= 0.5);
@@ -273,7 +273,7 @@ void TestReporteUi::disenadorConElRaton()
     QCOMPARE(d.plantilla().banda.elementos.at(nombres.indice).caja.x(), redimensionada.x() - 0.5);
     QTest::mouseClick(lienzo, Qt::LeftButton, {}, lienzo->aPixeles(QPointF(2, 2)).toPoint());
     QVERIFY(!lienzo->seleccion().valido());
-    QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("eliminar"))->isEnabled());
+    QVERIFY(!d.findChild<QAbstractButton*>(QStringLiteral("eliminar"))->isEnabled());
 }
 
 void TestReporteUi::disenadorPropiedadesYElementos()
@@ -305,14 +305,14 @@ void TestReporteUi::disenadorPropiedadesYElementos()
     // Add to the band and to the page, then delete.
     const int enBanda = int(d.plantilla().banda.elementos.size());
     const int enPagina = int(d.plantilla().encabezado.size());
-    d.findChild<QPushButton*>(QStringLiteral("agregarCodigo"))->click();
+    d.findChild<QAbstractButton*>(QStringLiteral("agregarCodigo"))->click();
     QCOMPARE(d.plantilla().banda.elementos.size(), enBanda + 1);
     QCOMPARE(lienzo->seleccion(), (LienzoDisenador::Ref{true, enBanda}));
     QCOMPARE(lienzo->elemento(lienzo->seleccion())->tipo, TipoElemento::CodigoBarras);
     d.findChild<QCheckBox*>(QStringLiteral("enBanda"))->setChecked(false);
-    d.findChild<QPushButton*>(QStringLiteral("agregarTexto"))->click();
+    d.findChild<QAbstractButton*>(QStringLiteral("agregarTexto"))->click();
     QCOMPARE(d.plantilla().encabezado.size(), enPagina + 1);
-    d.findChild<QPushButton*>(QStringLiteral("eliminar"))->click();
+    d.findChild<QAbstractButton*>(QStringLiteral("eliminar"))->click();
     QCOMPARE(d.plantilla().encabezado.size(), enPagina);
     lienzo->seleccionar({true, enBanda});
     QTest::keyClick(lienzo, Qt::Key_Delete);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Scripted dialog service for tests: every dialog the code shows must have been expected,
 // in order; anything else is recorded as a failure that verificar() reports.
 class DialogosGuion : public nuva::Dialogos {
@@ -27,6 +29,12 @@ public:
     PeticionGuardar ultimaPeticionGuardar;
     QStringList nombresPropuestos;
 
+    // The report designer: unset, there is none (the engine says so); set, it plays the operator's
+    // part and returns whether the template was changed.
+    std::function<bool(nuva::PlantillaReporte& plantilla, const QString& archivo,
+                       const nuva::ProyectoReporte* datos)>
+        disenador;
+
     // Empty when every dialog was expected and every expectation was used.
     QStringList fallos() const;
     bool verificar() const { return fallos().isEmpty(); }
@@ -36,6 +44,12 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+    bool disenadorDisponible() const override { return bool(disenador); }
+    bool disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,
+                        const nuva::ProyectoReporte* datos = nullptr) override
+    {
+        return disenador ? disenador(plantilla, archivo, datos) : false;
+    }
 
 private:
     enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar };
