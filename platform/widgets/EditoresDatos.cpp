@@ -26,19 +26,23 @@ void EnlaceCampo::vincular(MemTable* tabla, const QString& campo)
     campo_ = campo;
     if (tabla) {
         // While this editor writes, what it shows is already what it wrote.
-        auto avisar = [this] {
+        auto fila = [this] {
             if (!escribiendo_)
-                emit cambiado();
+                emit cambiado(true);
+        };
+        auto valor = [this] {
+            if (!escribiendo_)
+                emit cambiado(false);
         };
         QAbstractItemModel* m = tabla->modelo();
-        conexiones_ << connect(tabla, &DataSet::filaActualCambiada, this, avisar)
-                    << connect(tabla, &DataSet::estadoCambiado, this, avisar)
-                    << connect(m, &QAbstractItemModel::dataChanged, this, avisar)
-                    << connect(m, &QAbstractItemModel::rowsInserted, this, avisar)
-                    << connect(m, &QAbstractItemModel::rowsRemoved, this, avisar)
-                    << connect(m, &QAbstractItemModel::modelReset, this, avisar);
+        conexiones_ << connect(tabla, &DataSet::filaActualCambiada, this, fila)
+                    << connect(tabla, &DataSet::estadoCambiado, this, fila)
+                    << connect(m, &QAbstractItemModel::dataChanged, this, valor)
+                    << connect(m, &QAbstractItemModel::rowsInserted, this, fila)
+                    << connect(m, &QAbstractItemModel::rowsRemoved, this, fila)
+                    << connect(m, &QAbstractItemModel::modelReset, this, fila);
     }
-    emit cambiado();
+    emit cambiado(true);
 }
 
 int EnlaceCampo::columna() const { return tabla_ ? tabla_->indiceCampo(campo_) : -1; }
@@ -125,7 +129,7 @@ EditFechaDatos::EditFechaDatos(QWidget* parent)
     marco->setContentsMargins(1, 1, 1, 1);
     marco->addWidget(calendario_);
 
-    connect(enlace_, &EnlaceCampo::cambiado, this, &EditFechaDatos::mostrar);
+    connect(enlace_, &EnlaceCampo::cambiado, this, [this](bool otraFila) { mostrar(otraFila); });
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& t) { ejecutarProtegido([&] { alEditar(t); }); });
     connect(editor_, &QLineEdit::editingFinished, this, [this] { ejecutarProtegido([this] { alTerminar(); }); });
     connect(boton_, &QToolButton::clicked, this, &EditFechaDatos::abrirCalendario);
@@ -150,9 +154,14 @@ QDate EditFechaDatos::fecha() const
     return d.isValid() && d.year() >= 1000 ? d : QDate();
 }
 
-void EditFechaDatos::mostrar()
+// A date half typed stays while other fields of the row change; another row or another stored
+// date replaces it.
+void EditFechaDatos::mostrar(bool forzar)
 {
     const QVariant v = enlace_->valor();
+    if (!forzar && v == mostrado_)
+        return;
+    mostrado_ = v;
     QDate d;
     if (v.typeId() == QMetaType::QDate)
         d = v.toDate();
@@ -163,26 +172,35 @@ void EditFechaDatos::mostrar()
         editor_->setText(texto);
 }
 
-void EditFechaDatos::alEditar(const QString& texto)
+void EditFechaDatos::alEditar(const QString&)
 {
-    if (texto.trimmed().isEmpty())
-        enlace_->escribir(QVariant());
-    else if (const QDate d = fecha(); d.isValid())
+    // Only a whole date is written while typing: clearing the text to type another is no answer yet.
+    if (const QDate d = fecha(); d.isValid()) {
         enlace_->escribir(d);
+        mostrado_ = enlace_->valor(); // the text shows it already, as typed
+    }
 }
+
+void EditFechaDatos::confirmar() { alTerminar(); }
 
 void EditFechaDatos::alTerminar()
 {
-    // A text that is not yet a full date is read as the table reads dates (two-digit years too);
-    // what cannot be read gives way to the stored date.
+    // An empty text is a missing date; a text that is not a whole date is read as the table reads
+    // dates (two-digit years too); what cannot be read gives way to the stored date.
     const QString texto = editor_->text().trimmed();
-    if (!texto.isEmpty() && !fecha().isValid()) {
+    if (texto.isEmpty()) {
+        if (enlace_->valor().isValid())
+            enlace_->escribir(QVariant());
+    } else if (const QDate d = fecha(); d.isValid()) {
+        if (enlace_->valor() != QVariant(d))
+            enlace_->escribir(d);
+    } else {
         try {
             enlace_->escribir(texto);
         } catch (const ConversionError&) {
         }
     }
-    mostrar();
+    mostrar(true);
 }
 
 void EditFechaDatos::abrirCalendario()
@@ -199,7 +217,7 @@ void EditFechaDatos::elegir(const QDate& d)
 {
     ventanaCalendario_->hide();
     enlace_->escribir(d);
-    mostrar();
+    mostrar(true);
     editor_->setFocus();
 }
 

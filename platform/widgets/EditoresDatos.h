@@ -28,7 +28,9 @@ public:
     void escribir(const QVariant& v); // into the current row's edit buffer
 
 signals:
-    void cambiado(); // the value shown may differ: another row, another value, the table reopened
+    // The value shown may differ: 'otraFila' when the row itself may be another (moved, inserted,
+    // deleted, the table reopened), false when a value of the row changed.
+    void cambiado(bool otraFila);
 
 private:
     QPointer<MemTable> tabla_;
@@ -66,10 +68,12 @@ public:
     QCalendarWidget* calendario() const { return calendario_; }
     // The date shown (invalid when empty or not a date).
     QDate fecha() const;
+    // Writes what the editor holds, as leaving it does: a dialog's OK calls it before storing the row.
+    void confirmar();
     static QString formato();
 
 private:
-    void mostrar();
+    void mostrar(bool forzar);
     void alEditar(const QString& texto);
     void alTerminar();
     void elegir(const QDate& d);
@@ -79,6 +83,7 @@ private:
     QToolButton* boton_;
     QWidget* ventanaCalendario_ = nullptr;
     QCalendarWidget* calendario_ = nullptr;
+    QVariant mostrado_; // the stored value the text last showed
 };
 
 } // namespace nuva

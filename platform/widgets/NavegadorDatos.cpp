@@ -124,7 +124,21 @@ void NavegadorDatos::setDataSet(MemTable* tabla)
     conexiones_.clear();
     tabla_ = tabla;
     if (tabla) {
-        auto seguir = [this] { actualizarBotones(); };
+        // Storing or dropping a row tells nobody; a change seen now is looked at again once the
+        // handler that made it is over, by which time such a row has been stored.
+        auto seguir = [this] {
+            actualizarBotones();
+            if (!revisionPendiente_) {
+                revisionPendiente_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        revisionPendiente_ = false;
+                        actualizarBotones();
+                    },
+                    Qt::QueuedConnection);
+            }
+        };
         QAbstractItemModel* m = tabla->modelo();
         conexiones_ << connect(tabla, &DataSet::filaActualCambiada, this, seguir)
                     << connect(tabla, &DataSet::estadoCambiado, this, seguir)

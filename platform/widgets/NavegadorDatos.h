@@ -47,6 +47,7 @@ private:
     QPointer<MemTable> tabla_;
     QList<QMetaObject::Connection> conexiones_;
     QHash<int, QToolButton*> botones_;
+    bool revisionPendiente_ = false;
 };
 
 } // namespace nuva
