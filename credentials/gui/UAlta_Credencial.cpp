@@ -97,6 +97,9 @@ void TFAlta_Credencial::showEvent(QShowEvent* evento)
 
 void TFAlta_Credencial::BitBtn2Click()
 {
+    // A date still being typed is taken as leaving its editor would take it.
+    cxDBDateEdit1->confirmar();
+    cxDBDateEdit2->confirmar();
     // Closing a modal dialog sets Cancel; the result that counts is set after it.
     close();
     setResult(QDialog::Accepted);
