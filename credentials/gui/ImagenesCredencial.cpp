@@ -85,6 +85,13 @@ QPixmap dibujar(ImagenCredencial imagen, bool apagada)
         g.drawPath(lapiz);
         break;
     }
+    case ImagenCredencial::Buscar:
+        g.setBrush(apagada ? papel : QColor(220, 235, 250));
+        g.setPen(QPen(borde, 3));
+        g.drawEllipse(QRectF(4, 4, 16, 16));
+        g.setPen(QPen(acento, 5, Qt::SolidLine, Qt::RoundCap));
+        g.drawLine(QPointF(19, 19), QPointF(27, 27));
+        break;
     }
     g.end();
     return p;

@@ -123,7 +123,7 @@ QWidget* TFCredencial::crearBusqueda()
     BitBtn_BuscarAutorizacion = new QPushButton(QStringLiteral("Buscar"), Panel1);
     BitBtn_BuscarAutorizacion->setObjectName(QStringLiteral("BitBtn_BuscarAutorizacion"));
     BitBtn_BuscarAutorizacion->setAutoDefault(false);
-    BitBtn_BuscarAutorizacion->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BitBtn_BuscarAutorizacion->setIcon(imagenCredencial(ImagenCredencial::Buscar));
     Edit_Director = new QLineEdit(Panel1);
     Edit_Director->setObjectName(QStringLiteral("Edit_Director"));
     DBEdit1 = nuva::crearEditSoloLectura(Panel1, "DBEdit1");

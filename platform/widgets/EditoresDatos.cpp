@@ -97,8 +97,11 @@ void EditTextoDatos::vincular(MemTable* tabla, const QString& campo)
 void EditTextoDatos::mostrar()
 {
     const QString texto = textoValor(enlace_->valor(), true);
-    if (texto != text())
+    if (texto != text()) {
         setText(texto);
+        if (!hasFocus())
+            setCursorPosition(0); // a long value shows from its start
+    }
 }
 
 // ---- EditFechaDatos ----
