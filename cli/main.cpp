@@ -1,4 +1,5 @@
 // nuvarix-cli: the desktop program's jobs without windows, for scripts and batch runs.
+#include "ComandoCredenciales.h"
 #include "DemoNuva.h"
 #include "DialogosConsola.h"
 #include "Formato.h"
@@ -193,6 +194,12 @@ int cmdOrdenPago(const Argumentos& a, DialogosConsola& d)
     return 0;
 }
 
+int cmdCredenciales(const Argumentos& a, DialogosConsola& d)
+{
+    return comandoCredenciales(carpetaNuva(a), a.requerido(QStringLiteral("autorizacion")),
+                               a.valor(QStringLiteral("director")), a.requerido(QStringLiteral("pdf")), d);
+}
+
 void uso()
 {
     std::fputs("Uso:\n"
@@ -200,7 +207,8 @@ void uso()
                "  nuvarix-cli referencia --plantel P --registro R --vigencia AAAA-MM-DD --costo C\n"
                "  nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]\n"
                "  nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] "
-               "--pdf ARCHIVO\n",
+               "--pdf ARCHIVO\n"
+               "  nuvarix-cli credenciales -PATHNUVA CARPETA/ --autorizacion A [--director D] [--si] --pdf ARCHIVO\n",
                stderr);
 }
 
@@ -233,6 +241,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("referencia"), cmdReferencia},
         {QStringLiteral("grupo"), cmdGrupo},
         {QStringLiteral("orden-pago"), cmdOrdenPago},
+        {QStringLiteral("credenciales"), cmdCredenciales},
     };
     const auto it = comandos.find(comando);
     if (it == comandos.end()) {

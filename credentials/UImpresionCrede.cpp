@@ -1,8 +1,70 @@
 #include "UImpresionCrede.h"
 
+#include "ConexionDatos.h"
+#include "DispositivoImpresora.h"
+#include "Programa.h"
+#include "ProyectoReporte.h"
+#include "SistemaReporte.h"
+
+#include <QDir>
+
 TFImpresionCrede* FImpresionCrede = nullptr;
 
-TFImpresionCrede::TFImpresionCrede(QObject* parent) : QObject(parent)
+TFImpresionCrede::TFImpresionCrede(nuva::DataSet* listaImpresion, QObject* parent)
+    : QObject(parent), RvSystem1(std::make_unique<nuva::SistemaReporte>()),
+      RvProjectCrede(std::make_unique<nuva::ProyectoReporte>(RvSystem1.get())),
+      RvDataSetConnection1(std::make_unique<nuva::ConexionDatos>(QStringLiteral("RvDataSetConnection1"), listaImpresion))
 {
     setObjectName(QStringLiteral("FImpresionCrede"));
+    RvProjectCrede->DLLFile = QStringLiteral("ravesolo.dll");
+    RvProjectCrede->agregarConexion(RvDataSetConnection1.get());
+
+    nuva::SistemaReporte& s = *RvSystem1;
+    s.TitleSetup = QStringLiteral("Output Options");
+    s.TitleStatus = QStringLiteral("Report Status");
+    s.TitlePreview = QStringLiteral("Report Preview");
+    s.SystemFiler.StatusFormat = QStringLiteral("Generating page %p");
+    s.SystemPrinter.StatusFormat = QStringLiteral("Printing page %p");
+    s.SystemPrinter.Title = QStringLiteral("Rave Report");
+    s.SystemPreview.ZoomFactor = 100;
+    s.SystemPrinter.ScaleX = 100;
+    s.SystemPrinter.ScaleY = 100;
+    s.SystemPrinter.UnitsFactor = 1;
+    s.DefaultDest = nuva::SistemaReporte::rdPreview;
+}
+
+TFImpresionCrede::~TFImpresionCrede() = default;
+
+QString TFImpresionCrede::rutaPlantilla()
+{
+    return nuva::carpetaPrograma() + QStringLiteral("Report") + QDir::separator() + QStringLiteral("Imp_Crede.rav");
+}
+
+bool TFImpresionCrede::seleccionarimpresora(const QString& V_NomImpresora)
+{
+    return RvSystem1->dispositivo().SelectPrinter(V_NomImpresora);
+}
+
+void TFImpresionCrede::seleccionarPapel(const QString& V_Papel)
+{
+    RvSystem1->dispositivo().SelectPaper(V_Papel);
+}
+
+void TFImpresionCrede::imprimir(const QString& plantilla)
+{
+    RvProjectCrede->setProjectFile(plantilla);
+    RvProjectCrede->Execute();
+}
+
+void TFImpresionCrede::imprimirEnArchivo(const QString& plantilla, const QString& pdf)
+{
+    RvSystem1->DefaultDest = nuva::SistemaReporte::rdFile;
+    RvSystem1->OutputFileName = pdf;
+    imprimir(plantilla);
+}
+
+void TFImpresionCrede::disenar(const QString& plantilla)
+{
+    RvProjectCrede->setProjectFile(plantilla);
+    RvProjectCrede->Design();
 }

@@ -1,12 +1,50 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
-// Holder of the credential report: project, engine and the print list's connection.
+#include <memory>
+
+namespace nuva {
+class ConexionDatos;
+class DataSet;
+class ProyectoReporte;
+class SistemaReporte;
+} // namespace nuva
+
+// Holder of the credential report: the project, its engine and the connection that publishes the
+// credentials window's print list to the template. Never shown, so free of widgets: the command
+// line prints through it too.
 class TFImpresionCrede : public QObject {
     Q_OBJECT
 public:
-    explicit TFImpresionCrede(QObject* parent = nullptr);
+    // 'listaImpresion' is the print list the connection publishes; without one it publishes nothing.
+    explicit TFImpresionCrede(nuva::DataSet* listaImpresion = nullptr, QObject* parent = nullptr);
+    ~TFImpresionCrede() override;
+
+    std::unique_ptr<nuva::SistemaReporte> RvSystem1;
+    std::unique_ptr<nuva::ProyectoReporte> RvProjectCrede;
+    std::unique_ptr<nuva::ConexionDatos> RvDataSetConnection1;
+
+    // The template: Report/Imp_Crede.rav in the program's folder.
+    static QString rutaPlantilla();
+
+    // Makes the first printer whose "name on port" contains the name (any case) the engine's
+    // printer; false, and the printer unchanged, when none does (an empty name never matches).
+    bool seleccionarimpresora(const QString& V_NomImpresora);
+    // Chooses a paper of the engine's printer by part of its name.
+    void seleccionarPapel(const QString& V_Papel);
+
+    // The engine's print events: the template does all the work, so there is nothing to add.
+    void RvSystem1Print() {}
+    void RvSystem1BeforePrint() {}
+
+    // Runs the template over the print list through the engine's output choice.
+    void imprimir(const QString& plantilla);
+    // The same run straight to a PDF file (the command line's way).
+    void imprimirEnArchivo(const QString& plantilla, const QString& pdf);
+    // Opens the designer on the template; its changes replace the template held in memory.
+    void disenar(const QString& plantilla);
 };
 
 extern TFImpresionCrede* FImpresionCrede;

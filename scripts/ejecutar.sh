@@ -32,3 +32,9 @@ echo
 echo "== Orden de pago del prospecto $registro =="
 "$bin/nuvarix-cli" orden-pago -PATHNUVA "$demo/" --grupo "$grupo" --registro "$registro" --si --pdf "$salida/orden_pago.pdf"
 echo "Orden de pago: $salida/orden_pago.pdf"
+echo
+autorizacion=AUT-27-01
+echo "== Credenciales de la autorización $autorizacion =="
+"$bin/nuvarix-cli" credenciales -PATHNUVA "$demo/" --autorizacion "$autorizacion" \
+    --director "Lic. Guadalupe Ramírez Núñez" --pdf "$salida/credenciales.pdf"
+echo "Credenciales: $salida/credenciales.pdf"

@@ -266,7 +266,13 @@ QVector<Prospecto> escribirPlantel(const QString& archivo, const QString& clave,
                    {u(aut.clave), u(aut.inicio), u(aut.fin), u(aut.curso), u(aut.nomina)});
         for (int i = 0; i < aut.alumnos; ++i) {
             const QString reg = QStringLiteral("2027%1%2").arg(u(p.numero)).arg(++alumno, 4, 10, QLatin1Char('0'));
-            b.insertar("insert into Alumnos values (?, ?, ?, ?)", {reg, nombre(), apellido(), apellido()});
+            // Drawn for every student, so the names of the others stay what they always were.
+            QVariantList alumnoNuevo{reg, nombre(), apellido(), apellido()};
+            if (indice == 0 && a == 0)
+                for (const AlumnoFijo& fijo : kAlumnosFijos)
+                    if (fijo.posicion == i + 1)
+                        alumnoNuevo = {reg, u(fijo.nombres), u(fijo.paterno), u(fijo.materno)};
+            b.insertar("insert into Alumnos values (?, ?, ?, ?)", alumnoNuevo);
             b.insertar("insert into alumnosCursos values (?, ?)", {reg, u(aut.clave)});
         }
     }

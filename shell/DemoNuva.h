@@ -27,7 +27,7 @@ struct Grupo {
 };
 
 struct Autorizacion {
-    const char* clave;  // Autorizaciones.Autorizacion
+    const char* clave;  // Autorizaciones.Autorizacion; fits the print list's 10 characters
     const char* curso;  // CCurso (always in Cursos)
     const char* nomina; // instructor, in Personal
     const char* inicio;
@@ -53,8 +53,8 @@ inline constexpr Grupo kGruposCentro[] = {
     {1204, "GAS-400", 990.0, "2027-04-05", "2027-05-28", 10},
 };
 inline constexpr Autorizacion kAutorizacionesCentro[] = {
-    {"AUT-2027-01", "INF-101", "NOM-1001", "2027-01-11", "2027-03-19", 22},
-    {"AUT-2027-02", "OFI-210", "NOM-1002", "2027-02-08", "2027-05-07", 35},
+    {"AUT-27-01", "INF-101", "NOM-1001", "2027-01-11", "2027-03-19", 22},
+    {"AUT-27-02", "OFI-210", "NOM-1002", "2027-02-08", "2027-05-07", 35},
 };
 
 // Campus "norte" (number 027). Group 2704's course is missing from Cursos.
@@ -65,8 +65,8 @@ inline constexpr Grupo kGruposNorte[] = {
     {2704, "MEC-999", 2100.0, "2027-04-12", "2027-07-02", 10},
 };
 inline constexpr Autorizacion kAutorizacionesNorte[] = {
-    {"AUT-2027-11", "ING-110", "NOM-2001", "2027-01-25", "2027-04-16", 18},
-    {"AUT-2027-12", "DIS-220", "NOM-2002", "2027-02-22", "2027-05-28", 27},
+    {"AUT-27-11", "ING-110", "NOM-2001", "2027-01-25", "2027-04-16", 18},
+    {"AUT-27-12", "DIS-220", "NOM-2002", "2027-02-22", "2027-05-28", 27},
 };
 
 inline constexpr Plantel kPlanteles[] = {
@@ -79,6 +79,32 @@ inline constexpr Plantel kPlanteles[] = {
 // The first prospect of the first group is José Peña Muñoz.
 // Register numbers are distinct across both campuses: 10000..29999 for "centro",
 // 50000..69999 for "norte".
+
+// Students of the first authorization of "centro" (AUT-27-01) whose names are fixed, so that the
+// Spanish order of surnames shows (accented capitals and small letters among the others, Ñ between N
+// and O) and one long name has to shrink on the card. 'posicion' is the student's 1-based place in the
+// authorization, also the last four digits of the register key ("20270120003" is the third). The
+// other students' names are drawn from Spanish names; every student has names and both surnames.
+struct AlumnoFijo {
+    int posicion;
+    const char* nombres;
+    const char* paterno;
+    const char* materno;
+};
+inline constexpr AlumnoFijo kAlumnosFijos[] = {
+    {2, "Renata", "Ábrego", "Salinas"},
+    {3, "María de los Ángeles Guadalupe", "Fernández de Córdoba Villaseñor", "Santibáñez"},
+    {5, "Íñigo", "Núñez", "Bravo"},
+    {7, "Azucena", "ángeles", "Cruz"},
+    {9, "Óscar", "Ñandú", "Reyes"},
+    {11, "Lucía", "Ortiz", "Lara"},
+    {13, "Ramón", "Mendoza", "Ortega"},
+    {15, "Élida", "Íñiguez", "Solís"},
+    {17, "Tomás", "Zamora", "Úbeda"},
+};
+// The long name above: its names and joined surnames, as the search lists them.
+inline constexpr const char* kNombreLargo = "María de los Ángeles Guadalupe";
+inline constexpr const char* kApellidosLargos = "Fernández de Córdoba Villaseñor Santibáñez";
 
 // cobros_ejemplo.txt: kCobrosLineas lines for campus "centro", one payment of a distinct prospect
 // each, except that the first prospect of group 1202 pays twice (kCobrosRepetida is the 1-based

@@ -1,5 +1,6 @@
 #include "Sesion.h"
 
+#include "ColacionEspanol.h"
 #include "MensajesBD.h"
 #include "NuvaError.h"
 
@@ -173,6 +174,10 @@ sqlite3* Sesion::conexion(const QString& carpeta)
     }
     if (!db)
         bd::fallaMotor(rc, textoMotor, carpeta);
+    if (const int r = bd::registrarColacionEspanol(db); r != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        bd::fallaMotor(r, QString::fromUtf8(sqlite3_errstr(r)), carpeta);
+    }
     conexiones_.insert(ruta, db);
     return db;
 }

@@ -51,6 +51,25 @@ int banderasAlineacion(const ElementoReporte& e)
     return h | v | (e.ajustar ? Qt::TextWordWrap : 0);
 }
 
+// The template's font, made smaller until the text fits its box on this device: wrapped at word
+// breaks first when the item wraps, so a long name takes a second line before it shrinks.
+QFont fuenteQueCabe(QFont fuente, const QRectF& caja, int banderas, const QString& texto,
+                    QPaintDevice* dispositivo)
+{
+    const double original = fuente.pointSizeF();
+    const double minimo = std::min(original, 1.0);
+    const double paso = std::max(original / 50, 0.05);
+    const double holgura = 1e-3; // device units: rounding of the metrics
+    for (double tamano = original;; tamano -= paso) {
+        tamano = std::max(tamano, minimo);
+        fuente.setPointSizeF(tamano);
+        const QRectF ocupa = QFontMetricsF(fuente, dispositivo).boundingRect(caja, banderas, texto);
+        if ((ocupa.width() <= caja.width() + holgura && ocupa.height() <= caja.height() + holgura) ||
+            tamano <= minimo)
+            return fuente;
+    }
+}
+
 // Reads a data connection's rows where they stand, by the fields the template names.
 class Filas {
 public:
@@ -219,6 +238,8 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
         return doc;
     }
     if (muestra) {
+        for (const ElementoReporte& e : plantilla.banda.lineasDeCorte(plantilla.banda.celda))
+            encabezado << resolver(e, QPointF(), nullptr, -1);
         for (const ElementoReporte& e : plantilla.banda.elementos)
             encabezado << resolver(e, plantilla.banda.celda.topLeft(), nullptr, -1);
         doc.paginas_ << encabezado;
@@ -238,7 +259,10 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
             const int fila = pagina * porPagina + i;
             if (fila >= total)
                 break;
-            const QPointF origen = plantilla.celdaBanda(i).topLeft();
+            const QRectF celda = plantilla.celdaBanda(i);
+            const QPointF origen = celda.topLeft();
+            for (const ElementoReporte& e : plantilla.banda.lineasDeCorte(celda))
+                items << resolver(e, QPointF(), &filas, fila);
             for (const ElementoReporte& e : plantilla.banda.elementos)
                 items << resolver(e, origen, &filas, fila);
         }
@@ -266,9 +290,11 @@ void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, 
     case TipoElemento::Texto: {
         if (d.texto.isEmpty())
             return;
-        p.setFont(fuenteDe(e.fuente));
+        const int banderas = banderasAlineacion(e);
+        p.setFont(e.encoger ? fuenteQueCabe(fuenteDe(e.fuente), caja, banderas, d.texto, p.device())
+                            : fuenteDe(e.fuente));
         p.setPen(e.color);
-        p.drawText(caja, banderasAlineacion(e), d.texto);
+        p.drawText(caja, banderas, d.texto);
         return;
     }
     case TipoElemento::CodigoBarras: {

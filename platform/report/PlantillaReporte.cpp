@@ -209,6 +209,8 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         e.alineacion = l.opcion(o, QStringLiteral("alineacion"), kAlineaciones, hPorDefecto, donde);
         e.vertical = l.opcion(o, QStringLiteral("vertical"), kVerticales, AlineacionV::Arriba, donde);
         e.ajustar = l.logico(o, QStringLiteral("ajustar"), false, donde);
+        if (e.tipo == TipoElemento::Texto)
+            e.encoger = l.logico(o, QStringLiteral("encoger"), false, donde);
         e.color = l.color(o, QStringLiteral("color"), Qt::black, donde);
         if (e.tipo == TipoElemento::CodigoBarras) {
             e.modulo = l.positivo(o, QStringLiteral("modulo"), e.modulo, donde);
@@ -308,6 +310,8 @@ QJsonObject escribirElemento(const ElementoReporte& e)
             o.insert(QStringLiteral("vertical"), nombreDe(kVerticales, e.vertical));
         if (e.ajustar)
             o.insert(QStringLiteral("ajustar"), true);
+        if (e.encoger && e.tipo == TipoElemento::Texto)
+            o.insert(QStringLiteral("encoger"), true);
         if (e.color != QColor(Qt::black))
             o.insert(QStringLiteral("color"), color(e.color));
         if (e.tipo == TipoElemento::CodigoBarras) {
@@ -386,6 +390,31 @@ QRectF PlantillaReporte::celdaBanda(int indice) const
                   banda.celda.height());
 }
 
+QList<ElementoReporte> BandaReporte::lineasDeCorte(const QRectF& celda) const
+{
+    QList<ElementoReporte> lineas;
+    if (!marcasCorte.activas())
+        return lineas;
+    const double d = marcasCorte.distancia;
+    const double l = marcasCorte.largo;
+    auto linea = [&](double x, double y, double ancho, double alto) {
+        ElementoReporte e;
+        e.tipo = TipoElemento::Linea;
+        e.caja = QRectF(x, y, ancho, alto);
+        e.grosor = marcasCorte.grosor;
+        lineas << e;
+    };
+    for (const double x : {celda.left(), celda.right()}) {
+        for (const double y : {celda.top(), celda.bottom()}) {
+            const bool izquierda = x == celda.left();
+            const bool arriba = y == celda.top();
+            linea(izquierda ? x - d - l : x + d, y, l, 0);
+            linea(x, arriba ? y - d - l : y + d, 0, l);
+        }
+    }
+    return lineas;
+}
+
 PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& origen, const QString& carpeta)
 {
     const Lector l(origen);
@@ -434,6 +463,13 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
         banda.espacioX = l.noNegativo(b, QStringLiteral("espacioX"), 0, db);
         banda.espacioY = l.noNegativo(b, QStringLiteral("espacioY"), 0, db);
         banda.elementos = leerElementos(l, b, QStringLiteral("elementos"), QStringLiteral("banda"));
+        const QJsonObject mc = l.objeto(b, QStringLiteral("marcasCorte"), db);
+        if (!mc.isEmpty()) {
+            const QString dmc = QStringLiteral("banda.marcasCorte");
+            banda.marcasCorte.largo = l.positivo(mc, QStringLiteral("largo"), 3, dmc);
+            banda.marcasCorte.distancia = l.noNegativo(mc, QStringLiteral("distancia"), 1.5, dmc);
+            banda.marcasCorte.grosor = l.positivo(mc, QStringLiteral("grosor"), 0.15, dmc);
+        }
     }
     return p;
 }
@@ -489,6 +525,13 @@ QByteArray plantillaAJson(const PlantillaReporte& p)
         banda.insert(QStringLiteral("espacioX"), b.espacioX);
         banda.insert(QStringLiteral("espacioY"), b.espacioY);
         banda.insert(QStringLiteral("elementos"), escribirElementos(b.elementos));
+        if (b.marcasCorte.activas()) {
+            QJsonObject mc;
+            mc.insert(QStringLiteral("largo"), b.marcasCorte.largo);
+            mc.insert(QStringLiteral("distancia"), b.marcasCorte.distancia);
+            mc.insert(QStringLiteral("grosor"), b.marcasCorte.grosor);
+            banda.insert(QStringLiteral("marcasCorte"), mc);
+        }
         raiz.insert(QStringLiteral("banda"), banda);
     }
     return QJsonDocument(raiz).toJson(QJsonDocument::Indented);

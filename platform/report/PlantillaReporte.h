@@ -16,6 +16,8 @@
 //     "columnas": 2, "filas": 4,          // cells per page, filled across then down;
 //                                         // "filas" 0 or missing: as many as fit above the bottom margin
 //     "espacioX": 4, "espacioY": 4,       // gap between cells
+//     "marcasCorte": { "largo": 3, "distancia": 1.5, "grosor": 0.15 },  // optional: crop marks at
+//                                         // the corners of every printed cell, outside it
 //     "elementos": [ item, ... ] }
 // }
 //
@@ -25,7 +27,8 @@
 //                   "formato": date pattern for date fields (dd/mm/yyyy, see formatearFechaHora);
 //                   "fuente": { "familia", "tamano" (points), "negrita", "cursiva" };
 //                   "alineacion": "izquierda" | "centro" | "derecha" | "justificado";
-//                   "vertical": "arriba" | "centro" | "abajo"; "ajustar": word wrap; "color": "#rrggbb"
+//                   "vertical": "arriba" | "centro" | "abajo"; "ajustar": word wrap; "color": "#rrggbb";
+//                   "encoger": the font shrinks until the text fits its box (wrapped first with "ajustar")
 //   "codigoBarras": Code 128 of a source (as for texto); "modulo": width of one module in mm;
 //                   "mostrarTexto": the encoded text under the bars, in "fuente"; "alineacion" places
 //                   the symbol in the box; the bars take the box height less the text line
@@ -73,6 +76,7 @@ struct ElementoReporte {
     AlineacionH alineacion = AlineacionH::Izquierda;
     AlineacionV vertical = AlineacionV::Arriba;
     bool ajustar = false;
+    bool encoger = false; // Texto: smaller font until the text fits the box, never cut
     QColor color = Qt::black;
 
     // CodigoBarras
@@ -92,6 +96,16 @@ struct ElementoReporte {
     bool operator==(const ElementoReporte&) const = default;
 };
 
+// Crop marks around a band's cells: at each corner of a printed cell, a horizontal and a vertical
+// line pointing away from it, starting 'distancia' from the corner. None while 'largo' is 0.
+struct MarcasCorte {
+    double largo = 0;       // mm
+    double distancia = 1.5; // mm
+    double grosor = 0.15;   // mm
+    bool activas() const { return largo > 0; }
+    bool operator==(const MarcasCorte&) const = default;
+};
+
 struct BandaReporte {
     bool activa = false;
     QString conexion;
@@ -101,6 +115,9 @@ struct BandaReporte {
     double espacioX = 0;
     double espacioY = 0;
     QList<ElementoReporte> elementos; // relative to the cell
+    MarcasCorte marcasCorte;
+    // The lines of the crop marks of a cell placed at 'celda' (mm, on the page).
+    QList<ElementoReporte> lineasDeCorte(const QRectF& celda) const;
     bool operator==(const BandaReporte&) const = default;
 };
 

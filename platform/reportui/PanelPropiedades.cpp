@@ -132,6 +132,8 @@ PanelPropiedades::PanelPropiedades(EdicionPlantilla* edicion, QWidget* padre) : 
              [](ElementoReporte& e, int v) { e.vertical = AlineacionV(v); });
     casilla(QStringLiteral("ajustar"), QStringLiteral("Ajustar el texto al ancho"),
             QStringLiteral("cambiar ajuste del texto"), esTexto, &ElementoReporte::ajustar);
+    casilla(QStringLiteral("encoger"), QStringLiteral("Reducir la fuente hasta que quepa"),
+            QStringLiteral("cambiar reducción del texto"), esTexto, &ElementoReporte::encoger);
     linea(
         QStringLiteral("color"), QStringLiteral("Color:"), QStringLiteral("cambiar color"),
         [](const ElementoReporte& e, bool b) { return conTexto(e, b) || esTrazo(e, b); }, QStringLiteral("#000000"),

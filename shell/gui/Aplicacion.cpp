@@ -25,7 +25,7 @@ void crearVentanas(const QStringList& argumentos)
     FAcercaDe = new TFAcercaDe(FNUVARIX);
     FAlta_ = new TFAlta_(FNUVARIX);
     FAlta_Credencial = new TFAlta_Credencial(FNUVARIX);
-    FImpresionCrede = new TFImpresionCrede;
+    FImpresionCrede = new TFImpresionCrede(FCredencial->ClientDataSet_impresion);
     FImpresionOXXO = new TFImpresionOXXO(FCobros->QProspectosOrden);
     FSetUpRegistrarCobro = new TFSetUpRegistrarCobro;
     FNUVARIX->show();

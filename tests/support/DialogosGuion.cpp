@@ -1,5 +1,7 @@
 #include "DialogosGuion.h"
 
+#include "PlantillaReporte.h"
+
 DialogosGuion::DialogosGuion() { anterior_ = nuva::Dialogos::instalar(this); }
 
 DialogosGuion::~DialogosGuion() { nuva::Dialogos::instalar(anterior_); }
@@ -95,4 +97,32 @@ std::optional<nuva::Dialogos::Archivo> DialogosGuion::guardarArchivo(const Petic
     }
     int indice = e->indice ? e->indice : (e->cambios.isEmpty() ? peticion.indiceFiltro : e->cambios.last());
     return Archivo{*e->archivo, indice};
+}
+
+void DialogosGuion::esperarDiseno(std::function<bool(nuva::PlantillaReporte&)> cambio)
+{
+    Esperado e{Clase::Diseno, QStringLiteral("diseñador")};
+    e.diseno = std::move(cambio);
+    cola_.append(e);
+}
+
+bool DialogosGuion::disenadorDisponible() const
+{
+    if (disenador)
+        return true;
+    for (const Esperado& e : cola_)
+        if (e.clase == Clase::Diseno)
+            return true;
+    return nuva::Dialogos::disenadorDisponible();
+}
+
+bool DialogosGuion::disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,
+                                   const nuva::ProyectoReporte* datos)
+{
+    archivosDisenados << archivo;
+    // A designer function plays every session; otherwise each one must have been expected.
+    if (disenador)
+        return disenador(plantilla, archivo, datos);
+    const auto e = siguiente(Clase::Diseno, QStringLiteral("diseñar: ") + archivo);
+    return e && e->diseno ? e->diseno(plantilla) : false;
 }

@@ -22,12 +22,17 @@ public:
     // Answers a save dialog; indiceElegido 0 keeps the dialog's preselected entry. Before answering
     // it picks each entry of cambiosDeTipo in turn, as an operator changing the type would.
     void esperarGuardar(const std::optional<QString>& nombre, int indiceElegido = 0, QList<int> cambiosDeTipo = {});
+    // Answers one opening of the report designer: 'cambio' may change the template and says whether
+    // the operator changed it. While no design is expected there is no designer, as the default says.
+    void esperarDiseno(std::function<bool(nuva::PlantillaReporte&)> cambio);
 
     // What the dialogs showed, for tests that check texts after the fact.
     QStringList mostrados;
     // The last save request seen and the names proposed after each type change.
     PeticionGuardar ultimaPeticionGuardar;
     QStringList nombresPropuestos;
+    // The template files the designer was opened on.
+    QStringList archivosDisenados;
 
     // The report designer: unset, there is none (the engine says so); set, it plays the operator's
     // part and returns whether the template was changed.
@@ -44,15 +49,12 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
-    bool disenadorDisponible() const override { return bool(disenador); }
+    bool disenadorDisponible() const override;
     bool disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,
-                        const nuva::ProyectoReporte* datos = nullptr) override
-    {
-        return disenador ? disenador(plantilla, archivo, datos) : false;
-    }
+                        const nuva::ProyectoReporte* datos = nullptr) override;
 
 private:
-    enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar };
+    enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar, Diseno };
     struct Esperado {
         Clase clase;
         QString texto;
@@ -62,6 +64,7 @@ private:
         std::optional<QString> archivo;
         int indice = 0;
         QList<int> cambios;
+        std::function<bool(nuva::PlantillaReporte&)> diseno;
     };
     std::optional<Esperado> siguiente(Clase clase, const QString& descripcion);
     QList<Esperado> cola_;
