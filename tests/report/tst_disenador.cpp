@@ -66,9 +66,10 @@ void filtrarMensajes(QtMsgType tipo, const QMessageLogContext& contexto, const Q
         g_anterior(tipo, contexto, texto);
 }
 
+// A card template of our own, so that redesigning the shipped card does not move these tests' items.
 PlantillaReporte credencial()
 {
-    return leerPlantilla(QStringLiteral(NUVA_SOURCE_DIR "/Report/Imp_Crede.rav"));
+    return leerPlantilla(QStringLiteral(NUVA_SOURCE_DIR "/tests/report/datos/credencial_muestra.rav"));
 }
 
 PlantillaReporte ordenDePago()
