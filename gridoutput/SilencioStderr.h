@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+namespace nuva {
+
+// While it lives, what the process writes to standard error goes to an unnamed scratch file
+// instead of the console: for libraries that print their own error lines. texto() gives what was
+// printed so far. One thread only, and not nested with another redirection of standard error.
+class SilencioStderr {
+public:
+    SilencioStderr();
+    ~SilencioStderr();
+    SilencioStderr(const SilencioStderr&) = delete;
+    SilencioStderr& operator=(const SilencioStderr&) = delete;
+
+    QString texto() const;
+
+private:
+    std::FILE* captura_ = nullptr;
+    int original_ = -1;
+};
+
+} // namespace nuva
