@@ -48,6 +48,13 @@ void fallaMotor(int codigo, const QString& texto, const QString& carpeta)
     throw NuvaError(QStringLiteral("Error en la consulta a la base de datos de la carpeta \"%1\": %2").arg(carpeta, texto));
 }
 
+bool esColumnaFecha(const QString& tabla, const QString& columna)
+{
+    static const QStringList fechas{QStringLiteral("gruposenformacion.finicio"), QStringLiteral("gruposenformacion.ffin"),
+                                    QStringLiteral("autorizaciones.finicio"), QStringLiteral("autorizaciones.ffin")};
+    return fechas.contains((tabla + QLatin1Char('.') + columna).toLower());
+}
+
 } // namespace bd
 
 namespace {
