@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 #include <sqlite3.h>
@@ -172,7 +173,15 @@ sqlite3* Sesion::conexion(const QString& carpeta)
     if (claves_.isEmpty()) {
         db = intentar(nullptr);
     } else {
+        // The engine answers an empty key with a failure that carries no text.
+        if (std::all_of(claves_.cbegin(), claves_.cend(), [](const QString& c) { return c.isEmpty(); }))
+            throw NuvaError(QStringLiteral("No está configurada la contraseña de las tablas: la contraseña registrada "
+                                           "está vacía, así que no se puede abrir la base de datos de la carpeta "
+                                           "\"%1\".")
+                                .arg(carpeta));
         for (const QString& clave : std::as_const(claves_)) {
+            if (clave.isEmpty())
+                continue;
             db = intentar(&clave);
             if (db || (rc & 0xff) != SQLITE_NOTADB)
                 break;
