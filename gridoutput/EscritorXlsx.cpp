@@ -75,7 +75,7 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
     QByteArray carpetaLocal = QFile::encodeName(trabajo.path());
 
     // The library prints its errors to standard error; they reach the operator in our message.
-    SilencioStderr silencio;
+    SilencioStderr silencio({QStringLiteral("[ERROR]"), QStringLiteral("[WARNING]")});
 
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
@@ -142,7 +142,7 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
     const int errnoCierre = errno;
     if (const auto parte = parteXmlIncompleta(ruta)) {
         const QString motivo = errnoDeEscritura(errnoCierre) ? QString::fromLocal8Bit(std::strerror(errnoCierre))
-                                                              : QStringLiteral("falta espacio en \"%1\"")
+                                                              : QStringLiteral("quizá falta espacio en \"%1\"")
                                                                     .arg(QDir::toNativeSeparators(base));
         return fallar(mensaje(QStringLiteral("la parte %1 quedó incompleta (%2)").arg(*parte, motivo)));
     }

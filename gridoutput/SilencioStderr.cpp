@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace nuva {
 
-SilencioStderr::SilencioStderr()
+SilencioStderr::SilencioStderr(QStringList propias) : propias_(std::move(propias))
 {
     std::fflush(stderr);
     captura_ = std::tmpfile(); // already unlinked: nothing remains if the run is killed
@@ -26,10 +28,19 @@ SilencioStderr::~SilencioStderr()
 {
     if (!captura_)
         return;
-    std::fflush(stderr);
+    const QString capturado = texto();
     ::dup2(original_, STDERR_FILENO);
     ::close(original_);
     std::fclose(captura_);
+    QByteArray ajenas;
+    for (const QString& linea : capturado.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (std::none_of(propias_.cbegin(), propias_.cend(), [&](const QString& p) { return linea.startsWith(p); }))
+            ajenas += linea.toLocal8Bit() + '\n';
+    }
+    if (!ajenas.isEmpty()) {
+        std::fwrite(ajenas.constData(), 1, size_t(ajenas.size()), stderr);
+        std::fflush(stderr);
+    }
 }
 
 QString SilencioStderr::texto() const

@@ -410,11 +410,14 @@ private slots:
         auto escritor = crearEscritor(FormatoExport::Xlsx, {}, "t", trabajo.path());
         TablaPrueba tabla = tablaGrande();
         const auto valor = tabla.fValor;
-        // Its scratch folder vanishes before the library assembles the workbook.
+        // Its scratch folder vanishes before the library assembles the workbook; meanwhile someone
+        // else prints a line of their own, which does reach the console.
         tabla.fValor = [&](qsizetype f, int c) {
-            if (f == tabla.n - 1 && c == 0)
+            if (f == tabla.n - 1 && c == 0) {
                 for (const QString& d : QDir(trabajo.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
                     QDir(trabajo.filePath(d)).removeRecursively();
+                std::fputs("línea ajena\n", stderr);
+            }
             return valor(f, c);
         };
         QBuffer destino;
@@ -427,7 +430,7 @@ private slots:
             consola = captura.texto();
         }
         QVERIFY(!escrito);
-        QVERIFY2(consola.isEmpty(), consola.constData());
+        QCOMPARE(consola, QByteArray("línea ajena\n"));
         QVERIFY2(escritor->errorString().contains(motivoSistema(ENOENT)), qPrintable(escritor->errorString()));
         QCOMPARE(destino.size(), 0);
     }
