@@ -1,6 +1,11 @@
 #include "DialogosConsola.h"
 
-#include <cstdio>
+void escribirConsola(std::FILE* f, const QString& texto)
+{
+    const QByteArray bytes = texto.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fflush(f);
+}
 
 QString textoConsola(const QString& texto)
 {
@@ -37,9 +42,7 @@ std::optional<nuva::Dialogos::Archivo> DialogosConsola::guardarArchivo(const Pet
 
 void DialogosConsola::volcar(bool aErrores)
 {
-    FILE* f = aErrores ? stderr : stdout;
     for (const QString& m : pendientes_)
-        std::fprintf(f, "%s\n", m.toUtf8().constData());
-    std::fflush(f);
+        escribirConsola(aErrores ? stderr : stdout, m + QLatin1Char('\n'));
     pendientes_.clear();
 }

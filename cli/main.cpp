@@ -82,11 +82,7 @@ double leerNumero(const QString& texto)
     return v;
 }
 
-void imprimir(const QString& texto)
-{
-    std::fputs(texto.toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
+void imprimir(const QString& texto) { escribirConsola(stdout, texto); }
 
 // The payments window's preparation, as "Cobros" does it, for a campus folder.
 struct Campus {
@@ -259,7 +255,7 @@ int main(int argc, char* argv[])
             throw;
         }
     } catch (const nuva::NuvaError& e) {
-        std::fprintf(stderr, "%s\n", textoConsola(e.mensaje()).toUtf8().constData());
+        escribirConsola(stderr, textoConsola(e.mensaje()) + QLatin1Char('\n'));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }

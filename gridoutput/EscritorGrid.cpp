@@ -1,5 +1,8 @@
 #include "EscritorGrid.h"
 
+#include "Destino.h"
+#include "Formato.h"
+
 #include <QFile>
 #include <cmath>
 
@@ -39,20 +42,38 @@ QString EscritorGrid::recortarCelda(const QString& texto)
     return texto.left(n);
 }
 
-EscritorGrid::CeldaHoja EscritorGrid::celdaHoja(const TablaVista& tabla, bool numerica, qsizetype fila,
-                                                int columna)
+std::optional<double> EscritorGrid::fecha(const QVariant& valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::QDate:
+        if (valor.toDate().isValid())
+            return oleDesdeFecha(valor.toDate().startOfDay());
+        return std::nullopt;
+    case QMetaType::QDateTime:
+        if (valor.toDateTime().isValid())
+            return oleDesdeFecha(valor.toDateTime());
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+EscritorGrid::CeldaHoja EscritorGrid::celdaHoja(const TablaVista& tabla, const TablaVista::Columna& columna,
+                                                qsizetype fila, int indice)
 {
     CeldaHoja celda;
-    if (numerica)
-        celda.numero = numero(tabla.valor(fila, columna));
-    if (!celda.numero)
-        celda.texto = recortarCelda(tabla.texto(fila, columna));
+    if (columna.numerica)
+        celda.numero = numero(tabla.valor(fila, indice));
+    else if (columna.fecha)
+        celda.fecha = fecha(tabla.valor(fila, indice));
+    if (!celda.numero && !celda.fecha)
+        celda.texto = recortarCelda(tabla.texto(fila, indice));
     return celda;
 }
 
 bool EscritorGrid::escribirBytes(QIODevice& destino, const QByteArray& datos)
 {
-    if (destino.write(datos) != datos.size())
+    if (!escribirTodo(destino, datos))
         return fallar(destino.errorString());
     return true;
 }

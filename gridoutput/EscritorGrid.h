@@ -25,14 +25,22 @@ public:
     static QString recortarCelda(const QString& texto);
     static constexpr int maxCaracteresCelda = 32767;
 
-    // What a spreadsheet cell holds: a number for a numeric column with a numeric value, else the
-    // displayed text (empty: no cell).
+    // The day number a spreadsheet date cell holds (days since 30 December 1899, the time of day
+    // as fraction), or nullopt when the value is no valid date or date-time.
+    static std::optional<double> fecha(const QVariant& valor);
+
+    // What a spreadsheet cell holds: a number for a numeric column with a numeric value, a day
+    // number for a date column with a date, else the displayed text (empty: no cell).
     struct CeldaHoja {
         std::optional<double> numero;
+        std::optional<double> fecha;
         QString texto;
-        bool vacia() const { return !numero && texto.isEmpty(); }
+        bool vacia() const { return !numero && !fecha && texto.isEmpty(); }
     };
-    static CeldaHoja celdaHoja(const TablaVista& tabla, bool numerica, qsizetype fila, int columna);
+    static CeldaHoja celdaHoja(const TablaVista& tabla, const TablaVista::Columna& columna, qsizetype fila,
+                               int indice);
+    // The number format of date cells in both spreadsheet formats.
+    static constexpr const char* formatoFecha = "dd/mm/yyyy";
 
 protected:
     bool fallar(const QString& mensaje)

@@ -1,13 +1,10 @@
 #include "EscritorXls.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <cstring>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 
 namespace nuva {
@@ -21,6 +18,7 @@ enum Registro : quint16 {
     R_WINDOW1 = 0x003D,
     R_DATEMODE = 0x0022,
     R_FONT = 0x0031,
+    R_FORMAT = 0x041E,
     R_XF = 0x00E0,
     R_STYLE = 0x0293,
     R_BOUNDSHEET = 0x0085,
@@ -36,6 +34,8 @@ enum Registro : quint16 {
 constexpr qsizetype maxDatosRegistro = 8224;
 constexpr quint16 xfCelda = 15;  // default cell format
 constexpr quint16 xfTitulo = 16; // bold, for the header row
+constexpr quint16 xfFecha = 17;  // date cells, number format kFormatoFecha
+constexpr quint16 kFormatoFecha = 164; // the first number format index a workbook may define
 // Excel wants the Workbook stream in big blocks; shorter streams are padded after the last EOF.
 constexpr qsizetype minLibro = 4096;
 
@@ -128,11 +128,36 @@ QByteArray fuente(bool negrita)
     return b;
 }
 
-QByteArray xf(quint16 indiceFuente, bool estilo, quint8 atributos)
+// A text as BIFF8 stores it: UTF-16 code units, where a lone surrogate would make readers
+// refuse the whole string.
+QString textoBiff(const QString& s)
+{
+    QString r = s;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        if (r.at(i).isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (r.at(i).isSurrogate())
+            r[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return r;
+}
+
+// A number format with a 16-bit length (FORMAT record).
+QByteArray formatoNumero(quint16 indice, const QString& patron)
+{
+    QByteArray b;
+    u16(b, indice);
+    u16(b, quint16(patron.size()));
+    u8(b, 0);
+    caracteres(b, patron, false);
+    return b;
+}
+
+QByteArray xf(quint16 indiceFuente, bool estilo, quint8 atributos, quint16 formato = 0)
 {
     QByteArray b;
     u16(b, indiceFuente);
-    u16(b, 0);                          // format: General
+    u16(b, formato);                    // number format (0: General)
     u16(b, estilo ? 0xFFF5 : 0x0001);   // locked; style XFs have no parent (0xFFF)
     u8(b, 0x20);                        // general horizontal, bottom vertical alignment
     u8(b, 0);                           // no rotation
@@ -245,11 +270,13 @@ public:
         for (int i = 0; i < 4; ++i)
             registro(g, R_FONT, fuente(false));
         registro(g, R_FONT, fuente(true));
+        registro(g, R_FORMAT, formatoNumero(kFormatoFecha, QString::fromLatin1(EscritorGrid::formatoFecha)));
         registro(g, R_XF, xf(0, true, 0x00));
         for (int i = 1; i < 15; ++i)
             registro(g, R_XF, xf(0, true, 0xF4));
         registro(g, R_XF, xf(0, false, 0x00)); // 15: cells
         registro(g, R_XF, xf(5, false, 0x08)); // 16: header, bold font
+        registro(g, R_XF, xf(0, false, 0x04, kFormatoFecha)); // 17: dates
         d.clear();
         u16(d, 0x8000); // built-in style on XF 0
         u8(d, 0);       // "Normal"
@@ -295,7 +322,7 @@ public:
         u16(b, quint16(ncol));
         u16(b, 0);
         for (int c = 0; c < ncol; ++c) {
-            const QString titulo = EscritorGrid::recortarCelda(columnas_[c].titulo);
+            const QString titulo = textoBiff(EscritorGrid::recortarCelda(columnas_[c].titulo));
             if (!titulo.isEmpty())
                 etiqueta(b, 0, c, xfTitulo, titulo);
         }
@@ -304,16 +331,16 @@ public:
         for (qsizetype f = desde; f < hasta; ++f) {
             const auto fila = quint16(1 + f - desde);
             for (int c = 0; c < ncol; ++c) {
-                const auto celda = EscritorGrid::celdaHoja(tabla_, columnas_[c].numerica, f, c);
-                if (celda.numero) {
+                const auto celda = EscritorGrid::celdaHoja(tabla_, columnas_[c], f, c);
+                if (celda.numero || celda.fecha) {
                     u16(b, R_NUMBER);
                     u16(b, 14);
                     u16(b, fila);
                     u16(b, quint16(c));
-                    u16(b, xfCelda);
-                    f64(b, *celda.numero);
+                    u16(b, celda.fecha ? xfFecha : xfCelda);
+                    f64(b, celda.fecha ? *celda.fecha : *celda.numero);
                 } else if (!celda.texto.isEmpty()) {
-                    etiqueta(b, fila, c, xfCelda, celda.texto);
+                    etiqueta(b, fila, c, xfCelda, textoBiff(celda.texto));
                 }
             }
             vaciar(b);
@@ -444,21 +471,11 @@ bool EscritorXls::escribir(const TablaVista& tabla, QIODevice& destino)
     for (qsizetype t : tamHojas)
         esperado += t;
 
-    const QString base = carpeta_.isEmpty() ? QDir::tempPath() : carpeta_;
-    QTemporaryDir trabajo(base + QLatin1String("/.nuva-xls-XXXXXX"));
-    if (!trabajo.isValid())
-        return fallar(trabajo.errorString());
-    const QString ruta = trabajo.filePath(QStringLiteral("libro.xls"));
-
+    // Built in memory: a run killed halfway leaves no scratch file anywhere.
     LiberarGsf gsf;
-    GError* error = nullptr;
-    gsf.sumidero = gsf_output_stdio_new(QFile::encodeName(ruta).constData(), &error);
-    if (!gsf.sumidero) {
-        const QString m = error ? QString::fromUtf8(error->message) : QString();
-        if (error)
-            g_error_free(error);
-        return fallar(QStringLiteral("No se pudo escribir el libro XLS: %1").arg(m));
-    }
+    gsf.sumidero = gsf_output_memory_new();
+    if (!gsf.sumidero)
+        return fallar(mensajeGsf(nullptr));
     gsf.ole = gsf_outfile_msole_new(gsf.sumidero);
     if (gsf.ole)
         gsf.libro = gsf_outfile_new_child(gsf.ole, "Workbook", FALSE);
@@ -498,7 +515,11 @@ bool EscritorXls::escribir(const TablaVista& tabla, QIODevice& destino)
         return fallar(mensajeGsf(gsf.libro));
     if (!gsf_output_close(GSF_OUTPUT(gsf.ole)))
         return fallar(mensajeGsf(GSF_OUTPUT(gsf.ole)));
-    return copiarArchivo(ruta, destino);
+    const auto tam = qsizetype(gsf_output_size(gsf.sumidero));
+    const auto* bytes = reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(gsf.sumidero)));
+    if (!bytes)
+        return fallar(mensajeGsf(gsf.sumidero));
+    return escribirBytes(destino, QByteArray::fromRawData(bytes, tam));
 }
 
 } // namespace nuva

@@ -10,21 +10,17 @@ namespace nuva {
 // NUMBER cells, WINDOW2, EOF. Numeric columns give number cells, all others shared-string cells;
 // the header row is bold. Rows that do not fit in one sheet continue on "Hoja2", "Hoja3", ...,
 // each starting with the header row.
-// libgsf writes to a file, so the workbook is built in a scratch folder and then copied into the
-// device.
+// libgsf builds the workbook in memory; it is then written into the device.
 class EscritorXls : public EscritorGrid {
 public:
     static constexpr qsizetype maxFilasHoja = 65536;
     static constexpr int maxColumnas = 256;
 
-    // carpetaTemporal: where the scratch file goes (empty: the system's temporary folder).
-    explicit EscritorXls(QString carpetaTemporal = {}) : carpeta_(std::move(carpetaTemporal)) {}
     // Rows per sheet, header included (at least 2, at most maxFilasHoja).
     void setFilasPorHoja(qsizetype filas);
     bool escribir(const TablaVista& tabla, QIODevice& destino) override;
 
 private:
-    QString carpeta_;
     qsizetype filasPorHoja_ = maxFilasHoja;
 };
 

@@ -1,8 +1,14 @@
 #include "EscritorXlsx.h"
 
+#include "Marcado.h"
+#include "RevisarZip.h"
+#include "SilencioStderr.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -14,10 +20,34 @@ struct LiberarLibro {
     void operator()(lxw_workbook* libro) const { lxw_workbook_free(libro); }
 };
 
-QString mensajeLibreria(lxw_error e)
+QString mensaje(const QString& motivo) { return QStringLiteral("No se pudo escribir el libro XLSX: %1").arg(motivo); }
+
+// The library's own words are English and generic; the system's reason, which it prints to
+// standard error as "System error = ...", says more.
+QString mensajeLibreria(lxw_error e, const QString& avisos)
 {
-    return QStringLiteral("No se pudo escribir el libro XLSX: %1").arg(QString::fromUtf8(lxw_strerror(e)));
+    static const QLatin1String marca("System error = ");
+    const qsizetype i = avisos.lastIndexOf(marca);
+    if (i >= 0) {
+        const QString motivo = avisos.mid(i + marca.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!motivo.isEmpty())
+            return mensaje(motivo);
+    }
+    return mensaje(QString::fromUtf8(lxw_strerror(e)));
 }
+
+// The library writes its scratch files through stdio and never looks at the outcome: a failed
+// write shows only in the stream's error flag (and errno, right after it).
+std::optional<QString> falloEscritura(FILE* f)
+{
+    if (!f || !std::ferror(f))
+        return std::nullopt;
+    return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+}
+
+bool errnoDeEscritura(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT || e == EIO; }
+
+QByteArray celdaUtf8(const QString& texto) { return textoXmlValido(texto).toUtf8(); }
 
 } // namespace
 
@@ -34,26 +64,33 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
     if (ncol > maxColumnas)
         return fallar(QStringLiteral("El formato XLSX admite como máximo %1 columnas.").arg(maxColumnas));
 
+    // The library writes to a file name: the workbook is built in the system's temporary folder,
+    // where a killed run leaves at most a folder the system cleans up; never beside the target.
     const QString base = carpeta_.isEmpty() ? QDir::tempPath() : carpeta_;
-    QTemporaryDir trabajo(base + QLatin1String("/.nuva-xlsx-XXXXXX"));
+    QTemporaryDir trabajo(base + QLatin1String("/nuvarix-xlsx-XXXXXX"));
     if (!trabajo.isValid())
-        return fallar(trabajo.errorString());
+        return fallar(mensaje(trabajo.errorString()));
     const QString ruta = trabajo.filePath(QStringLiteral("libro.xlsx"));
     const QByteArray rutaLocal = QFile::encodeName(ruta);
     QByteArray carpetaLocal = QFile::encodeName(trabajo.path());
+
+    // The library prints its errors to standard error; they reach the operator in our message.
+    SilencioStderr silencio({QStringLiteral("[ERROR]"), QStringLiteral("[WARNING]")});
 
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     opciones.tmpdir = carpetaLocal.data();
     std::unique_ptr<lxw_workbook, LiberarLibro> libro(workbook_new_opt(rutaLocal.constData(), &opciones));
     if (!libro)
-        return fallar(mensajeLibreria(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        return fallar(mensajeLibreria(LXW_ERROR_MEMORY_MALLOC_FAILED, silencio.texto()));
     lxw_format* negrita = workbook_add_format(libro.get());
     format_set_bold(negrita);
+    lxw_format* fechas = workbook_add_format(libro.get());
+    format_set_num_format(fechas, formatoFecha);
 
     QVector<QByteArray> titulos;
     for (const auto& col : columnas)
-        titulos << recortarCelda(col.titulo).toUtf8();
+        titulos << celdaUtf8(recortarCelda(col.titulo));
 
     const qsizetype porHoja = filasPorHoja_ - 1;
     lxw_worksheet* hoja = nullptr;
@@ -62,13 +99,13 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
         const QByteArray nombre = QStringLiteral("Hoja%1").arg(++numeroHoja).toUtf8();
         hoja = workbook_add_worksheet(libro.get(), nombre.constData());
         if (!hoja)
-            return fallar(mensajeLibreria(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            return fallar(mensajeLibreria(LXW_ERROR_MEMORY_MALLOC_FAILED, silencio.texto()));
         worksheet_freeze_panes(hoja, 1, 0);
         for (int c = 0; c < ncol; ++c) {
             if (titulos[c].isEmpty())
                 continue;
             if (lxw_error e = worksheet_write_string(hoja, 0, lxw_col_t(c), titulos[c].constData(), negrita))
-                return fallar(mensajeLibreria(e));
+                return fallar(mensajeLibreria(e, silencio.texto()));
         }
         return true;
     };
@@ -79,21 +116,36 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
         if (f > 0 && f % porHoja == 0 && !nuevaHoja())
             return false;
         const auto fila = lxw_row_t(1 + f % porHoja);
+        errno = 0;
         for (int c = 0; c < ncol; ++c) {
-            const CeldaHoja celda = celdaHoja(tabla, columnas[c].numerica, f, c);
+            const CeldaHoja celda = celdaHoja(tabla, columnas[c], f, c);
             lxw_error e = LXW_NO_ERROR;
             if (celda.numero)
                 e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.numero, nullptr);
+            else if (celda.fecha)
+                e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.fecha, fechas);
             else if (!celda.texto.isEmpty())
-                e = worksheet_write_string(hoja, fila, lxw_col_t(c), celda.texto.toUtf8().constData(),
-                                           nullptr);
+                e = worksheet_write_string(hoja, fila, lxw_col_t(c), celdaUtf8(celda.texto).constData(), nullptr);
             if (e != LXW_NO_ERROR)
-                return fallar(mensajeLibreria(e));
+                return fallar(mensajeLibreria(e, silencio.texto()));
         }
+        // Each finished row goes to the sheet's scratch file: a full disk shows here.
+        if (const auto motivo = falloEscritura(hoja->optimize_tmpfile))
+            return fallar(mensaje(*motivo));
     }
 
+    errno = 0;
     if (lxw_error e = workbook_close(libro.release()))
-        return fallar(mensajeLibreria(e));
+        return fallar(mensajeLibreria(e, silencio.texto()));
+    // Assembling the parts writes scratch files the library does not check either: a part cut
+    // short by a full disk would still be zipped, so the finished workbook is read back.
+    const int errnoCierre = errno;
+    if (const auto parte = parteXmlIncompleta(ruta)) {
+        const QString motivo = errnoDeEscritura(errnoCierre) ? QString::fromLocal8Bit(std::strerror(errnoCierre))
+                                                              : QStringLiteral("quizá falta espacio en \"%1\"")
+                                                                    .arg(QDir::toNativeSeparators(base));
+        return fallar(mensaje(QStringLiteral("la parte %1 quedó incompleta (%2)").arg(*parte, motivo)));
+    }
     return copiarArchivo(ruta, destino);
 }
 

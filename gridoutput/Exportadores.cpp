@@ -1,5 +1,6 @@
 #include "Exportadores.h"
 
+#include "Destino.h"
 #include "EscritorHtml.h"
 #include "EscritorXls.h"
 #include "EscritorXlsx.h"
@@ -31,7 +32,7 @@ std::unique_ptr<EscritorGrid> crearEscritor(FormatoExport formato, const Opcione
     case FormatoExport::Xml:
         return std::make_unique<EscritorXml>();
     case FormatoExport::Xls:
-        return std::make_unique<EscritorXls>(carpetaTemporal);
+        return std::make_unique<EscritorXls>();
     case FormatoExport::Texto:
         return std::make_unique<EscritorTexto>(texto);
     case FormatoExport::Xlsx:
@@ -52,20 +53,17 @@ QString exportar(FormatoExport formato, const QString& nombre, const QString& ex
                  const TablaVista& tabla, const OpcionesTexto& texto)
 {
     const QString ruta = conExtension(nombre, extension);
-    const QFileInfo info(ruta);
-    // The scratch files of the spreadsheet writers go beside the target, on the disk that must
-    // hold the result anyway.
-    auto escritor = crearEscritor(formato, texto, info.completeBaseName(), info.absolutePath());
+    auto escritor = crearEscritor(formato, texto, QFileInfo(ruta).completeBaseName());
 
-    QSaveFile archivo(ruta);
+    QSaveFile archivo(verificarDestino(ruta));
     if (!archivo.open(QIODevice::WriteOnly))
         fallo(ruta, archivo.errorString());
     if (!escritor->escribir(tabla, archivo)) {
         archivo.cancelWriting();
         fallo(ruta, escritor->errorString());
     }
-    if (!archivo.commit())
-        fallo(ruta, archivo.errorString());
+    if (const QString motivo = confirmarArchivo(archivo); !motivo.isEmpty())
+        fallo(ruta, motivo);
     return ruta;
 }
 

@@ -2,6 +2,38 @@
 
 namespace nuva {
 
+namespace {
+
+constexpr QChar kReemplazo(QChar::ReplacementCharacter);
+
+// What XML 1.0 cannot hold, surrogate pairs aside: controls other than tab, LF and CR, lone
+// surrogates, U+FFFE and U+FFFF.
+bool prohibidoEnXml(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || ch.isSurrogate() || u == 0xFFFE || u == 0xFFFF;
+}
+
+bool parEnteroEn(const QString& texto, qsizetype i)
+{
+    return texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+}
+
+} // namespace
+
+QString textoXmlValido(const QString& texto)
+{
+    QString r = texto;
+    const qsizetype n = r.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (parEnteroEn(r, i))
+            ++i;
+        else if (prohibidoEnXml(r.at(i)))
+            r[i] = kReemplazo;
+    }
+    return r;
+}
+
 QString escaparMarcado(const QString& texto, ContextoMarcado contexto)
 {
     const bool xml = contexto != ContextoMarcado::Html;
@@ -11,13 +43,12 @@ QString escaparMarcado(const QString& texto, ContextoMarcado contexto)
     const qsizetype n = texto.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = texto.at(i);
-        const char16_t u = ch.unicode();
-        if (ch.isHighSurrogate() && i + 1 < n && texto.at(i + 1).isLowSurrogate()) {
+        if (parEnteroEn(texto, i)) {
             r += ch;
             r += texto.at(++i);
             continue;
         }
-        switch (u) {
+        switch (ch.unicode()) {
         case '&': r += QLatin1String("&amp;"); continue;
         case '<': r += QLatin1String("&lt;"); continue;
         case '>': r += QLatin1String("&gt;"); continue;
@@ -28,10 +59,7 @@ QString escaparMarcado(const QString& texto, ContextoMarcado contexto)
         case '\t': r += atributo ? QLatin1String("&#9;") : QLatin1String("\t"); continue;
         default: break;
         }
-        if (u < 0x20 || ch.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
-            r += QChar(QChar::ReplacementCharacter);
-        else
-            r += ch;
+        r += prohibidoEnXml(ch) ? kReemplazo : ch;
     }
     return r;
 }

@@ -12,4 +12,8 @@ enum class ContextoMarcado { Html, XmlTexto, XmlAtributo };
 // written as a reference because parsers would fold it into LF; in attributes LF and tab too.
 QString escaparMarcado(const QString& texto, ContextoMarcado contexto);
 
+// The same text with every character XML 1.0 forbids replaced by U+FFFD, nothing escaped: for
+// writers that escape on their own (the XLSX library). Surrogate pairs stay whole.
+QString textoXmlValido(const QString& texto);
+
 } // namespace nuva

@@ -2,6 +2,7 @@
 
 #include "Dialogos.h"
 #include "Formato.h"
+#include "NuvaError.h"
 #include "Programa.h"
 #include "Reloj.h"
 #include "UDM.h"
@@ -57,7 +58,15 @@ void NucleoCobros::seguirInicioDeGrupo()
     // With no start date (list closed or empty) the previous due date stays.
     if (texto.isEmpty())
         return;
-    const QDateTime inicio = QProspectosOrden->FieldByName(QStringLiteral("Finicio")).AsDateTime();
+    // Raised from here the error would end the list's own announcement halfway: it is shown
+    // instead, the list stays on screen and the due date stays as it was.
+    QDateTime inicio;
+    try {
+        inicio = QProspectosOrden->FieldByName(QStringLiteral("Finicio")).AsDateTime();
+    } catch (const ConversionError& e) {
+        dialogos().error(e.mensaje());
+        return;
+    }
     setVigencia(QDateTime(inicio.date(), vigencia_.time()));
 }
 

@@ -5,7 +5,7 @@ paquetes=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins
     libsqlcipher-dev sqlcipher
-    libxlsxwriter-dev libgsf-1-dev libzint-dev
+    libxlsxwriter-dev libgsf-1-dev libzint-dev zlib1g-dev
     zbar-tools poppler-utils libxml2-utils python3-xlrd python3-openpyxl
     locales xvfb xauth policykit-1
 )

@@ -76,8 +76,14 @@ QDateTime Field::AsDateTime() const
             if (d.isValid())
                 dt = d.startOfDay();
         }
-        if (!dt.isValid())
+        if (!dt.isValid()) {
+            const DefCampo c = ds_->campo(col_);
+            if (!c.tablaOrigen.isEmpty() && !c.columnaOrigen.isEmpty())
+                throw ConversionError(QStringLiteral("No se puede leer como fecha el valor '%1' de la columna %2 de la "
+                                                     "tabla %3.")
+                                          .arg(v.toString(), c.columnaOrigen, c.tablaOrigen));
             throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(s));
+        }
         return dt;
     }
     default:

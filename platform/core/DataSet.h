@@ -15,6 +15,10 @@ struct DefCampo {
     QString nombre;
     TipoCampo tipo = TipoCampo::Texto;
     int tamano = 0; // characters for text fields (0: no limit)
+    // Where a query read the column from (empty for expressions and in-memory tables): messages
+    // about a stored value name them.
+    QString tablaOrigen;
+    QString columnaOrigen;
 };
 
 class DataSet;
@@ -30,7 +34,9 @@ public:
     QString AsString() const;   // display text; null gives ""
     double AsFloat() const;     // null gives 0; text that is not a number raises ConversionError
     qint64 AsInteger() const;   // null gives 0; text that is not a whole number raises ConversionError
-    QDateTime AsDateTime() const; // null gives an invalid QDateTime
+    // Null gives an invalid QDateTime; a text that is no date raises ConversionError, naming the
+    // table and column it was read from when the field knows them.
+    QDateTime AsDateTime() const;
     // Writes (only in edit or insert state of a writable dataset).
     void setValue(const QVariant& v);
     void setAsString(const QString& s);

@@ -37,6 +37,16 @@ QString separadorFecha()
 
 QString dos(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
+// The locale's short date (or date and time) format with a four-digit year, as the date pickers
+// show it: es_MX gives dd/MM/yyyy.
+QString formatoCorto(bool conHora)
+{
+    QString f = conHora ? QLocale().dateTimeFormat(QLocale::ShortFormat) : QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy")))
+        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
 } // namespace
 
 QString textoFlotante(double v)
@@ -55,12 +65,12 @@ QString textoValor(const QVariant& v, bool soloFecha)
     case QMetaType::Float:
         return textoFlotante(v.toDouble());
     case QMetaType::QDate:
-        return QLocale().toString(v.toDate(), QLocale::ShortFormat);
+        return QLocale().toString(v.toDate(), formatoCorto(false));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (soloFecha || dt.time() == QTime(0, 0))
-            return QLocale().toString(dt.date(), QLocale::ShortFormat);
-        return QLocale().toString(dt, QLocale::ShortFormat);
+            return QLocale().toString(dt.date(), formatoCorto(false));
+        return QLocale().toString(dt, formatoCorto(true));
     }
     default:
         return v.toString();

@@ -10,8 +10,9 @@ namespace nuva {
 // (850 -> "850", 850.75 -> "850.75").
 QString textoFlotante(double v);
 
-// Display text of a stored value: numbers as textoFlotante, dates in the user's short format (with the
-// time only when it is not midnight and soloFecha is false); a null value gives "".
+// Display text of a stored value: numbers as textoFlotante, dates in the user's short format with a
+// four-digit year (with the time only when it is not midnight and soloFecha is false); a null value
+// gives "".
 QString textoValor(const QVariant& v, bool soloFecha = false);
 
 // OLE Automation dates: days since 30 December 1899, the fraction being the time of day.

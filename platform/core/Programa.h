@@ -10,7 +10,8 @@ QString carpetaPrograma();
 void fijarCarpetaPrograma(const QString& carpeta);
 
 // The table password: NUVARIX_DB_PASSWORD when set, else [BaseDatos] clave of nuvarix.ini
-// beside the program. Never logged or shown.
+// beside the program. Never logged or shown. An empty variable, a missing file, key or value raise
+// NuvaError saying in Spanish that the password is not set and where it is set.
 QString claveBaseDatos();
 
 } // namespace nuva

@@ -13,12 +13,14 @@ public:
     struct Columna {
         QString titulo;
         bool numerica = false; // numbers are written as number cells, everything else as text
+        bool fecha = false;    // dates (QDate/QDateTime values) are written as date cells by spreadsheets
     };
 
     virtual ~TablaVista() = default;
     virtual QVector<Columna> columnas() const = 0;
     virtual qsizetype filas() const = 0;
-    // Raw value: a double/int for numeric columns, a null QVariant when the cell has no value.
+    // Raw value: a double/int for numeric columns, a QDate/QDateTime for date columns (a text
+    // there is a stored value that is no date), a null QVariant when the cell has no value.
     virtual QVariant valor(qsizetype fila, int columna) const = 0;
     // The text the grid displays for the cell.
     virtual QString texto(qsizetype fila, int columna) const = 0;

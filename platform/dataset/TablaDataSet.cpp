@@ -24,11 +24,13 @@ QVector<TablaVista::Columna> TablaDataSet::columnas() const
     r.reserve(columnas_.size());
     for (const Columna& c : columnas_) {
         bool numerica = false;
+        bool fecha = false;
         if (c.campo >= 0 && ds_.Active() && c.campo < ds_.FieldCount()) {
             const TipoCampo t = ds_.campo(c.campo).tipo;
             numerica = t == TipoCampo::Entero || t == TipoCampo::Flotante;
+            fecha = t == TipoCampo::Fecha || t == TipoCampo::FechaHora;
         }
-        r << TablaVista::Columna{c.titulo, numerica};
+        r << TablaVista::Columna{c.titulo, numerica, fecha};
     }
     return r;
 }

@@ -15,4 +15,8 @@ QString claveIncorrecta(const QString& carpeta);
 [[noreturn]] void fallaMotor(int codigo, const QString& textoMotor, const QString& carpeta);
 [[noreturn]] void fallaMotor(sqlite3* db, int codigo, const QString& carpeta);
 
+// Columns of the school database that hold dates as ISO text (YYYY-MM-DD) in columns declared
+// TEXT; names compare without regard to case.
+bool esColumnaFecha(const QString& tabla, const QString& columna);
+
 } // namespace nuva::bd

@@ -92,6 +92,26 @@ int enlazar(sqlite3_stmt* st, int i, const QVariant& v)
     }
 }
 
+// A stored date text as the date it names; anything else keeps its text, so that one bad row
+// shows as it is stored instead of failing the whole list.
+QVariant comoFecha(const QVariant& v, TipoCampo tipo)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString s = v.toString().trimmed();
+    const QDate d = QDate::fromString(s, Qt::ISODate);
+    if (d.isValid())
+        return tipo == TipoCampo::Fecha ? QVariant(d) : QVariant(d.startOfDay());
+    if (tipo == TipoCampo::FechaHora) {
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid())
+            return dt;
+    }
+    return v;
+}
+
 QVariant leer(sqlite3_stmt* st, int col)
 {
     switch (sqlite3_column_type(st, col)) {
@@ -165,12 +185,24 @@ void Query::Open()
     const int columnas = sqlite3_column_count(s.st);
     QVector<DefCampo> campos(columnas);
     QVector<bool> sinTipo(columnas, false);
+    QVector<bool> fecha(columnas, false);
     for (int c = 0; c < columnas; ++c) {
         campos[c].nombre = QString::fromUtf8(sqlite3_column_name(s.st, c));
         const char* decl = sqlite3_column_decltype(s.st, c);
         sinTipo[c] = decl == nullptr;
         if (decl)
             campos[c].tipo = tipoDeclarado(decl);
+        // A column taken straight from a table knows its origin; the school's date columns are
+        // declared TEXT but hold dates.
+        const char* tabla = sqlite3_column_table_name(s.st, c);
+        const char* origen = sqlite3_column_origin_name(s.st, c);
+        if (tabla && origen) {
+            campos[c].tablaOrigen = QString::fromUtf8(tabla);
+            campos[c].columnaOrigen = QString::fromUtf8(origen);
+            if (bd::esColumnaFecha(campos[c].tablaOrigen, campos[c].columnaOrigen))
+                campos[c].tipo = TipoCampo::Fecha;
+        }
+        fecha[c] = campos[c].tipo == TipoCampo::Fecha || campos[c].tipo == TipoCampo::FechaHora;
     }
 
     QVector<QVariant> valores;
@@ -178,7 +210,7 @@ void Query::Open()
     qsizetype filas = 0;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
         for (int c = 0; c < columnas; ++c)
-            valores.append(leer(s.st, c));
+            valores.append(fecha[c] ? comoFecha(leer(s.st, c), campos[c].tipo) : leer(s.st, c));
         ++filas;
     }
     if (rc != SQLITE_DONE)

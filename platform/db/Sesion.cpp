@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 #include <sqlite3.h>
@@ -47,6 +48,13 @@ void fallaMotor(int codigo, const QString& texto, const QString& carpeta)
         throw NuvaError(QStringLiteral("No existe la columna %1 en la base de datos de la carpeta \"%2\".")
                             .arg(m.captured(1), carpeta));
     throw NuvaError(QStringLiteral("Error en la consulta a la base de datos de la carpeta \"%1\": %2").arg(carpeta, texto));
+}
+
+bool esColumnaFecha(const QString& tabla, const QString& columna)
+{
+    static const QStringList fechas{QStringLiteral("gruposenformacion.finicio"), QStringLiteral("gruposenformacion.ffin"),
+                                    QStringLiteral("autorizaciones.finicio"), QStringLiteral("autorizaciones.ffin")};
+    return fechas.contains((tabla + QLatin1Char('.') + columna).toLower());
 }
 
 } // namespace bd
@@ -166,7 +174,15 @@ sqlite3* Sesion::conexion(const QString& carpeta)
     if (claves_.isEmpty()) {
         db = intentar(nullptr);
     } else {
+        // The engine answers an empty key with a failure that carries no text.
+        if (std::all_of(claves_.cbegin(), claves_.cend(), [](const QString& c) { return c.isEmpty(); }))
+            throw NuvaError(QStringLiteral("No está configurada la contraseña de las tablas: la contraseña registrada "
+                                           "está vacía, así que no se puede abrir la base de datos de la carpeta "
+                                           "\"%1\".")
+                                .arg(carpeta));
         for (const QString& clave : std::as_const(claves_)) {
+            if (clave.isEmpty())
+                continue;
             db = intentar(&clave);
             if (db || (rc & 0xff) != SQLITE_NOTADB)
                 break;

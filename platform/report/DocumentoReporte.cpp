@@ -2,9 +2,11 @@
 
 #include "ConexionDatos.h"
 #include "DataSet.h"
+#include "Destino.h"
 #include "Formato.h"
 #include "NuvaError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -425,12 +427,13 @@ void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, con
 void DocumentoReporte::guardarPdf(const QString& ruta) const
 {
     const QString nombre = QDir::toNativeSeparators(ruta);
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        throw NuvaError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+    const QString destino = verificarDestino(ruta);
+    // Laid out in memory first: the PDF writer does not look at how its writes went, so the file
+    // gets the finished bytes in checked writes.
+    QBuffer pdfEnMemoria;
+    pdfEnMemoria.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&archivo);
+        QPdfWriter pdf(&pdfEnMemoria);
         pdf.setCreator(QStringLiteral("NUVA RIX"));
         pdf.setTitle(ajustes.tituloTrabajo);
         pdf.setResolution(1200);
@@ -441,9 +444,19 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
         pintarEn(pdf, p, ajustes.estadoArchivo, false);
         p.end();
     }
-    if (!archivo.commit())
+    QSaveFile archivo(destino);
+    if (!archivo.open(QIODevice::WriteOnly))
         throw NuvaError(
             QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+    QString motivo;
+    if (!escribirTodo(archivo, pdfEnMemoria.data())) {
+        motivo = archivo.errorString();
+        archivo.cancelWriting();
+    } else {
+        motivo = confirmarArchivo(archivo);
+    }
+    if (!motivo.isEmpty())
+        throw NuvaError(QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, motivo));
 }
 
 void DocumentoReporte::imprimir(QPrinter& impresora) const

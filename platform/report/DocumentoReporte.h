@@ -65,7 +65,8 @@ public:
     // One page as an image at 'dpi' dots per inch, white background.
     QImage imagenPagina(int pagina, double dpi) const;
 
-    // Writes every page to a PDF file through a save file; raises NuvaError when it cannot be written.
+    // Writes every page to a PDF file through a save file; raises NuvaError when it cannot be written
+    // or when the target is not a regular file (verificarDestino: a link is written through).
     void guardarPdf(const QString& ruta) const;
     // Prints every page on a prepared printer (name, copies, duplex set by the caller).
     void imprimir(QPrinter& impresora) const;

@@ -142,6 +142,17 @@ void VistaPreviaReporte::imprimir()
     dialogo.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (dialogo.exec() != QDialog::Accepted)
         return;
+    imprimirEn(impresora);
+}
+
+void VistaPreviaReporte::imprimirEn(QPrinter& impresora)
+{
+    // "Print to file" makes the printer write a PDF file itself, straight over whatever is there:
+    // that output goes the way of "Save" instead, with its checks.
+    if (impresora.outputFormat() == QPrinter::PdfFormat) {
+        guardarComo(impresora.outputFileName());
+        return;
+    }
     try {
         documento_.imprimir(impresora);
     } catch (const NuvaError& e) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
@@ -29,6 +30,8 @@ public:
 
     // What the buttons do once their dialog has been answered; errors reach the dialog service.
     bool guardarComo(const QString& ruta);
+    // Prints on the printer the print dialog set up; its "print to file" goes through guardarComo.
+    void imprimirEn(QPrinter& impresora);
 
 private:
     void imprimir();

@@ -1,8 +1,11 @@
+#include "BaseCifrada.h"
 #include "DemoNuva.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,7 +19,11 @@ Salida cli(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(NUVA_BIN_DIR "/nuvarix-cli"), args);
-    p.waitForFinished(120000);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, QStringLiteral("nuvarix-cli no terminó")};
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -122,6 +129,56 @@ private slots:
                                         QStringLiteral("$ 850.75"), codigo,
                                         primerProspecto()})
             QVERIFY2(t.contains(esperado), qPrintable(esperado + " no aparece en: " + t));
+    }
+
+    // A NUL inside a stored name: the value comes out whole and no row after it is lost.
+    void nulEnUnValor()
+    {
+        const QString otra = tmp.path() + QStringLiteral("/demo-nul");
+        QCOMPARE(cli({QStringLiteral("demo"), otra}).codigo, 0);
+        const QStringList args{"grupo", "-PATHNUVA", otra + "/", "--grupo", "1201"};
+        const Salida antes = cli(args);
+        QCOMPARE(antes.codigo, 0);
+        const QStringList lineasAntes = antes.out.split('\n');
+        const QString registro = lineasAntes.value(1).section(' ', 0, 0);
+        QVERIFY(!registro.isEmpty());
+
+        crearBaseCifrada(otra + "/servidor/centro/nuva.db", QStringLiteral("nuvadb1"),
+                         {QStringLiteral("update Prospectos set Nombre = Nombre || char(0) || 'Ana' "
+                                         "where RegistroProspecto = %1").arg(registro)});
+        const Salida despues = cli(args);
+        QCOMPARE(despues.codigo, 0);
+        const QStringList lineas = despues.out.split('\n');
+        QCOMPARE(lineas.size(), lineasAntes.size());
+        QVERIFY2(lineas.value(1).contains(QStringLiteral("José") + QChar(0) + QStringLiteral("Ana")),
+                 qPrintable(lineas.value(1)));
+        QCOMPARE(lineas.last(), QString());
+        QCOMPARE(lineas.value(lineas.size() - 2), lineasAntes.value(lineasAntes.size() - 2));
+    }
+
+    // A PDF or a grid file aimed at a pipe: refused, and the pipe stays a pipe.
+    void destinoEspecial_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("orden de pago") << "tuberia-orden.pdf";
+        QTest::newRow("grupo exportado") << "tuberia-grupo.xlsx";
+    }
+    void destinoEspecial()
+    {
+        QFETCH(QString, nombre);
+        const QString tuberia = tmp.path() + "/" + nombre;
+        QCOMPARE(::mkfifo(QFile::encodeName(tuberia).constData(), 0666), 0);
+        const Salida s = nombre.endsWith(".pdf")
+                             ? cli({"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro",
+                                    primerProspecto(), "--vigencia", "2030-04-05", "--pdf", tuberia})
+                             : cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "--exportar", tuberia});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains(QStringLiteral("es una tubería")), qPrintable(s.err));
+        QVERIFY(s.out.isEmpty());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(tuberia).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QFile::remove(tuberia);
     }
 
     void ordenDePagoRechazos()

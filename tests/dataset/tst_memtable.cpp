@@ -1,5 +1,7 @@
 #include "MemTable.h"
 #include "NuvaError.h"
+#include "TablaDataSet.h"
+#include "TextoAlineado.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -128,6 +130,39 @@ private slots:
             QCOMPARE(t.valor(0, 0).typeId(), guardado.typeId());
             QCOMPARE(t.valor(0, 0), guardado);
         }
+    }
+
+    // Dates show in the locale's short format with a four-digit year, and exports learn which
+    // columns hold them; a NUL inside a text stays in the text, aligned output included.
+    void fechasYTextosEnLaVista()
+    {
+        MemTable t({{QStringLiteral("Nombre"), TipoCampo::Texto, 0},
+                    {QStringLiteral("Inicio"), TipoCampo::Fecha, 0},
+                    {QStringLiteral("Alta"), TipoCampo::FechaHora, 0},
+                    {QStringLiteral("Costo"), TipoCampo::Flotante, 0}});
+        t.CreateDataSet();
+        t.Append();
+        t.FieldByName(QStringLiteral("Nombre")).setAsString(QStringLiteral("Jo") + QChar(0) + QStringLiteral("sé"));
+        t.FieldByName(QStringLiteral("Inicio")).setValue(QDate(2027, 1, 15));
+        t.FieldByName(QStringLiteral("Alta")).setValue(QDateTime(QDate(2027, 1, 5), QTime(9, 30)));
+        t.FieldByName(QStringLiteral("Costo")).setAsFloat(850.75);
+        t.Post();
+        QCOMPARE(t.textoCampo(0, 1), QStringLiteral("15/01/2027"));
+        QCOMPARE(t.textoCampo(0, 2), QStringLiteral("05/01/2027 09:30"));
+
+        const nuva::TablaDataSet tabla(t);
+        const auto columnas = tabla.columnas();
+        QCOMPARE(columnas.size(), 4);
+        QVERIFY(!columnas[0].fecha && !columnas[0].numerica);
+        QVERIFY(columnas[1].fecha && !columnas[1].numerica);
+        QVERIFY(columnas[2].fecha && !columnas[2].numerica);
+        QVERIFY(!columnas[3].fecha && columnas[3].numerica);
+        QCOMPARE(tabla.valor(0, 1), QVariant(QDate(2027, 1, 15)));
+
+        const QString nombre = QStringLiteral("Jo") + QChar(0) + QStringLiteral("sé");
+        QCOMPARE(tabla.texto(0, 0), nombre);
+        const QStringList lineas = nuva::textoAlineado(tabla).split(QLatin1Char('\n'));
+        QCOMPARE(lineas.value(1), nombre + QStringLiteral("   15/01/2027  05/01/2027 09:30  850.75  "));
     }
 
     void escriturasFueraDeEdicion()

@@ -86,6 +86,12 @@ private slots:
                                   "null, null)"),
                    QStringLiteral("insert into GruposEnFormacion values (103, 'x\"y', 2000, '2027-02-01', "
                                   "null, null)"),
+                   QStringLiteral("insert into GruposEnFormacion values (104, 'MAL-01', 900, '2027-02-30', "
+                                  "'2027-06-30', null)"),
+                   QStringLiteral("create table Autorizaciones (Autorizacion TEXT, Finicio TEXT, FFin TEXT, "
+                                  "CCurso TEXT, Nomina TEXT)"),
+                   QStringLiteral("insert into Autorizaciones values ('A1', '2027-01-15', '15/02/2027', 'PRG-01', "
+                                  "'N1')"),
                    QStringLiteral("create table Prospectos (RegistroProspecto INTEGER, CGrupo INTEGER, "
                                   "Nombre TEXT, ApellidoPaterno TEXT, ApellidoMaterno TEXT)"),
                    QStringLiteral("insert into Prospectos values (4711, 101, 'José', 'Peña', 'Muñoz')"),
@@ -113,7 +119,7 @@ private slots:
         QCOMPARE(q.RecNo(), 0);
         const QList<QPair<QString, TipoCampo>> esperado{
             {QStringLiteral("Clave"), TipoCampo::Entero},    {QStringLiteral("CCurso"), TipoCampo::Texto},
-            {QStringLiteral("Costo"), TipoCampo::Flotante},  {QStringLiteral("Finicio"), TipoCampo::Texto},
+            {QStringLiteral("Costo"), TipoCampo::Flotante},  {QStringLiteral("Finicio"), TipoCampo::Fecha},
             {QStringLiteral("Alta"), TipoCampo::Fecha},      {QStringLiteral("Doble"), TipoCampo::Flotante},
             {QStringLiteral("Marca"), TipoCampo::Texto},     {QStringLiteral("Nada"), TipoCampo::Texto},
             {QStringLiteral("Numero"), TipoCampo::Entero}};
@@ -126,7 +132,8 @@ private slots:
         QCOMPARE(q.valor(0, 0).toLongLong(), 101);
         QCOMPARE(q.valor(0, 2).typeId(), int(QMetaType::Double));
         QCOMPARE(q.valor(0, 2).toDouble(), 850.75);
-        QCOMPARE(q.valor(0, 3).typeId(), int(QMetaType::QString));
+        QCOMPARE(q.valor(0, 3), QVariant(QDate(2027, 1, 15)));
+        QCOMPARE(q.valor(0, 4), QVariant(QDate(2026, 12, 1)));
         QCOMPARE(q.valor(0, 6).toString(), QStringLiteral("PRG-01!"));
         QVERIFY(!q.valor(0, 7).isValid());
 
@@ -228,6 +235,7 @@ private slots:
         QCOMPARE(q.FieldByName(QStringLiteral("registroProspecto")).AsInteger(), 4712);
         QCOMPARE(q.FieldByName(QStringLiteral("clave")).AsString(), QStringLiteral("101"));
         QCOMPARE(q.FieldByName(QStringLiteral("finicio")).AsDateTime(), QDateTime(QDate(2027, 1, 15), QTime(0, 0)));
+        QCOMPARE(q.FieldByName(QStringLiteral("finicio")).AsString(), QStringLiteral("15/01/2027"));
         QVERIFY(!q.Locate(QStringLiteral("RegistroProspecto"), 1));
         QCOMPARE(q.RecNo(), 1);
         QVERIFY_THROWS_EXCEPTION(NuvaError, q.FieldByName(QStringLiteral("NoExiste")));
@@ -300,6 +308,19 @@ private slots:
         QTest::newRow("sesion inexistente") << "@campus" << sql << "S9" << QStringList{"No existe la sesión", "S9"};
     }
 
+    // The missing-column message puts the column and the folder where they belong.
+    void columnaFaltanteTextoCompleto()
+    {
+        Sesion s(QStringLiteral("S2"));
+        s.AddPassword(kClave);
+        s.Open();
+        Query q;
+        q.DatabaseName = campus_;
+        q.SQL = QStringList{QStringLiteral("select Telefono from Prospectos")};
+        QCOMPARE(abrirError(q), QStringLiteral("No existe la columna Telefono en la base de datos de la carpeta \"%1\".")
+                                    .arg(campus_));
+    }
+
     void errores()
     {
         QFETCH(QString, carpeta);
@@ -336,6 +357,79 @@ private slots:
         QCOMPARE(q.RecordCount(), 0);
         QCOMPARE(q.FieldCount(), 0);
         QCOMPARE(q.RecNo(), -1);
+    }
+
+    // The school's date columns read as dates, whatever the columns are declared as and however the
+    // statement names them; an expression over them stays what it gives. A stored text that is no
+    // date keeps its text for display, and only reading it as a date fails, naming table and column.
+    void columnasDeFecha_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("fechas"); // display text per row of the first column
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("falla");      // AsDateTime of the last row fails with this, or ""
+        const int fecha = int(TipoCampo::Fecha);
+        QTest::newRow("inicio de grupo") << "select Finicio from GruposEnFormacion where Clave in (101, 104) order by Clave"
+                                         << QStringList{"15/01/2027", "2027-02-30"} << fecha
+                                         << "No se puede leer como fecha el valor '2027-02-30' de la columna Finicio "
+                                            "de la tabla GruposEnFormacion.";
+        QTest::newRow("fin de grupo, con alias y otra caja")
+            << "select g.ffin as Termino from gruposenformacion g where clave = 101" << QStringList{"30/03/2027"}
+            << fecha << "";
+        QTest::newRow("por un join") << "select g.Finicio, p.Nombre from Prospectos p left join GruposEnFormacion g "
+                                        "on p.CGrupo = g.Clave where p.RegistroProspecto = 4713"
+                                     << QStringList{"01/02/2027"} << fecha << "";
+        QTest::newRow("autorizacion") << "select FFin from Autorizaciones" << QStringList{"15/02/2027"} << fecha
+                                      << "No se puede leer como fecha el valor '15/02/2027' de la columna FFin de la "
+                                         "tabla Autorizaciones.";
+        QTest::newRow("expresion") << "select Finicio || '' as Texto from GruposEnFormacion where Clave = 101"
+                                   << QStringList{"2027-01-15"} << int(TipoCampo::Texto) << "";
+        QTest::newRow("nulo") << "select FFin from GruposEnFormacion where Clave = 102" << QStringList{""} << fecha
+                              << "";
+    }
+    void columnasDeFecha()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, fechas);
+        QFETCH(int, tipo);
+        QFETCH(QString, falla);
+        Sesion s(QStringLiteral("S2"));
+        s.AddPassword(kClave);
+        s.Open();
+        Query q;
+        q.DatabaseName = campus_;
+        q.SQL = QStringList{sql};
+        q.Open();
+        QCOMPARE(q.RecordCount(), fechas.size());
+        QCOMPARE(int(q.campo(0).tipo), tipo);
+        QStringList vistas;
+        for (q.First(); !q.Eof(); q.Next())
+            vistas << q.campoEn(0).AsString();
+        QCOMPARE(vistas, fechas);
+        q.Last();
+        if (falla.isEmpty()) {
+            q.campoEn(0).AsDateTime();
+        } else {
+            try {
+                q.campoEn(0).AsDateTime();
+                QFAIL("se esperaba ConversionError");
+            } catch (const ConversionError& e) {
+                QCOMPARE(e.mensaje(), falla);
+            }
+        }
+    }
+
+    // A NUL inside a stored text is part of the value: nothing after it is lost.
+    void nulDentroDeUnTexto()
+    {
+        Sesion s(QStringLiteral("S2"));
+        s.AddPassword(kClave);
+        s.Open();
+        Query q;
+        q.DatabaseName = campus_;
+        q.SQL = QStringList{QStringLiteral("select 'José' || char(0) || 'Ana' as Nombre")};
+        q.Open();
+        QCOMPARE(q.FieldByName(QStringLiteral("Nombre")).AsString(), QStringLiteral("José") + QChar(0) + QStringLiteral("Ana"));
     }
 
     // Every registered password is tried; the one that opens the file wins.

@@ -14,8 +14,9 @@ using namespace nuva;
 
 namespace {
 
-// Every sheet as {nombre, negrita (header cells), filas}; a cell is null or [type, value], the
-// type "t" for text and "n" for number.
+// Every sheet as {nombre, negrita (header cells), formatosFecha, filas}; a cell is null or
+// [type, value], the type "t" for text, "n" for number and "d" for a date (its value in ISO form);
+// formatosFecha lists the number formats of the date cells (only when formats are read).
 const char* leerLibro = R"(
 import sys, json
 ruta, tipo, formato = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
@@ -23,27 +24,42 @@ hojas = []
 if tipo == "xls":
     import xlrd
     b = xlrd.open_workbook(ruta, formatting_info=formato)
-    tipos = {xlrd.XL_CELL_TEXT: "t", xlrd.XL_CELL_NUMBER: "n"}
+    tipos = {xlrd.XL_CELL_TEXT: "t", xlrd.XL_CELL_NUMBER: "n", xlrd.XL_CELL_DATE: "d"}
+    def celda(s, r, c):
+        t = s.cell_type(r, c)
+        if t == xlrd.XL_CELL_EMPTY:
+            return None
+        if t == xlrd.XL_CELL_DATE:
+            return ["d", xlrd.xldate.xldate_as_datetime(s.cell_value(r, c), b.datemode).date().isoformat()]
+        return [tipos.get(t, str(t)), s.cell_value(r, c)]
     for s in b.sheets():
-        filas = [[None if s.cell_type(r, c) == xlrd.XL_CELL_EMPTY
-                  else [tipos.get(s.cell_type(r, c), str(s.cell_type(r, c))), s.cell_value(r, c)]
-                  for c in range(s.ncols)] for r in range(s.nrows)]
-        negrita = None
+        filas = [[celda(s, r, c) for c in range(s.ncols)] for r in range(s.nrows)]
+        negrita, formatos = None, []
         if formato and s.nrows:
             fuente = lambda c: b.font_list[b.xf_list[s.cell_xf_index(0, c)].font_index]
             negrita = [bool(fuente(c).bold) for c in range(s.ncols)]
-        hojas.append({"nombre": s.name, "negrita": negrita, "filas": filas})
+            formatos = sorted({b.format_map[b.xf_list[s.cell_xf_index(r, c)].format_key].format_str
+                               for r in range(s.nrows) for c in range(s.ncols)
+                               if s.cell_type(r, c) == xlrd.XL_CELL_DATE})
+        hojas.append({"nombre": s.name, "negrita": negrita, "formatosFecha": formatos, "filas": filas})
 else:
     import openpyxl
     b = openpyxl.load_workbook(ruta, read_only=not formato)
     tipos = {"s": "t", "n": "n"}
+    def celda(c):
+        if c.value is None:
+            return None
+        if c.is_date:
+            return ["d", c.value.date().isoformat()]
+        return [tipos.get(c.data_type, c.data_type), c.value]
     for s in b.worksheets:
-        filas = [[None if c.value is None else [tipos.get(c.data_type, c.data_type), c.value] for c in fila]
-                 for fila in s.iter_rows()]
-        negrita = None
+        filas = [[celda(c) for c in fila] for fila in s.iter_rows()]
+        negrita, formatos = None, []
         if formato and s.max_row:
             negrita = [bool(c.font.b) for c in next(s.iter_rows(max_row=1))]
-        hojas.append({"nombre": s.title, "negrita": negrita, "filas": filas})
+            formatos = sorted({c.number_format for fila in s.iter_rows() for c in fila
+                               if c.value is not None and c.is_date})
+        hojas.append({"nombre": s.title, "negrita": negrita, "formatosFecha": formatos, "filas": filas})
 print(json.dumps(hojas))
 )";
 
@@ -64,6 +80,8 @@ QJsonArray esperado(const TablaPrueba& t, qsizetype filasPorHoja)
                 const QVariant v = t.valor(f, c);
                 if (t.cols[c].numerica && !v.isNull())
                     fila << QJsonArray{"n", v.toDouble()};
+                else if (t.cols[c].fecha && v.typeId() == QMetaType::QDate)
+                    fila << QJsonArray{"d", v.toDate().toString(Qt::ISODate)};
                 else if (!t.texto(f, c).isEmpty())
                     fila << QJsonArray{"t", t.texto(f, c)};
                 else
@@ -102,12 +120,16 @@ class TestHojas : public QObject {
         return ruta;
     }
 
-    static QJsonArray leer(const QString& ruta, const QString& tipo, bool formato)
+    // What the reader finds; false (and why, in the log) when it rejects the file.
+    static bool leer(const QString& ruta, const QString& tipo, bool formato, QJsonArray& hojas)
     {
         const Juez j = Juez::python(leerLibro, {ruta, tipo, formato ? "1" : "0"});
-        if (!j.ok())
+        if (!j.ok() || !j.json().isArray()) {
             qWarning().noquote() << j.informe();
-        return j.json().array();
+            return false;
+        }
+        hojas = j.json().array();
+        return true;
     }
 
     // Compares sheet names and cells, reporting the first difference.
@@ -155,19 +177,20 @@ private slots:
     {
         QFETCH(QString, tipo);
         const TablaPrueba tabla = TablaPrueba::muestra();
-        const QJsonArray leido = leer(escribir(tipo, tabla), tipo, true);
+        QJsonArray leido;
+        QVERIFY(leer(escribir(tipo, tabla), tipo, true, leido));
         QVERIFY(iguales(leido, esperado(tabla, 1 << 20)));
 
         // The cases that matter, spelled out: digits stay text, numbers are numbers.
-        const QJsonArray filas = leido[0].toObject()["filas"].toArray();
-        QCOMPARE(filas[1].toArray()[0], QJsonValue(QJsonArray{"t", "0120000047112"}));
-        QCOMPARE(filas[1].toArray()[1], QJsonValue(QJsonArray{"t", "Peña Muñoz"}));
-        QCOMPARE(filas[1].toArray()[2], QJsonValue(QJsonArray{"n", 850.75}));
-        QCOMPARE(filas[1].toArray()[3], QJsonValue(QJsonArray{"t", "0850"}));
-        QCOMPARE(filas[2].toArray()[0], QJsonValue(QJsonArray{"t", "0120000047112345678901234567"}));
-        QCOMPARE(filas[2].toArray()[1], QJsonValue(QJsonArray{"t", "José Íñigo"}));
-        QCOMPARE(filas[2].toArray()[4], QJsonValue());
-        QCOMPARE(leido[0].toObject()["negrita"].toArray(), (QJsonArray{true, true, true, true, true}));
+        const auto celda = [&](int f, int c) { return Juez::en(leido, {0, "filas", f, c}); };
+        QCOMPARE(celda(1, 0), QJsonValue(QJsonArray{"t", "0120000047112"}));
+        QCOMPARE(celda(1, 1), QJsonValue(QJsonArray{"t", "Peña Muñoz"}));
+        QCOMPARE(celda(1, 2), QJsonValue(QJsonArray{"n", 850.75}));
+        QCOMPARE(celda(1, 3), QJsonValue(QJsonArray{"t", "0850"}));
+        QCOMPARE(celda(2, 0), QJsonValue(QJsonArray{"t", "0120000047112345678901234567"}));
+        QCOMPARE(celda(2, 1), QJsonValue(QJsonArray{"t", "José Íñigo"}));
+        QCOMPARE(celda(2, 4), QJsonValue());
+        QCOMPARE(Juez::en(leido, {0, "negrita"}), QJsonValue(QJsonArray{true, true, true, true, true}));
     }
 
     void sinFilas_data() { formatos_data(); }
@@ -175,7 +198,9 @@ private slots:
     {
         QFETCH(QString, tipo);
         const auto tabla = TablaPrueba::deFilas({{"Plaza", false}, {"Importe", true}}, {});
-        QVERIFY(iguales(leer(escribir(tipo, tabla), tipo, false), esperado(tabla, 1 << 20)));
+        QJsonArray leido;
+        QVERIFY(leer(escribir(tipo, tabla), tipo, false, leido));
+        QVERIFY(iguales(leido, esperado(tabla, 1 << 20)));
     }
 
     void siguientesHojas_data() { formatos_data(); }
@@ -188,7 +213,8 @@ private slots:
         tabla.fValor = [](qsizetype f, int c) {
             return c == 0 ? QVariant(int(f)) : QVariant(QString("fila %1").arg(f));
         };
-        const QJsonArray leido = leer(escribir(tipo, tabla, 3), tipo, false);
+        QJsonArray leido;
+        QVERIFY(leer(escribir(tipo, tabla, 3), tipo, false, leido));
         QCOMPARE(leido.size(), 3);
         QVERIFY(iguales(leido, esperado(tabla, 3)));
     }
@@ -200,9 +226,9 @@ private slots:
         QFETCH(QString, tipo);
         const QString largo = QString(32766, QChar(u'ñ')) + QString::fromUtf8("😀") + "fin";
         const auto tabla = TablaPrueba::deFilas({{"Texto", false}}, {{largo}});
-        const QJsonArray leido = leer(escribir(tipo, tabla), tipo, false);
-        const QString celda = leido[0].toObject()["filas"].toArray()[1].toArray()[0].toArray()[1].toString();
-        QCOMPARE(celda, QString(32766, QChar(u'ñ')));
+        QJsonArray leido;
+        QVERIFY(leer(escribir(tipo, tabla), tipo, false, leido));
+        QCOMPARE(Juez::en(leido, {0, "filas", 1, 0, 1}).toString(), QString(32766, QChar(u'ñ')));
     }
 
     // Thousands of distinct strings, some beyond Latin-1, and single strings longer than one
@@ -220,8 +246,75 @@ private slots:
                 s += QStringLiteral(" €uro Ł");
             return s;
         };
-        const QJsonArray leido = leer(escribir("xls", tabla), "xls", false);
+        QJsonArray leido;
+        QVERIFY(leer(escribir("xls", tabla), "xls", false, leido));
         QVERIFY(iguales(leido, esperado(tabla, EscritorXls::maxFilasHoja)));
+    }
+
+    // Characters XML cannot hold, in a caption and in cells: every workbook still opens. XLSX turns
+    // them into U+FFFD as the XML writer does; XLS stores UTF-16 and keeps all but lone surrogates.
+    // Surrogate pairs (an emoji), tab and line feed come back as they were.
+    void caracteresProhibidos_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("binario");
+        QTest::newRow("xls") << "xls" << true;
+        QTest::newRow("xlsx") << "xlsx" << false;
+    }
+    void caracteresProhibidos()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, binario);
+        const QChar r(QChar::ReplacementCharacter);
+        const QString emoji = QString::fromUtf8("😀");
+        struct Caso {
+            QString escrito, xml, biff;
+        };
+        const QVector<Caso> casos = {
+            {QString("a") + QChar(0) + "b", QString("a") + r + "b", QString("a") + QChar(0) + "b"},
+            {QString(QChar(1)) + QChar(0x0B) + QChar(0x1F), QString(3, r), QString(QChar(1)) + QChar(0x0B) + QChar(0x1F)},
+            {QString("x") + QChar(0xFFFE) + "y" + QChar(0xFFFF), QString("x") + r + "y" + r,
+             QString("x") + QChar(0xFFFE) + "y" + QChar(0xFFFF)},
+            {QString(QChar(0xD800)) + "z", QString(r) + "z", QString(r) + "z"},
+            {QString("z") + QChar(0xDC00), QString("z") + r, QString("z") + r},
+            {emoji + "a\tb\nc", emoji + "a\tb\nc", emoji + "a\tb\nc"},
+        };
+        TablaPrueba tabla;
+        tabla.cols = {{QString("Texto") + QChar(2), false}};
+        tabla.n = casos.size();
+        tabla.fValor = [&](qsizetype f, int) { return QVariant(casos[f].escrito); };
+        QJsonArray leido;
+        QVERIFY(leer(escribir(tipo, tabla), tipo, false, leido));
+        QCOMPARE(Juez::en(leido, {0, "filas", 0, 0, 1}).toString(), QString("Texto") + (binario ? QChar(2) : r));
+        for (int i = 0; i < casos.size(); ++i)
+            QCOMPARE(Juez::en(leido, {0, "filas", i + 1, 0, 1}).toString(), binario ? casos[i].biff : casos[i].xml);
+    }
+
+    // Date columns give date cells with a dd/mm/yyyy format; a stored text that is no date stays
+    // text, an empty one no cell.
+    void fechas_data() { formatos_data(); }
+    void fechas()
+    {
+        QFETCH(QString, tipo);
+        TablaPrueba tabla;
+        tabla.cols = {{"Inicio", false, true}, {"Costo", true}};
+        tabla.n = 3;
+        tabla.fValor = [](qsizetype f, int c) -> QVariant {
+            if (c == 1)
+                return 850.5;
+            return QVariantList{QDate(2027, 1, 15), QStringLiteral("2027-02-30"), QVariant()}[f];
+        };
+        tabla.fTexto = [](qsizetype f, int c) -> QString {
+            if (c == 1)
+                return QStringLiteral("850.5");
+            return QStringList{QStringLiteral("15/01/2027"), QStringLiteral("2027-02-30"), QString()}[f];
+        };
+        QJsonArray leido;
+        QVERIFY(leer(escribir(tipo, tabla), tipo, true, leido));
+        QVERIFY(iguales(leido, esperado(tabla, 1 << 20)));
+        QCOMPARE(Juez::en(leido, {0, "filas", 1, 0}), QJsonValue(QJsonArray{"d", "2027-01-15"}));
+        QCOMPARE(Juez::en(leido, {0, "filas", 2, 0}), QJsonValue(QJsonArray{"t", "2027-02-30"}));
+        QCOMPARE(Juez::en(leido, {0, "formatosFecha"}), QJsonValue(QJsonArray{"dd/mm/yyyy"}));
     }
 
     void setentaMilFilasEnDosHojas()
@@ -236,10 +329,11 @@ private slots:
             default: return f % 10 == 0 ? QVariant() : QVariant(QStringLiteral("Muñoz %1").arg(f % 1000));
             }
         };
-        const QJsonArray leido = leer(escribir("xls", tabla), "xls", false);
+        QJsonArray leido;
+        QVERIFY(leer(escribir("xls", tabla), "xls", false, leido));
         QCOMPARE(leido.size(), 2);
-        QCOMPARE(leido[0].toObject()["filas"].toArray().size(), 65536);
-        QCOMPARE(leido[1].toObject()["filas"].toArray().size(), 70000 - 65535 + 1);
+        QCOMPARE(Juez::en(leido, {0, "filas"}).toArray().size(), 65536);
+        QCOMPARE(Juez::en(leido, {1, "filas"}).toArray().size(), 70000 - 65535 + 1);
         QVERIFY(iguales(leido, esperado(tabla, EscritorXls::maxFilasHoja)));
     }
 };

@@ -78,20 +78,20 @@ private slots:
                  QJsonArray({QJsonArray{"Referencia", "no"}, QJsonArray{"Nombre", "no"},
                              QJsonArray{"Importe", "si"}, QJsonArray{"Clave", "no"},
                              QJsonArray{"Piezas", "si"}}));
-        const QJsonArray filas = o["filas"].toArray();
-        QCOMPARE(filas.size(), 3);
-        QCOMPARE(filas[0].toArray(),
-                 QJsonArray({QJsonArray{"Referencia", "0120000047112", QJsonValue()},
-                             QJsonArray{"Nombre", "Peña Muñoz", QJsonValue()},
-                             QJsonArray{"Importe", "850.75", "850.75"},
-                             QJsonArray{"Clave", "0850", QJsonValue()}, QJsonArray{"Piezas", "3", "3"}}));
-        QCOMPARE(filas[1].toArray()[0].toArray()[1].toString(), QString("0120000047112345678901234567"));
-        QCOMPARE(filas[1].toArray()[2].toArray()[2].toString(), QString("1200.5"));
-        QCOMPARE(filas[1].toArray()[4].toArray(), (QJsonArray{"Piezas", "", QJsonValue()}));
-        QCOMPARE(filas[2].toArray()[0].toArray()[1].toString(), QString());
-        QCOMPARE(filas[2].toArray()[1].toArray()[1].toString(), QString("Łódź € <&> \"Ñ\" 'x'"));
-        QCOMPARE(filas[2].toArray()[2].toArray()[2].toString(), QString("-0.5"));
-        QCOMPARE(filas[2].toArray()[4].toArray()[2].toString(), QString("-2"));
+        const QJsonValue filas = o["filas"];
+        QCOMPARE(filas.toArray().size(), 3);
+        QCOMPARE(Juez::en(filas, {0}),
+                 QJsonValue(QJsonArray({QJsonArray{"Referencia", "0120000047112", QJsonValue()},
+                                        QJsonArray{"Nombre", "Peña Muñoz", QJsonValue()},
+                                        QJsonArray{"Importe", "850.75", "850.75"},
+                                        QJsonArray{"Clave", "0850", QJsonValue()}, QJsonArray{"Piezas", "3", "3"}})));
+        QCOMPARE(Juez::en(filas, {1, 0, 1}).toString(), QString("0120000047112345678901234567"));
+        QCOMPARE(Juez::en(filas, {1, 2, 2}).toString(), QString("1200.5"));
+        QCOMPARE(Juez::en(filas, {1, 4}), QJsonValue(QJsonArray{"Piezas", "", QJsonValue()}));
+        QCOMPARE(Juez::en(filas, {2, 0, 1}).toString(), QString());
+        QCOMPARE(Juez::en(filas, {2, 1, 1}).toString(), QString("Łódź € <&> \"Ñ\" 'x'"));
+        QCOMPARE(Juez::en(filas, {2, 2, 2}).toString(), QString("-0.5"));
+        QCOMPARE(Juez::en(filas, {2, 4, 2}).toString(), QString("-2"));
     }
 
     // Captions that are no element names, line breaks, and characters XML cannot hold.
@@ -106,11 +106,11 @@ private slots:
         QVERIFY2(lint.ok(), lint.informe());
         const Juez leido = Juez::python(leerXml, {ruta});
         QVERIFY2(leido.ok(), leido.informe());
-        const QJsonArray fila = leido.json().object()["filas"].toArray()[0].toArray();
-        QCOMPARE(fila[0].toArray()[0].toString(), QString("1 Año <x>"));
-        QCOMPARE(fila[0].toArray()[1].toString(), QString("a\r\nb"));
-        QCOMPARE(fila[1].toArray()[0].toString(), QString("a\"b\tc\nd"));
-        QCOMPARE(fila[1].toArray()[1].toString(), QString("x\uFFFDy\uFFFD"));
+        const QJsonValue fila = Juez::en(leido.json().object(), {"filas", 0});
+        QCOMPARE(Juez::en(fila, {0, 0}).toString(), QString("1 Año <x>"));
+        QCOMPARE(Juez::en(fila, {0, 1}).toString(), QString("a\r\nb"));
+        QCOMPARE(Juez::en(fila, {1, 0}).toString(), QString("a\"b\tc\nd"));
+        QCOMPARE(Juez::en(fila, {1, 1}).toString(), QString("x\uFFFDy\uFFFD"));
     }
 
     void htmlLegibleYEscapado()
@@ -124,19 +124,45 @@ private slots:
         QVERIFY2(leido.ok(), leido.informe());
         const QJsonObject o = leido.json().object();
         QCOMPARE(o["charset"].toString(), QString("utf-8"));
-        const QJsonArray filas = o["filas"].toArray();
-        QCOMPARE(filas.size(), 4);
+        const QJsonValue filas = o["filas"];
+        QCOMPARE(filas.toArray().size(), 4);
         QJsonArray encabezado;
         for (const char* titulo : {"Referencia", "Nombre", "Importe", "Clave", "Piezas"})
             encabezado << QJsonArray{"th", titulo, QJsonValue()};
-        QCOMPARE(filas[0].toArray(), encabezado);
-        QCOMPARE(filas[1].toArray(),
-                 QJsonArray({QJsonArray{"td", "0120000047112", QJsonValue()},
-                             QJsonArray{"td", "Peña Muñoz", QJsonValue()}, QJsonArray{"td", "850.75", "n"},
-                             QJsonArray{"td", "0850", QJsonValue()}, QJsonArray{"td", "3", "n"}}));
-        QCOMPARE(filas[2].toArray()[1].toArray()[1].toString(), QString("José Íñigo"));
-        QCOMPARE(filas[2].toArray()[4].toArray()[1].toString(), QString());
-        QCOMPARE(filas[3].toArray()[1].toArray()[1].toString(), QString("Łódź € <&> \"Ñ\" 'x'"));
+        QCOMPARE(Juez::en(filas, {0}), QJsonValue(encabezado));
+        QCOMPARE(Juez::en(filas, {1}),
+                 QJsonValue(QJsonArray({QJsonArray{"td", "0120000047112", QJsonValue()},
+                                        QJsonArray{"td", "Peña Muñoz", QJsonValue()}, QJsonArray{"td", "850.75", "n"},
+                                        QJsonArray{"td", "0850", QJsonValue()}, QJsonArray{"td", "3", "n"}})));
+        QCOMPARE(Juez::en(filas, {2, 1, 1}).toString(), QString("José Íñigo"));
+        QCOMPARE(Juez::en(filas, {2, 4, 1}).toString(), QString());
+        QCOMPARE(Juez::en(filas, {3, 1, 1}).toString(), QString("Łódź € <&> \"Ñ\" 'x'"));
+    }
+
+    // An emoji (a surrogate pair) in a caption and a cell comes back unchanged, next to a lone
+    // surrogate that becomes U+FFFD.
+    void emojiIntacto_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("html") << true;
+        QTest::newRow("xml") << false;
+    }
+    void emojiIntacto()
+    {
+        QFETCH(bool, html);
+        const QString emoji = QString::fromUtf8("😀");
+        const auto tabla = TablaPrueba::deFilas({{emoji + "Nombre", false}},
+                                                {{emoji + " Ana " + emoji + QChar(0xD83D)}});
+        EscritorHtml escritorHtml("Emoji");
+        EscritorXml escritorXml;
+        const QString ruta = html ? escribir(escritorHtml, tabla, "emoji.html") : escribir(escritorXml, tabla, "emoji.xml");
+        const Juez leido = Juez::python(html ? leerHtml : leerXml, {ruta});
+        QVERIFY2(leido.ok(), leido.informe());
+        const QJsonObject o = leido.json().object();
+        const QString titulo = html ? Juez::en(o, {"filas", 0, 0, 1}).toString() : Juez::en(o, {"columnas", 0, 0}).toString();
+        const QString celda = html ? Juez::en(o, {"filas", 1, 0, 1}).toString() : Juez::en(o, {"filas", 0, 0, 1}).toString();
+        QCOMPARE(titulo, emoji + "Nombre");
+        QCOMPARE(celda, emoji + " Ana " + emoji + QChar(QChar::ReplacementCharacter));
     }
 };
 

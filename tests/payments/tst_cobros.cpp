@@ -67,9 +67,10 @@ private slots:
             {QStringLiteral("INSERT INTO Cursos VALUES ('C01','Computación básica'),('C02','Inglés I')"),
              QStringLiteral("INSERT INTO GruposEnFormacion VALUES (1,'C01',850.75,'2027-03-01','2027-06-30'),"
                             "(2,'C02',9999,'2027-04-05','2027-07-30'),(3,'C02',9999.01,'2027-04-05','2027-07-30'),"
-                            "(4,'X99',1200,'2027-05-02','2027-08-30')"),
+                            "(4,'X99',1200,'2027-05-02','2027-08-30'),(5,'C01',700,'2027-02-30','2027-08-30')"),
              QStringLiteral("INSERT INTO Prospectos VALUES (4711,1,'José','Peña','Muñoz'),(4712,1,'Ana','López',NULL),"
-                            "(5001,2,'Luis','Pérez','Ruiz'),(5002,3,'Eva','Díaz','Gil'),(6001,4,'Íñigo','Ortiz','Vega')"),
+                            "(5001,2,'Luis','Pérez','Ruiz'),(5002,3,'Eva','Díaz','Gil'),(6001,4,'Íñigo','Ortiz','Vega'),"
+                            "(7001,5,'Rosa','Mora','Paz')"),
              QStringLiteral("INSERT INTO CobrosProspectos VALUES (4711,300),(4711,200.5)")});
     }
 
@@ -112,12 +113,28 @@ private slots:
         // A prospect with two payment rows is listed twice, one without payments once.
         QCOMPARE(q.RecordCount(), 3);
         QCOMPARE(FCobros->DBEdit1->text(), QStringLiteral("Computación básica"));
-        QCOMPARE(FCobros->DBEdit2->text(), QStringLiteral("2027-03-01"));
-        QCOMPARE(FCobros->DBEdit3->text(), QStringLiteral("2027-06-30"));
+        QCOMPARE(FCobros->DBEdit2->text(), QStringLiteral("01/03/2027"));
+        QCOMPARE(FCobros->DBEdit3->text(), QStringLiteral("30/06/2027"));
         // The due date takes the group's start date and keeps the picker's time of day.
         QCOMPARE(FCobros->DTPVigencia->dateTime(), QDateTime(QDate(2027, 3, 1), QTime(9, 30)));
         QVERIFY(q.Locate("RegistroProspecto", "4712"));
         QVERIFY(q.FieldByName("Pagado").IsNull());
+    }
+
+    // A start date the database holds but that is no date: the list and the read-only edits show
+    // what is stored, the operator reads which table and column hold it, the due date stays.
+    void fechaIlegible()
+    {
+        DialogosGuion d;
+        const QDateTime vigencia = FCobros->DTPVigencia->dateTime();
+        d.esperarError(QStringLiteral("No se puede leer como fecha el valor '2027-02-30' de la columna Finicio de la "
+                                      "tabla GruposEnFormacion."));
+        buscar(QStringLiteral("5"));
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(FCobros->QProspectosOrden->RecordCount(), 1);
+        QCOMPARE(FCobros->DBEdit2->text(), QStringLiteral("2027-02-30"));
+        QCOMPARE(FCobros->DBEdit3->text(), QStringLiteral("30/08/2027"));
+        QCOMPARE(FCobros->DTPVigencia->dateTime(), vigencia);
     }
 
     void busquedaSinFilasYVacia()

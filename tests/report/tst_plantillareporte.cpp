@@ -13,6 +13,8 @@ private slots:
     void erroresDeFormato();
     void idaYVuelta();
     void geometriaDeBanda();
+    void filasQueCaben_data();
+    void filasQueCaben();
     void archivoIlegibleYGuardadoFallido();
     void plantillasInstaladas_data();
     void plantillasInstaladas();
@@ -149,6 +151,40 @@ void TestPlantillaReporte::geometriaDeBanda()
     QCOMPARE(p.celdaBanda(1), QRectF(103, 20, 90, 50));
     QCOMPARE(p.celdaBanda(2), QRectF(10, 75, 90, 50));
     QCOMPARE(p.celdaBanda(7), QRectF(103, 185, 90, 50));
+}
+
+// "filas": 0 fits as many rows as the page holds between the first cell and the bottom margin;
+// the gap counts only between rows, so an exact fit keeps its last row.
+void TestPlantillaReporte::filasQueCaben_data()
+{
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("alto");
+    QTest::addColumn<double>("espacio");
+    QTest::addColumn<int>("filas");
+    // A4: 297 mm high, bottom margin 10.
+    QTest::newRow("justas") << 20.0 << 51.0 << 3.0 << 5;       // 20 + 5*51 + 4*3 = 287
+    QTest::newRow("falta una décima") << 20.1 << 51.0 << 3.0 << 4;
+    QTest::newRow("sin espacio, justas") << 27.0 << 52.0 << 0.0 << 5; // 27 + 5*52 = 287
+    QTest::newRow("una sola, justa") << 10.0 << 277.0 << 8.0 << 1;
+    QTest::newRow("ni una cabe") << 200.0 << 100.0 << 0.0 << 1; // at least one row per page
+}
+
+void TestPlantillaReporte::filasQueCaben()
+{
+    QFETCH(double, y);
+    QFETCH(double, alto);
+    QFETCH(double, espacio);
+    QFETCH(int, filas);
+    const QByteArray json = QStringLiteral(R"({"formato":"nuva-reporte","pagina":{"tamano":"A4"},
+        "banda":{"conexion":"c","x":10,"y":%1,"ancho":90,"alto":%2,"columnas":2,"filas":0,"espacioX":3,"espacioY":%3}})")
+                                .arg(y)
+                                .arg(alto)
+                                .arg(espacio)
+                                .toUtf8();
+    const PlantillaReporte p = plantillaDesdeJson(json, QStringLiteral("m"));
+    QCOMPARE(p.tamanoPaginaMm().height(), 297.0);
+    QCOMPARE(p.filasBanda(), filas);
+    QCOMPARE(p.celdasPorPagina(), 2 * filas);
 }
 
 void TestPlantillaReporte::archivoIlegibleYGuardadoFallido()

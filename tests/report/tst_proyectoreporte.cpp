@@ -12,6 +12,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace nuva;
 
 class TestProyectoReporte : public QObject {
@@ -24,6 +31,10 @@ private slots:
     void parametros();
     void salidaPropuestaYCancelacion();
     void salidaAArchivo();
+    void salidaAArchivoEspecial_data();
+    void salidaAArchivoEspecial();
+    void salidaAArchivoPorEnlace();
+    void salidaAArchivoDiscoLleno();
     void impresoraSinImpresoras();
     void ordenDePagoSeLeeConHerramientas();
     void bandaSobreDatos();
@@ -278,6 +289,134 @@ void TestProyectoReporte::salidaAArchivo()
     elegidas.archivo = dir_.filePath(QStringLiteral("salida.pdf/dentro.pdf"));
     d.respuestaOpciones = elegidas;
     QVERIFY(mensajeDe([&] { p.Execute(); }).startsWith(QStringLiteral("Cannot write the file")));
+    VERIFICAR_DIALOGOS(d);
+}
+
+// A PDF aimed at a device, a pipe or a folder, directly or through a link, is refused: nothing
+// replaces the special file and the operator reads why.
+void TestProyectoReporte::salidaAArchivoEspecial_data()
+{
+    QTest::addColumn<QString>("especie");
+    QTest::addColumn<bool>("porEnlace");
+    QTest::addColumn<QString>("dice");
+    for (const bool enlace : {false, true}) {
+        const char* sufijo = enlace ? ", por enlace" : "";
+        QTest::addRow("dispositivo%s", sufijo) << "dispositivo" << enlace << "es un dispositivo";
+        QTest::addRow("tubería%s", sufijo) << "fifo" << enlace << "es una tubería";
+        QTest::addRow("carpeta%s", sufijo) << "carpeta" << enlace << "es una carpeta";
+    }
+}
+
+void TestProyectoReporte::salidaAArchivoEspecial()
+{
+    QFETCH(QString, especie);
+    QFETCH(bool, porEnlace);
+    QFETCH(QString, dice);
+    QTemporaryDir dir;
+    const QString especial = dir.filePath(QStringLiteral("especial.pdf"));
+    const QByteArray local = QFile::encodeName(especial);
+    if (especie == QLatin1String("dispositivo")) {
+        if (::mknod(local.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("no se pueden crear nodos de dispositivo aquí");
+    } else if (especie == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(local.constData(), 0666), 0);
+    } else {
+        QVERIFY(QDir().mkdir(especial));
+    }
+    QString nombre = especial;
+    if (porEnlace) {
+        nombre = dir.filePath(QStringLiteral("enlace.pdf"));
+        QVERIFY(QFile::link(especial, nombre));
+    }
+    struct stat antes {};
+    QCOMPARE(::stat(local.constData(), &antes), 0);
+
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = nombre;
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("especial.rav"), kSimple));
+    const QString mensaje = mensajeDe([&] { p.Execute(); });
+    QVERIFY2(mensaje.contains(dice) && mensaje.contains(QDir::toNativeSeparators(nombre)), qPrintable(mensaje));
+
+    struct stat despues {};
+    QCOMPARE(::stat(local.constData(), &despues), 0);
+    QCOMPARE(despues.st_mode, antes.st_mode);
+    QCOMPARE(despues.st_ino, antes.st_ino);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             porEnlace ? 2 : 1);
+    VERIFICAR_DIALOGOS(d);
+}
+
+// Through a link to a regular file the PDF lands in that file and the link stays.
+void TestProyectoReporte::salidaAArchivoPorEnlace()
+{
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("orden.pdf"));
+    QFile previo(destino);
+    QVERIFY(previo.open(QIODevice::WriteOnly) && previo.write("anterior") == 8);
+    previo.close();
+    const QString enlace = dir.filePath(QStringLiteral("ultima.pdf"));
+    QVERIFY(QFile::link(destino, enlace));
+
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = enlace;
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("enlace.rav"), kSimple));
+    QVERIFY(p.Execute());
+    QVERIFY(QFileInfo(enlace).isSymLink());
+    QVERIFY(previo.open(QIODevice::ReadOnly));
+    QCOMPARE(previo.read(5), QByteArray("%PDF-"));
+    VERIFICAR_DIALOGOS(d);
+}
+
+// The disk fills up while the PDF is written (a file-size limit fails the same way): the message
+// gives the system's reason and the previous file stays.
+void TestProyectoReporte::salidaAArchivoDiscoLleno()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+    QFile previo(pdf);
+    QVERIFY(previo.open(QIODevice::WriteOnly) && previo.write("anterior") == 8);
+    previo.close();
+
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("lleno.rav"), kBanda));
+    auto* tabla = tablaAlumnos(40, this);
+    ConexionDatos conexion(QStringLiteral("Alumnos"), tabla);
+    p.agregarConexion(&conexion);
+
+    QString mensaje;
+    {
+        rlimit antes{};
+        getrlimit(RLIMIT_FSIZE, &antes);
+        const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = antes;
+        r.rlim_cur = 4000;
+        if (setrlimit(RLIMIT_FSIZE, &r) != 0)
+            QSKIP("no se puede limitar el tamaño de los archivos");
+        mensaje = mensajeDe([&] { p.Execute(); });
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+    }
+    QVERIFY2(mensaje.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(mensaje));
+    QVERIFY(previo.open(QIODevice::ReadOnly));
+    QCOMPARE(previo.readAll(), QByteArray("anterior"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("lista.pdf")});
     VERIFICAR_DIALOGOS(d);
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace nuva;
 
@@ -28,6 +31,7 @@ private slots:
     void opcionesSalidaPermisos();
     void opcionesSalidaModal();
     void vistaPrevia();
+    void imprimirAArchivoEspecial();
     void ventanaEstado();
     void disenadorConElRaton();
     void disenadorPropiedadesYElementos();
@@ -222,6 +226,44 @@ void TestReporteUi::vistaPrevia()
     QVERIFY(!sinImprimir.findChild<QToolButton*>(QStringLiteral("imprimir"))->isEnabled());
     QVERIFY(sinImprimir.findChild<QToolButton*>(QStringLiteral("guardar"))->isEnabled());
     QCOMPARE(sinImprimir.zoom(), 50);
+    VERIFICAR_DIALOGOS(dialogos);
+}
+
+// The print dialog's "print to file" names a pipe: refused like "Save", the pipe stays a pipe; a
+// regular file gets the PDF.
+void TestReporteUi::imprimirAArchivoEspecial()
+{
+    DialogosReporte dialogos;
+    TablaPrueba lista({{QStringLiteral("RegistroAlumno")},
+                       {QStringLiteral("Nombres")},
+                       {QStringLiteral("Apellidos")},
+                       {QStringLiteral("Autorizacion")},
+                       {QStringLiteral("FInicio")},
+                       {QStringLiteral("FFin")},
+                       {QStringLiteral("Curso")},
+                       {QStringLiteral("Director")}},
+                      {{QStringLiteral("R1"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("AU"),
+                        QDate(2024, 1, 1), QDate(2024, 2, 1), QStringLiteral("C"), QStringLiteral("D")}});
+    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
+    DocumentoReporte doc = DocumentoReporte::componer(plantillaCredencial(), {}, {&conexion});
+    VistaPreviaReporte v(doc);
+
+    QTemporaryDir dir;
+    const QString tuberia = dir.filePath(QStringLiteral("tuberia.pdf"));
+    QCOMPARE(::mkfifo(QFile::encodeName(tuberia).constData(), 0666), 0);
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(tuberia);
+    dialogos.esperarError(QStringLiteral("es una tubería"));
+    v.imprimirEn(impresora);
+    QVERIFY(QFileInfo(tuberia).exists() && !QFileInfo(tuberia).isFile());
+
+    const QString pdf = dir.filePath(QStringLiteral("impreso.pdf"));
+    impresora.setOutputFileName(pdf);
+    v.imprimirEn(impresora);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(5), QByteArray("%PDF-"));
     VERIFICAR_DIALOGOS(dialogos);
 }
 
