@@ -2,6 +2,7 @@
 
 #include "DialogoFiltro.h"
 #include "Dialogos.h"
+#include "MemTable.h"
 #include "ModeloRejilla.h"
 #include "NuvaError.h"
 #include "Portapapeles.h"
@@ -148,6 +149,8 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     };
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, termina);
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, termina);
+    // A change of a value can take the current row out of the filter, with no move of the dataset.
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, [this] { seguirDataSet(); });
     connect(modelo_, &QAbstractItemModel::rowsMoved, this, termina);
     connect(modelo_, &QAbstractItemModel::layoutChanged, this, [this] {
         cambiando_ = false;
@@ -208,6 +211,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
                     break;
                 case Boton::Refrescar:
                     modelo_->refrescar();
+                    sincronizar();
                     break;
                 case Boton::Filtro:
                     mostrarDialogoFiltro();
@@ -464,15 +468,43 @@ void Rejilla::seguirDataSet()
         Qt::QueuedConnection);
 }
 
+bool Rejilla::dataSetEditando() const
+{
+    const auto* tabla = qobject_cast<const MemTable*>(ds_.data());
+    return tabla && tabla->State() != MemTable::Estado::Browse;
+}
+
+void Rejilla::moverDataSet(int filaFuente)
+{
+    sincronizando_ = true;
+    protegido([&] {
+        if (filaFuente >= 0)
+            ds_->setRecNo(filaFuente);
+        else
+            ds_->dejarSinFilaActual();
+    });
+    sincronizando_ = false;
+}
+
 void Rejilla::sincronizar() const
 {
     modelo_->ordenarPendientes();
     if (!seguimientoPendiente_ || cambiando_)
         return;
-    seguimientoPendiente_ = false;
     auto* yo = const_cast<Rejilla*>(this);
     const int fuente = ds_ ? ds_->RecNo() : -1;
-    const int fila = fuente >= 0 ? modelo_->filaVista(fuente) : -1;
+    int fila = fuente >= 0 ? modelo_->filaVista(fuente) : -1;
+    if (fila < 0 && ds_ && ds_->RecordCount() > 0) {
+        // Commands act on the dataset's current row, so it must be one the operator sees: the
+        // view's current row, else the first one shown, else none. A row being edited is not left
+        // (the check stays pending until it is stored).
+        if (dataSetEditando())
+            return;
+        const QModelIndex enVista = tabla_->currentIndex();
+        fila = enVista.isValid() ? enVista.row() : modelo_->rowCount() > 0 ? 0 : -1;
+        yo->moverDataSet(fila >= 0 ? modelo_->filaFuente(fila) : -1);
+    }
+    seguimientoPendiente_ = false;
     if (fila < 0) {
         yo->actualizarPanel();
         return;
@@ -507,11 +539,19 @@ int Rejilla::columnaOrden() const { return modelo_->columnaOrden(); }
 
 Qt::SortOrder Rejilla::sentidoOrden() const { return modelo_->sentidoOrden(); }
 
-void Rejilla::setFiltro(int columna, const QString& texto) { modelo_->setFiltro(columna, texto); }
+void Rejilla::setFiltro(int columna, const QString& texto)
+{
+    modelo_->setFiltro(columna, texto);
+    sincronizar(); // the current row may be hidden now
+}
 
 void Rejilla::setFiltro(const QString& campo, const QString& texto) { setFiltro(columnaPorNombre(campo), texto); }
 
-void Rejilla::quitarFiltro() { modelo_->quitarFiltro(); }
+void Rejilla::quitarFiltro()
+{
+    modelo_->quitarFiltro();
+    sincronizar();
+}
 
 bool Rejilla::hayFiltro() const { return modelo_->hayFiltro(); }
 

@@ -27,7 +27,10 @@ class ModeloRejilla;
 //
 // The grid's current row and the dataset's RecNo follow each other (the grid catches up with the
 // dataset when control returns to the event loop, or when asked anything about its rows, so that
-// a burst of appends costs no scrolling). "View" rows and columns are
+// a burst of appends costs no scrolling). The dataset's current row is always one the grid shows:
+// when a filter, a removal or a change of value hides it, the grid's current row (or the first
+// row shown) takes its place, and with no row shown the dataset has none (RecNo -1), so commands
+// that act on the current row never reach a hidden one. "View" rows and columns are
 // positions as shown (after the sort and the filter; columns in the order they were defined,
 // hidden ones included); "source" rows are the dataset's row numbers.
 class Rejilla : public QWidget {
@@ -111,6 +114,8 @@ private:
     void aplicarColumnas();
     void seguirDataSet();
     void sincronizar() const;
+    bool dataSetEditando() const;
+    void moverDataSet(int filaFuente); // -1: no current row
     int filaActualVista() const;
     void alCambiarFilaVista(const QModelIndex& actual);
     void irAFila(int filaVista);

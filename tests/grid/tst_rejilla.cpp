@@ -217,6 +217,60 @@ private slots:
         QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
     }
 
+    // Commands act on the dataset's current row: it is always a row the operator sees, or none.
+    void filaActualSiempreVisible_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("actual"); // name of the current row; empty: none
+        QTest::addColumn<QString>("panel");
+        // Rows: Núñez, Nuño, Ñandú, Oscar, Ávila, Zapata; Oscar current unless the action says otherwise.
+        QTest::newRow("el filtro la oculta") << "filtro nu" << "Núñez" << "1 de 2";
+        QTest::newRow("el filtro oculta todas") << "filtro xyz" << "" << "0 de 0";
+        QTest::newRow("sin filtro tras ocultar todas") << "filtro xyz, quitar" << "Núñez" << "1 de 6";
+        QTest::newRow("ordenada y filtrada") << "ordenar, filtro ñ" << "Ñandú" << "1 de 3";
+        QTest::newRow("refrescar sin filas visibles") << "filtro xyz, refrescar" << "" << "0 de 0";
+        QTest::newRow("borrada, la siguiente oculta") << "filtro o, Nuño, borrar" << "Oscar" << "1 de 1";
+        QTest::newRow("su valor sale del filtro") << "filtro o, Nuño, editar" << "Oscar" << "1 de 1";
+        QTest::newRow("el programa va a una oculta") << "filtro o, Zapata" << "Oscar" << "2 de 2";
+    }
+    void filaActualSiempreVisible()
+    {
+        QFETCH(QString, accion);
+        QFETCH(QString, actual);
+        QFETCH(QString, panel);
+        Fixture fx;
+        fx.t.Locate("Nombre", "Oscar");
+        QCOMPARE(fx.rejilla.filaActual(), 3);
+        for (const QString& paso : accion.split(QStringLiteral(", "))) {
+            if (paso.startsWith(QStringLiteral("filtro ")))
+                fx.rejilla.setFiltro("Nombre", paso.mid(7));
+            else if (paso == QStringLiteral("quitar"))
+                fx.rejilla.quitarFiltro();
+            else if (paso == QStringLiteral("ordenar"))
+                fx.rejilla.ordenar(1, Qt::DescendingOrder);
+            else if (paso == QStringLiteral("refrescar"))
+                fx.boton("botonRefrescar")->click();
+            else if (paso == QStringLiteral("borrar"))
+                fx.t.Delete();
+            else if (paso == QStringLiteral("editar")) {
+                fx.t.Edit();
+                fx.t.FieldByName("Nombre").setAsString(QStringLiteral("Nuñez"));
+                fx.t.Post();
+            } else
+                QVERIFY(fx.t.Locate("Nombre", paso));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fx.rejilla.textoPanelInfo(), panel);
+        QCOMPARE(fx.t.FieldByName("Nombre").AsString(), actual);
+        if (actual.isEmpty()) {
+            QCOMPARE(fx.t.RecNo(), -1);
+            QCOMPARE(fx.rejilla.filaActual(), -1);
+        } else {
+            QCOMPARE(fx.rejilla.filaFuente(fx.rejilla.filaActual()), fx.t.RecNo());
+            QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({fx.t.RecNo()}));
+        }
+    }
+
     void vistaParaExportar()
     {
         Fixture fx;

@@ -345,6 +345,42 @@ private slots:
         QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_Costo"), QStringLiteral("$ 9999"));
     }
 
+    // The order is for the prospect on screen: a filter that hides the current row makes the first
+    // row shown current, and with none shown there is nothing to print.
+    void ordenDelProspectoVisible()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FCobros->show();
+        QVERIFY(FCobros->QProspectosOrden->Locate("RegistroProspecto", "4711"));
+        const QDateTime vigencia(QDate(2027, 3, 20), QTime(9, 30));
+        FCobros->DTPVigencia->setDateTime(vigencia);
+        const QString pdf = tmp.filePath("visible.pdf");
+        FImpresionOXXO->RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+        FImpresionOXXO->RvSystemOXXO->OutputFileName = pdf;
+
+        FCobros->cxGrid1->setFiltro(QStringLiteral("Nombre"), QStringLiteral("ana"));
+        QCOMPARE(FCobros->cxGrid1->textoPanelInfo(), QStringLiteral("1 de 1"));
+        FCobros->ToolButton4->trigger();
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_RegistroProspecto"), QStringLiteral("4712"));
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_Nombre"), QStringLiteral("Ana López "));
+
+        // Nothing shown: no current row, nothing printed, the edits empty.
+        QFile::remove(pdf);
+        FCobros->cxGrid1->setFiltro(QStringLiteral("Nombre"), QStringLiteral("zz"));
+        QCOMPARE(FCobros->cxGrid1->textoPanelInfo(), QStringLiteral("0 de 0"));
+        QCOMPARE(FCobros->DBEdit1->text(), QString());
+        d.esperarMensaje(QStringLiteral("No hay un prospecto seleccionado para imprimir su orden de pago."));
+        FCobros->GenerarOrdendepago1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!QFile::exists(pdf));
+
+        // The operator's due date outlives a filter that showed nothing.
+        FCobros->cxGrid1->quitarFiltro();
+        QCOMPARE(FCobros->DBEdit1->text(), QStringLiteral("Computación básica"));
+        QCOMPARE(FCobros->DTPVigencia->dateTime(), vigencia);
+    }
+
     void plantillaFaltante()
     {
         DialogosGuion d;
