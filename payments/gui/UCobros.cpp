@@ -264,7 +264,8 @@ bool TFCobros::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusIn && objeto == Edit_Grupo)
         Edit_GrupoEnter();
-    if (evento->type() == QEvent::FocusOut) {
+    // Only going to another control of this window is leaving an edit (see nuva::dejaElControl).
+    if (evento->type() == QEvent::FocusOut && nuva::dejaElControl(static_cast<QWidget*>(objeto), evento)) {
         if (objeto == Edit_Grupo)
             Edit_GrupoExit();
         else if (objeto == Edit_NumeroPlantel)

@@ -1,5 +1,6 @@
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
+#include "DialogosQt.h"
 #include "Formato.h"
 #include "Programa.h"
 #include "Rejilla.h"
@@ -17,6 +18,8 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -178,6 +181,66 @@ private slots:
         FCobros->Edit_NombrePlantel->setText(QStringLiteral("Plantel Centro Histórico"));
         FCobros->Edit_Grupo->setFocus();
         QCOMPARE(FDM->G_NombrePlantel, QStringLiteral("Plantel Centro Histórico"));
+    }
+
+    // "On leaving" means going to another control of the window. A question that opens while the
+    // campus edit has the focus is not leaving it: the order keeps the campus it had.
+    void edicionSinSalirNoCuenta()
+    {
+        // Real message boxes; the engine's own windows stay out of the way.
+        struct PreguntasQt : nuva::DialogosQt {
+            std::optional<nuva::OpcionesSalida> opcionesSalida(const nuva::OpcionesSalida& p) override { return p; }
+            void estadoReporte(const QString&, const QString&) override {}
+            void cerrarEstadoReporte() override {}
+        } qt;
+        nuva::Dialogos* anterior = nuva::Dialogos::instalar(&qt);
+        buscar(QStringLiteral("2"));
+        FCobros->show();
+        FCobros->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FCobros));
+        FImpresionOXXO->RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+        FImpresionOXXO->RvSystemOXXO->OutputFileName = tmp.filePath("sin-salir.pdf");
+        FCobros->DTPVigencia->setDateTime(ahora); // due today: the confirmation opens
+
+        FCobros->Edit_NumeroPlantel->setFocus();
+        FCobros->Edit_NumeroPlantel->setText(QStringLiteral("7"));
+        QString numeroEnLaPregunta;
+        bool buscarPorDefecto = false;
+        auto responder = [&](QMessageBox* caja) {
+            numeroEnLaPregunta = FDM->G_NumeroPlantel;
+            buscarPorDefecto = FCobros->BitBtn_BuscarGrupo->isDefault();
+            caja->button(QMessageBox::Yes) ? caja->button(QMessageBox::Yes)->click() : caja->accept();
+        };
+        std::function<void()> esperar = [&] {
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                responder(caja);
+            else
+                QTimer::singleShot(10, this, esperar);
+        };
+        QTimer::singleShot(0, this, esperar);
+        FCobros->ToolButton4->trigger();
+        QCOMPARE(numeroEnLaPregunta, QStringLiteral("012"));
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012"));
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_CodigoBarras").mid(2, 3), QStringLiteral("012"));
+
+        // Another window taking the focus is not leaving either; going to another control is.
+        QWidget otra;
+        otra.show();
+        otra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otra));
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012"));
+        FCobros->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FCobros));
+        FCobros->Edit_NumeroPlantel->setFocus();
+        FCobros->Edit_Grupo->setFocus();
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("7"));
+
+        // The group edit stays the one Enter searches from while a message is up.
+        FCobros->Edit_Grupo->clear();
+        QTimer::singleShot(0, this, esperar);
+        FCobros->BitBtn_BuscarGrupo->click();
+        QVERIFY(buscarPorDefecto);
+        nuva::Dialogos::instalar(anterior);
     }
 
     void cierre()
