@@ -45,7 +45,7 @@ QToolButton* botonGuardar(QToolBar* barra, const char* nombre, QMenu* menu)
 
 } // namespace
 
-TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
 {
     setObjectName(QStringLiteral("FCredencial"));
     setWindowTitle(QStringLiteral("Credencial"));

@@ -25,7 +25,7 @@
 
 TFCobros* FCobros = nullptr;
 
-TFCobros::TFCobros(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
 {
     setObjectName(QStringLiteral("FCobros"));
     setWindowTitle(QStringLiteral("FCobros"));

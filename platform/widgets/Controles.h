@@ -7,6 +7,14 @@
 
 namespace nuva {
 
+// A work window of fixed size whose title bar offers only the close box (with the system menu):
+// no minimise, no maximise.
+inline Qt::WindowFlags banderasVentanaFija()
+{
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+           | Qt::WindowCloseButtonHint;
+}
+
 // A read-only silver edit that shows a field of the current row.
 QLineEdit* crearEditSoloLectura(QWidget* padre, const char* nombre);
 

@@ -75,7 +75,10 @@ private slots:
         QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Plantel Centro"));
         QCOMPARE(FCobros->QProspectosOrden->DatabaseName, carpeta.servidor + "centro");
         QCOMPARE(FCobros->QRevisar->DatabaseName, carpeta.servidor + "centro");
-        QCOMPARE(FCobros->pos(), FNUVARIX->lugarVentanaTrabajo());
+        // Beside the launcher: its left edge plus its outer width plus 10, its top.
+        const QRect lanzador = FNUVARIX->frameGeometry();
+        QCOMPARE(lanzador.topLeft(), QPoint(30, 50));
+        QCOMPARE(FCobros->pos(), QPoint(30 + lanzador.width() + 10, 50));
 
         // While showing, a click only brings it forward: typed edits and place stay.
         FCobros->Edit_NombrePlantel->setText(QStringLiteral("Corregido"));
@@ -91,7 +94,25 @@ private slots:
         FNUVARIX->move(FNUVARIX->pos() + QPoint(15, 25));
         QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
         QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Corregido"));
-        QCOMPARE(FCobros->pos(), FNUVARIX->lugarVentanaTrabajo());
+        QCOMPARE(FCobros->pos(), QPoint(30 + 15 + lanzador.width() + 10, 50 + 25));
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // The work windows are fixed in size, and their title bar offers only the close box.
+    void barrasDeTitulo()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        for (QWidget* w : std::initializer_list<QWidget*>{FCobros, FCredencial}) {
+            const Qt::WindowFlags f = w->windowFlags();
+            QVERIFY2(f.testFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                 | Qt::WindowCloseButtonHint),
+                     qPrintable(w->objectName()));
+            QVERIFY2(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(w->objectName()));
+            QCOMPARE(w->minimumSize(), w->maximumSize());
+        }
+        QCOMPARE(FCobros->size(), QSize(793, 407));
+        QCOMPARE(FCredencial->size(), QSize(742, 418));
         VERIFICAR_DIALOGOS(d);
     }
 
