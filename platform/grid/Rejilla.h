@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -124,6 +125,10 @@ private:
     void actualizarPanel();
     void actualizarBotonFiltro();
     void protegido(const std::function<void()>& accion) const;
+    int anchoPara(int columna) const;
+    void calcularAnchos();
+    void medirAnchos();
+    void programarAnchos();
 
     QPointer<DataSet> ds_;
     QMetaObject::Connection conexionDataSet_;
@@ -141,6 +146,16 @@ private:
     bool seguimientoProgramado_ = false;
     bool cambiando_ = false; // the model is in the middle of a change
     bool definiendo_ = false; // setColumnas is replacing the columns
+
+    // Columns without a width of their own fit their caption and a sample of their rows, measured
+    // when the dataset opens (and again while it has fewer rows than a sample).
+    static constexpr int kFilasMuestra = 400;
+    QMetaObject::Connection conexionEstado_;
+    QHash<int, int> anchosOperador_; // view column -> width the operator dragged
+    std::vector<int> anchosAuto_;
+    int filasMedidas_ = -1; // rows there were when anchosAuto_ was measured; -1: not measured
+    bool anchosProgramado_ = false;
+    bool ajustandoAnchos_ = false;
 };
 
 } // namespace nuva

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -269,6 +270,58 @@ private slots:
             QCOMPARE(fx.rejilla.filaFuente(fx.rejilla.filaActual()), fx.t.RecNo());
             QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({fx.t.RecNo()}));
         }
+    }
+
+    // A column without a width of its own fits its caption and its texts, not much more: measured
+    // when the dataset opens and while rows arrive in a small table. Widths the window gives or
+    // the operator drags stay.
+    void anchosQueAjustan()
+    {
+        MemTable t({{"Clave", TipoCampo::Texto, 0}, {"Descripcion", TipoCampo::Texto, 0}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        t.AppendRecord({"A1", "corto", 7});
+        t.AppendRecord({"B22", "Computación básica para adultos", 12});
+        Rejilla r;
+        r.setColumnas({{"Clave", "Clave del curso"}, {"Descripcion"}, {"N", "", 50}});
+        r.setDataSet(&t);
+        r.resize(900, 300);
+        r.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&r));
+        QAbstractItemView* vista = r.tabla();
+        const QHeaderView* h = r.tabla()->horizontalHeader();
+        auto ajusta = [&](int c) {
+            // What the view needs to draw every text whole, and the caption with its margins and sort arrow.
+            const int contenido = vista->sizeHintForColumn(c);
+            const int titulo = h->fontMetrics().horizontalAdvance(r.tituloColumna(c))
+                               + h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h)
+                               + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            const int ancho = r.anchoColumna(c);
+            const QString cuenta = QStringLiteral("columna %1: %2 para %3 y %4").arg(c).arg(ancho).arg(contenido).arg(titulo);
+            QVERIFY2(ancho >= contenido && ancho >= titulo, qPrintable(cuenta));
+            QVERIFY2(ancho <= std::max(contenido, titulo) + 30, qPrintable(cuenta));
+        };
+        ajusta(0); // the caption decides
+        ajusta(1); // the text decides
+        QCOMPARE(r.anchoColumna(2), 50);
+
+        // Opened again with other rows: measured again.
+        t.Close();
+        t.CreateDataSet();
+        t.AppendRecord({"C333", "Inglés I", 1});
+        QCoreApplication::processEvents();
+        ajusta(1);
+        // Rows arriving in a small table widen what they need.
+        t.AppendRecord({"D", "Administración de pequeñas y medianas empresas", 2});
+        QCoreApplication::processEvents();
+        ajusta(1);
+
+        // The operator's width outlives a reopening.
+        r.tabla()->horizontalHeader()->resizeSection(1, 77);
+        t.Close();
+        t.CreateDataSet();
+        t.AppendRecord({"E", "Una descripción larguísima que no cabría en setenta y siete", 3});
+        QCoreApplication::processEvents();
+        QCOMPARE(r.anchoColumna(1), 77);
     }
 
     void vistaParaExportar()

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -140,6 +141,25 @@ private slots:
         QCOMPARE(FCobros->QProspectosOrden->RecordCount(), 0);
         // An empty list keeps the previous due date.
         QCOMPARE(FCobros->DTPVigencia->dateTime(), QDateTime(QDate(2027, 3, 9), QTime(8, 0)));
+    }
+
+    // The fixed window shows the seven columns of the list without scrolling sideways.
+    void rejillaCabeEnLaVentana()
+    {
+        DialogosGuion d;
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        buscar(QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        QTableView* t = FCobros->cxGrid1->tabla();
+        int ancho = 0;
+        for (int c = 0; c < FCobros->cxGrid1->columnasVista(); ++c) {
+            QVERIFY(FCobros->cxGrid1->columnaVisible(c));
+            ancho += FCobros->cxGrid1->anchoColumna(c);
+        }
+        QVERIFY2(ancho <= t->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(ancho).arg(t->viewport()->width())));
+        QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+        VERIFICAR_DIALOGOS(d);
     }
 
     void cursoFaltante()
