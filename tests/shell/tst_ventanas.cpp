@@ -15,6 +15,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -175,6 +178,32 @@ private slots:
         }
         QCOMPARE(vistos.size(), 2);
         VERIFICAR_DIALOGOS(d);
+    }
+
+    // Nothing in the About box covers anything else, and every credit line shows whole.
+    void acercaDeSinEncimarse()
+    {
+        TFAcercaDe acerca;
+        acerca.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&acerca));
+        const QList<QWidget*> partes{acerca.Image1, acerca.Label5, acerca.Label1, acerca.Label2,
+                                     acerca.Label3, acerca.Label4, acerca.Label6, acerca.Memo1};
+        for (int i = 0; i < partes.size(); ++i) {
+            QVERIFY2(acerca.Panel1->rect().contains(partes[i]->geometry()), qPrintable(partes[i]->objectName()));
+            for (int j = i + 1; j < partes.size(); ++j)
+                QVERIFY2(!partes[i]->geometry().intersects(partes[j]->geometry()),
+                         qPrintable(partes[i]->objectName() + " y " + partes[j]->objectName()));
+        }
+        QPlainTextEdit* memo = acerca.Memo1;
+        QCOMPARE(memo->blockCount(), 6);
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text())); // no line broken in two
+        QTextCursor fin(memo->document());
+        fin.movePosition(QTextCursor::End);
+        QVERIFY(memo->cursorRect(fin).bottom() < memo->viewport()->height());
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(memo->font().pointSize() >= 6);
     }
 
     void ejecutarElevadoSinPrograma()
