@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -96,6 +97,8 @@ private slots:
         for (const char* ingles : {"Save", "Cancel", "File name:", "Files of type:", "Look in:"})
             QVERIFY2(!textos.contains(QLatin1String(ingles)), ingles);
         QVERIFY(textos.contains(QStringLiteral("Cancelar")));
+        // The type column of the file list.
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Carpeta"));
     }
 
     void preguntaEscEsNo()
