@@ -290,9 +290,7 @@ void Rejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
     columnas_ = columnas;
     anchosOperador_.clear();
     filasMedidas_ = -1;
-    definiendo_ = true;
     modelo_->setColumnas(columnas);
-    definiendo_ = false;
 }
 
 void Rejilla::aplicarColumnas()
@@ -419,7 +417,6 @@ void Rejilla::calcularAnchos()
 
 void Rejilla::medirAnchos()
 {
-    anchosProgramado_ = false;
     calcularAnchos();
     ajustandoAnchos_ = true;
     for (int c = 0; c < modelo_->columnCount(); ++c)
@@ -433,10 +430,14 @@ void Rejilla::programarAnchos()
     if (anchosProgramado_)
         return;
     anchosProgramado_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (anchosProgramado_ && !cambiando_)
-            medirAnchos();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            anchosProgramado_ = false;
+            if (!cambiando_) // otherwise the next rows to arrive ask again
+                medirAnchos();
+        },
+        Qt::QueuedConnection);
 }
 
 QString Rejilla::tituloColumna(int columna) const { return modelo_->headerData(columna, Qt::Horizontal).toString(); }

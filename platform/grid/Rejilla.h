@@ -145,7 +145,6 @@ private:
     mutable bool seguimientoPendiente_ = false;
     bool seguimientoProgramado_ = false;
     bool cambiando_ = false; // the model is in the middle of a change
-    bool definiendo_ = false; // setColumnas is replacing the columns
 
     // Columns without a width of their own fit their caption and a sample of their rows, measured
     // when the dataset opens (and again while it has fewer rows than a sample).
