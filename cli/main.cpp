@@ -17,10 +17,10 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
-#include <functional>
-#include <map>
 
 namespace {
 
@@ -33,6 +33,7 @@ struct Argumentos {
 
     QString valor(const QString& nombre) const { return valores.value(nombre); }
     bool tiene(const QString& nombre) const { return valores.contains(nombre); }
+    bool bandera(const QString& nombre) const { return banderas.contains(nombre); }
     QString requerido(const QString& nombre) const
     {
         if (!valores.contains(nombre) || valores.value(nombre).isEmpty())
@@ -41,25 +42,47 @@ struct Argumentos {
     }
 };
 
-Argumentos leerArgumentos(const QStringList& args, const QSet<QString>& banderas)
+// One row per command: what it accepts. Anything else on its command line is refused with the usage.
+struct Comando {
+    const char* nombre;
+    QStringList valores;      // options followed by a value: "--name value"
+    QStringList banderas;     // options alone: "--name"
+    bool pathNuva;            // accepts -PATHNUVA FOLDER/
+    bool posicionales;        // accepts arguments that are not options
+    int (*ejecutar)(const Argumentos&, DialogosConsola&);
+    const char* uso;          // its line of the usage text
+};
+
+// An argument the command does not accept: the usage text says what it does.
+struct ErrorDeUso {
+    QString mensaje;
+};
+
+Argumentos leerArgumentos(const QStringList& args, const Comando& comando)
 {
     Argumentos a;
     for (int i = 0; i < args.size(); ++i) {
         const QString& x = args[i];
-        if (x.compare(QLatin1String("-PATHNUVA"), Qt::CaseInsensitive) == 0) {
+        if (comando.pathNuva && x.compare(QLatin1String("-PATHNUVA"), Qt::CaseInsensitive) == 0) {
             if (i + 1 >= args.size())
-                throw nuva::NuvaError(QStringLiteral("Falta la carpeta después de -PATHNUVA"));
+                throw ErrorDeUso{QStringLiteral("Falta la carpeta después de -PATHNUVA")};
             a.pathNuva = args[++i];
         } else if (x.startsWith(QLatin1String("--"))) {
             const QString nombre = x.mid(2);
-            if (banderas.contains(nombre))
+            if (comando.banderas.contains(nombre))
                 a.banderas.insert(nombre);
+            else if (!comando.valores.contains(nombre))
+                throw ErrorDeUso{QStringLiteral("Opción desconocida: %1").arg(x)};
             else if (i + 1 < args.size())
                 a.valores.insert(nombre, args[++i]);
             else
-                throw nuva::NuvaError(QStringLiteral("Falta el valor de %1").arg(x));
-        } else {
+                throw ErrorDeUso{QStringLiteral("Falta el valor de %1").arg(x)};
+        } else if (x.startsWith(QLatin1Char('-')) && x.size() > 1) {
+            throw ErrorDeUso{QStringLiteral("Opción desconocida: %1").arg(x)};
+        } else if (comando.posicionales) {
             a.posicionales << x;
+        } else {
+            throw ErrorDeUso{QStringLiteral("Argumento de más: %1").arg(x)};
         }
     }
     return a;
@@ -82,7 +105,37 @@ double leerNumero(const QString& texto)
     return v;
 }
 
-void imprimir(const QString& texto) { escribirConsola(stdout, texto); }
+// A failed write to standard output (a full disk, a closed pipe) is a failed command, not a success
+// with its output lost.
+bool g_salidaFallida = false;
+
+void verificarSalida()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        g_salidaFallida = true;
+        throw nuva::NuvaError(QStringLiteral("No se pudo escribir la salida estándar: %1")
+                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
+void imprimir(const QString& texto)
+{
+    escribirConsola(stdout, texto);
+    verificarSalida();
+}
+
+// At the end: what is still buffered, and the closing, can fail too.
+bool cerrarSalida()
+{
+    const bool bien = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int error = errno;
+    if (std::fclose(stdout) != 0 || !bien) {
+        if (!g_salidaFallida) // already told
+            std::fprintf(stderr, "No se pudo escribir la salida estándar: %s\n", std::strerror(bien ? errno : error));
+        return false;
+    }
+    return true;
+}
 
 // The payments window's preparation, as "Cobros" does it, for a campus folder.
 struct Campus {
@@ -196,16 +249,23 @@ int cmdCredenciales(const Argumentos& a, DialogosConsola& d)
                                a.valor(QStringLiteral("director")), a.requerido(QStringLiteral("pdf")), d);
 }
 
+const Comando kComandos[] = {
+    {"demo", {}, {}, false, true, cmdDemo, "nuvarix-cli demo CARPETA"},
+    {"referencia", {"plantel", "registro", "vigencia", "costo"}, {}, false, false, cmdReferencia,
+     "nuvarix-cli referencia --plantel P --registro R --vigencia AAAA-MM-DD --costo C"},
+    {"grupo", {"grupo", "exportar"}, {}, true, false, cmdGrupo,
+     "nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]"},
+    {"orden-pago", {"grupo", "registro", "vigencia", "pdf"}, {"si"}, true, false, cmdOrdenPago,
+     "nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] --pdf ARCHIVO"},
+    {"credenciales", {"autorizacion", "director", "pdf"}, {"si"}, true, false, cmdCredenciales,
+     "nuvarix-cli credenciales -PATHNUVA CARPETA/ --autorizacion A [--director D] [--si] --pdf ARCHIVO"},
+};
+
 void uso()
 {
-    std::fputs("Uso:\n"
-               "  nuvarix-cli demo CARPETA\n"
-               "  nuvarix-cli referencia --plantel P --registro R --vigencia AAAA-MM-DD --costo C\n"
-               "  nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]\n"
-               "  nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] "
-               "--pdf ARCHIVO\n"
-               "  nuvarix-cli credenciales -PATHNUVA CARPETA/ --autorizacion A [--director D] [--si] --pdf ARCHIVO\n",
-               stderr);
+    std::fputs("Uso:\n", stderr);
+    for (const Comando& c : kComandos)
+        std::fprintf(stderr, "  %s\n", c.uso);
 }
 
 } // namespace
@@ -227,37 +287,40 @@ int main(int argc, char* argv[])
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
 
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) {
+    const QString nombre = args.isEmpty() ? QString() : args.takeFirst();
+    const Comando* comando = nullptr;
+    for (const Comando& c : kComandos)
+        if (nombre == QLatin1String(c.nombre))
+            comando = &c;
+    if (!comando) {
+        if (!nombre.isEmpty())
+            std::fprintf(stderr, "Orden desconocida: %s\n", nombre.toLocal8Bit().constData());
         uso();
         return 1;
     }
-    const QString comando = args.takeFirst();
-    const std::map<QString, std::function<int(const Argumentos&, DialogosConsola&)>> comandos = {
-        {QStringLiteral("demo"), cmdDemo},
-        {QStringLiteral("referencia"), cmdReferencia},
-        {QStringLiteral("grupo"), cmdGrupo},
-        {QStringLiteral("orden-pago"), cmdOrdenPago},
-        {QStringLiteral("credenciales"), cmdCredenciales},
-    };
-    const auto it = comandos.find(comando);
-    if (it == comandos.end()) {
-        uso();
-        return 1;
-    }
+    int resultado = 1;
     try {
-        const Argumentos a = leerArgumentos(args, {QStringLiteral("si")});
-        DialogosConsola dialogos(a.banderas.contains(QStringLiteral("si")));
+        const Argumentos a = leerArgumentos(args, *comando);
+        DialogosConsola dialogos(a.bandera(QStringLiteral("si")));
         nuva::Dialogos::instalar(&dialogos);
         try {
-            return it->second(a, dialogos);
+            resultado = comando->ejecutar(a, dialogos);
         } catch (...) {
             dialogos.volcar(true);
+            nuva::Dialogos::instalar(nullptr);
             throw;
         }
+        nuva::Dialogos::instalar(nullptr);
+    } catch (const ErrorDeUso& e) {
+        std::fprintf(stderr, "%s\n", e.mensaje.toUtf8().constData());
+        uso();
     } catch (const nuva::NuvaError& e) {
         escribirConsola(stderr, textoConsola(e.mensaje()) + QLatin1Char('\n'));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }
-    return 1;
+    if (!cerrarSalida())
+        return 1;
+    return resultado;
 }
+

@@ -49,6 +49,10 @@ void NucleoCobros::setVigencia(const QDateTime& v)
 
 void NucleoCobros::seguirInicioDeGrupo()
 {
+    // A list with rows but no current one (the grid's filter shows none) is still the same group:
+    // the due date the operator set stays for when a row shows again.
+    if (QProspectosOrden->Active() && QProspectosOrden->RecordCount() > 0 && QProspectosOrden->RecNo() < 0)
+        return;
     QString texto;
     if (QProspectosOrden->Active() && QProspectosOrden->RecNo() >= 0)
         texto = QProspectosOrden->FieldByName(QStringLiteral("Finicio")).AsString();

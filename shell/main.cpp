@@ -1,6 +1,7 @@
 #include "Aplicacion.h"
 #include "DialogosQt.h"
 #include "NuvaError.h"
+#include "TraduccionQt.h"
 
 #include <QApplication>
 
@@ -29,6 +30,8 @@ int main(int argc, char* argv[])
 {
     AplicacionNuva app(argc, argv);
     nuva::elegirIdioma();
+    if (!nuva::instalarTraduccionQt())
+        qWarning("Falta la traducción de Qt al español (paquete qt6-translations-l10n)");
     nuva::DialogosQt dialogos;
     nuva::Dialogos::instalar(&dialogos);
     nuva::crearVentanas(app.arguments());

@@ -80,7 +80,7 @@ void conectarBoton(QAbstractButton* boton, QObject* contexto, const std::functio
 
 } // namespace
 
-TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
 {
     setObjectName(QStringLiteral("FCredencial"));
     setWindowTitle(QStringLiteral("Credencial"));

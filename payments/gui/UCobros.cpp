@@ -25,7 +25,7 @@
 
 TFCobros* FCobros = nullptr;
 
-TFCobros::TFCobros(QWidget* parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
 {
     setObjectName(QStringLiteral("FCobros"));
     setWindowTitle(QStringLiteral("FCobros"));
@@ -264,7 +264,8 @@ bool TFCobros::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() == QEvent::FocusIn && objeto == Edit_Grupo)
         Edit_GrupoEnter();
-    if (evento->type() == QEvent::FocusOut) {
+    // Only going to another control of this window is leaving an edit (see nuva::dejaElControl).
+    if (evento->type() == QEvent::FocusOut && nuva::dejaElControl(static_cast<QWidget*>(objeto), evento)) {
         if (objeto == Edit_Grupo)
             Edit_GrupoExit();
         else if (objeto == Edit_NumeroPlantel)

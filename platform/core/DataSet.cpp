@@ -151,6 +151,12 @@ void DataSet::setRecNo(int fila)
     moverA(fila);
 }
 
+void DataSet::dejarSinFilaActual()
+{
+    eof_ = bof_ = true;
+    moverA(-1);
+}
+
 void DataSet::First()
 {
     setRecNo(0);

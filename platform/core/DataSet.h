@@ -83,6 +83,9 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     bool IsEmpty() const { return RecordCount() == 0; }
+    // No current row although there are rows: a grid's filter hides them all. RecNo() is -1, Eof()
+    // and Bof() are true and fields read empty; First() or Next() go to the first row.
+    void dejarSinFilaActual();
     // First row whose field equals the value (compared as text, exactly); becomes current.
     virtual bool Locate(const QString& nombreCampo, const QVariant& valor);
 

@@ -2,6 +2,7 @@
 
 #include "DialogoFiltro.h"
 #include "Dialogos.h"
+#include "MemTable.h"
 #include "ModeloRejilla.h"
 #include "NuvaError.h"
 #include "Portapapeles.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -100,15 +102,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     connect(modelo_, &QAbstractItemModel::rowsAboutToBeRemoved, this, empieza);
     connect(modelo_, &QAbstractItemModel::rowsAboutToBeMoved, this, empieza);
     connect(modelo_, &QAbstractItemModel::layoutAboutToBeChanged, this, empieza);
-    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        cambiando_ = true;
-        if (definiendo_)
-            return;
-        // Widths the operator set survive the dataset being opened again.
-        for (int c = 0; c < columnas_.size() && c < modelo_->columnCount(); ++c)
-            if (!tabla_->isColumnHidden(c))
-                columnas_[c].ancho = tabla_->columnWidth(c);
-    });
+    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { cambiando_ = true; });
     tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setModel(modelo_);
@@ -140,6 +134,11 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_->setSortingEnabled(true);
     tabla_->viewport()->installEventFilter(this);
     tabla_->installEventFilter(this);
+    // Widths the operator drags survive the dataset being opened again.
+    connect(horizontal, &QHeaderView::sectionResized, this, [this](int columna, int, int ancho) {
+        if (!ajustandoAnchos_ && !cambiando_ && ancho > 0 && !tabla_->isColumnHidden(columna))
+            anchosOperador_.insert(columna, ancho);
+    });
 
     // Connected after them: the view has taken the change in by then.
     auto termina = [this] {
@@ -147,7 +146,14 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
         actualizarPanel();
     };
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, termina);
+    connect(modelo_, &QAbstractItemModel::rowsInserted, this, [this] {
+        // Widths measured on fewer rows than a sample grow with the rows that arrive.
+        if (filasMedidas_ >= 0 && filasMedidas_ < kFilasMuestra)
+            programarAnchos();
+    });
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, termina);
+    // A change of a value can take the current row out of the filter, with no move of the dataset.
+    connect(modelo_, &QAbstractItemModel::rowsRemoved, this, [this] { seguirDataSet(); });
     connect(modelo_, &QAbstractItemModel::rowsMoved, this, termina);
     connect(modelo_, &QAbstractItemModel::layoutChanged, this, [this] {
         cambiando_ = false;
@@ -208,6 +214,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
                     break;
                 case Boton::Refrescar:
                     modelo_->refrescar();
+                    sincronizar();
                     break;
                 case Boton::Filtro:
                     mostrarDialogoFiltro();
@@ -266,35 +273,39 @@ void Rejilla::setDataSet(DataSet* ds)
     if (conexionDataSet_)
         disconnect(conexionDataSet_);
     ds_ = ds;
+    filasMedidas_ = -1;
     modelo_->setSourceModel(ds ? ds->modelo() : nullptr);
-    if (ds)
+    if (conexionEstado_)
+        disconnect(conexionEstado_);
+    if (ds) {
         conexionDataSet_ = connect(ds, &DataSet::filaActualCambiada, this, [this] { seguirDataSet(); });
+        // Opened, closed or refilled: the columns fit the new rows.
+        conexionEstado_ = connect(ds, &DataSet::estadoCambiado, this, [this] { medirAnchos(); });
+    }
     seguirDataSet();
 }
 
 void Rejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
 {
     columnas_ = columnas;
-    definiendo_ = true;
+    anchosOperador_.clear();
+    filasMedidas_ = -1;
     modelo_->setColumnas(columnas);
-    definiendo_ = false;
 }
 
 void Rejilla::aplicarColumnas()
 {
     QHeaderView* h = tabla_->horizontalHeader();
     const int n = modelo_->columnCount();
+    if (filasMedidas_ < 0)
+        calcularAnchos();
+    ajustandoAnchos_ = true;
     for (int c = 0; c < n; ++c) {
-        if (c < columnas_.size()) {
-            tabla_->setColumnHidden(c, !columnas_[c].visible);
-            // A column without a width of its own is wide enough for its caption.
-            const int porTitulo = h->fontMetrics().horizontalAdvance(tituloColumna(c)) + 16;
-            tabla_->setColumnWidth(c, columnas_[c].ancho > 0 ? columnas_[c].ancho
-                                                             : std::max(h->defaultSectionSize(), porTitulo));
-        } else {
-            tabla_->setColumnHidden(c, false);
-        }
+        tabla_->setColumnHidden(c, c < columnas_.size() && !columnas_[c].visible);
+        if (!tabla_->isColumnHidden(c))
+            tabla_->setColumnWidth(c, anchoPara(c));
     }
+    ajustandoAnchos_ = false;
     if (modelo_->columnaOrden() != h->sortIndicatorSection() || modelo_->sentidoOrden() != h->sortIndicatorOrder()) {
         const QSignalBlocker bloqueo(h);
         h->setSortIndicator(modelo_->columnaOrden(), modelo_->sentidoOrden());
@@ -319,15 +330,14 @@ void Rejilla::setColumnaVisible(int columna, bool visible)
 {
     if (columna < 0)
         return;
-    if (columna < columnas_.size()) {
-        if (!visible && !tabla_->isColumnHidden(columna))
-            columnas_[columna].ancho = tabla_->columnWidth(columna);
+    if (columna < columnas_.size())
         columnas_[columna].visible = visible;
-    }
     if (columna < modelo_->columnCount()) {
+        ajustandoAnchos_ = true;
         tabla_->setColumnHidden(columna, !visible);
-        if (visible && columna < columnas_.size() && columnas_[columna].ancho > 0)
-            tabla_->setColumnWidth(columna, columnas_[columna].ancho);
+        if (visible)
+            tabla_->setColumnWidth(columna, anchoPara(columna));
+        ajustandoAnchos_ = false;
     }
 }
 
@@ -346,9 +356,88 @@ int Rejilla::anchoColumna(int columna) const
 {
     if (columna >= 0 && columna < modelo_->columnCount() && !tabla_->isColumnHidden(columna))
         return tabla_->columnWidth(columna);
+    return anchoPara(columna); // what it will have when shown
+}
+
+// ---- Widths ----
+
+// A column's width: the one the operator dragged, else the one its window gives it, else one that
+// fits its caption and the texts of a sample of its rows.
+int Rejilla::anchoPara(int columna) const
+{
+    if (const auto it = anchosOperador_.constFind(columna); it != anchosOperador_.cend())
+        return it.value();
     if (columna >= 0 && columna < columnas_.size() && columnas_[columna].ancho > 0)
         return columnas_[columna].ancho;
+    if (columna >= 0 && columna < int(anchosAuto_.size()))
+        return anchosAuto_[columna];
     return tabla_->horizontalHeader()->defaultSectionSize();
+}
+
+void Rejilla::calcularAnchos()
+{
+    const int columnas = modelo_->columnCount();
+    const int filas = modelo_->rowCount();
+    // The first rows and others spread evenly over the rest: a million rows cost as much as a few hundred.
+    std::vector<int> muestra;
+    const int primeras = std::min(filas, kFilasMuestra / 2);
+    for (int f = 0; f < primeras; ++f)
+        muestra.push_back(f);
+    const int resto = filas - primeras;
+    const int repartidas = std::min(resto, kFilasMuestra - primeras);
+    for (int i = 0; i < repartidas; ++i)
+        muestra.push_back(primeras + int(qint64(i) * resto / repartidas));
+
+    const QHeaderView* h = tabla_->horizontalHeader();
+    const QFontMetrics letra = tabla_->fontMetrics();
+    // The item's own margins, as the style draws them, and the grid line.
+    const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 3;
+    // One very long text does not make a column wider than this.
+    const int maximo = std::max(h->defaultSectionSize(), 60 * letra.averageCharWidth());
+    // Captions are never drawn bold (sections are not highlighted), whatever the header's own
+    // size hint reserves for that.
+    const QFontMetrics letraTitulo = h->fontMetrics();
+    anchosAuto_.assign(columnas, 0);
+    for (int c = 0; c < columnas; ++c) {
+        QStyleOptionHeader titulo;
+        titulo.initFrom(h);
+        titulo.fontMetrics = letraTitulo;
+        titulo.orientation = Qt::Horizontal;
+        titulo.section = c;
+        titulo.text = tituloColumna(c);
+        titulo.sortIndicator = QStyleOptionHeader::SortDown; // room for the sort arrow
+        const int porTitulo = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &titulo, QSize(), h).width();
+        int porTexto = 0;
+        for (const int f : muestra)
+            porTexto = std::max(porTexto, letra.horizontalAdvance(modelo_->index(f, c).data().toString()));
+        anchosAuto_[c] = std::max({porTitulo, std::min(porTexto + margen, maximo), 24});
+    }
+    filasMedidas_ = filas;
+}
+
+void Rejilla::medirAnchos()
+{
+    calcularAnchos();
+    ajustandoAnchos_ = true;
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        if (!tabla_->isColumnHidden(c))
+            tabla_->setColumnWidth(c, anchoPara(c));
+    ajustandoAnchos_ = false;
+}
+
+void Rejilla::programarAnchos()
+{
+    if (anchosProgramado_)
+        return;
+    anchosProgramado_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            anchosProgramado_ = false;
+            if (!cambiando_) // otherwise the next rows to arrive ask again
+                medirAnchos();
+        },
+        Qt::QueuedConnection);
 }
 
 QString Rejilla::tituloColumna(int columna) const { return modelo_->headerData(columna, Qt::Horizontal).toString(); }
@@ -464,15 +553,43 @@ void Rejilla::seguirDataSet()
         Qt::QueuedConnection);
 }
 
+bool Rejilla::dataSetEditando() const
+{
+    const auto* tabla = qobject_cast<const MemTable*>(ds_.data());
+    return tabla && tabla->State() != MemTable::Estado::Browse;
+}
+
+void Rejilla::moverDataSet(int filaFuente)
+{
+    sincronizando_ = true;
+    protegido([&] {
+        if (filaFuente >= 0)
+            ds_->setRecNo(filaFuente);
+        else
+            ds_->dejarSinFilaActual();
+    });
+    sincronizando_ = false;
+}
+
 void Rejilla::sincronizar() const
 {
     modelo_->ordenarPendientes();
     if (!seguimientoPendiente_ || cambiando_)
         return;
-    seguimientoPendiente_ = false;
     auto* yo = const_cast<Rejilla*>(this);
     const int fuente = ds_ ? ds_->RecNo() : -1;
-    const int fila = fuente >= 0 ? modelo_->filaVista(fuente) : -1;
+    int fila = fuente >= 0 ? modelo_->filaVista(fuente) : -1;
+    if (fila < 0 && ds_ && ds_->RecordCount() > 0) {
+        // Commands act on the dataset's current row, so it must be one the operator sees: the
+        // view's current row, else the first one shown, else none. A row being edited is not left
+        // (the check stays pending until it is stored).
+        if (dataSetEditando())
+            return;
+        const QModelIndex enVista = tabla_->currentIndex();
+        fila = enVista.isValid() ? enVista.row() : modelo_->rowCount() > 0 ? 0 : -1;
+        yo->moverDataSet(fila >= 0 ? modelo_->filaFuente(fila) : -1);
+    }
+    seguimientoPendiente_ = false;
     if (fila < 0) {
         yo->actualizarPanel();
         return;
@@ -507,11 +624,19 @@ int Rejilla::columnaOrden() const { return modelo_->columnaOrden(); }
 
 Qt::SortOrder Rejilla::sentidoOrden() const { return modelo_->sentidoOrden(); }
 
-void Rejilla::setFiltro(int columna, const QString& texto) { modelo_->setFiltro(columna, texto); }
+void Rejilla::setFiltro(int columna, const QString& texto)
+{
+    modelo_->setFiltro(columna, texto);
+    sincronizar(); // the current row may be hidden now
+}
 
 void Rejilla::setFiltro(const QString& campo, const QString& texto) { setFiltro(columnaPorNombre(campo), texto); }
 
-void Rejilla::quitarFiltro() { modelo_->quitarFiltro(); }
+void Rejilla::quitarFiltro()
+{
+    modelo_->quitarFiltro();
+    sincronizar();
+}
 
 bool Rejilla::hayFiltro() const { return modelo_->hayFiltro(); }
 

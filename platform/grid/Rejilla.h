@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -27,7 +28,10 @@ class ModeloRejilla;
 //
 // The grid's current row and the dataset's RecNo follow each other (the grid catches up with the
 // dataset when control returns to the event loop, or when asked anything about its rows, so that
-// a burst of appends costs no scrolling). "View" rows and columns are
+// a burst of appends costs no scrolling). The dataset's current row is always one the grid shows:
+// when a filter, a removal or a change of value hides it, the grid's current row (or the first
+// row shown) takes its place, and with no row shown the dataset has none (RecNo -1), so commands
+// that act on the current row never reach a hidden one. "View" rows and columns are
 // positions as shown (after the sort and the filter; columns in the order they were defined,
 // hidden ones included); "source" rows are the dataset's row numbers.
 class Rejilla : public QWidget {
@@ -111,6 +115,8 @@ private:
     void aplicarColumnas();
     void seguirDataSet();
     void sincronizar() const;
+    bool dataSetEditando() const;
+    void moverDataSet(int filaFuente); // -1: no current row
     int filaActualVista() const;
     void alCambiarFilaVista(const QModelIndex& actual);
     void irAFila(int filaVista);
@@ -119,6 +125,10 @@ private:
     void actualizarPanel();
     void actualizarBotonFiltro();
     void protegido(const std::function<void()>& accion) const;
+    int anchoPara(int columna) const;
+    void calcularAnchos();
+    void medirAnchos();
+    void programarAnchos();
 
     QPointer<DataSet> ds_;
     QMetaObject::Connection conexionDataSet_;
@@ -135,7 +145,16 @@ private:
     mutable bool seguimientoPendiente_ = false;
     bool seguimientoProgramado_ = false;
     bool cambiando_ = false; // the model is in the middle of a change
-    bool definiendo_ = false; // setColumnas is replacing the columns
+
+    // Columns without a width of their own fit their caption and a sample of their rows, measured
+    // when the dataset opens (and again while it has fewer rows than a sample).
+    static constexpr int kFilasMuestra = 400;
+    QMetaObject::Connection conexionEstado_;
+    QHash<int, int> anchosOperador_; // view column -> width the operator dragged
+    std::vector<int> anchosAuto_;
+    int filasMedidas_ = -1; // rows there were when anchosAuto_ was measured; -1: not measured
+    bool anchosProgramado_ = false;
+    bool ajustandoAnchos_ = false;
 };
 
 } // namespace nuva

@@ -17,7 +17,7 @@ BarrasCode128 codificarCode128(const QString& texto)
 
     std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> s(ZBarcode_Create(), &ZBarcode_Delete);
     if (!s)
-        throw NuvaError(QStringLiteral("Cannot create a barcode symbol"));
+        throw NuvaError(QStringLiteral("No se pudo crear el símbolo del código de barras"));
     s->symbology = BARCODE_CODE128;
     s->input_mode = UNICODE_MODE;
     s->show_hrt = 0; // the report draws the text itself, in the item's font
@@ -29,7 +29,7 @@ BarrasCode128 codificarCode128(const QString& texto)
     if (rc < ZINT_ERROR)
         rc = ZBarcode_Buffer_Vector(s.get(), 0);
     if (rc >= ZINT_ERROR || !s->vector || s->width <= 0)
-        throw NuvaError(QStringLiteral("Cannot encode \"%1\" as a Code 128 barcode: %2")
+        throw NuvaError(QStringLiteral("No se puede codificar \"%1\" como código de barras Code 128: %2")
                             .arg(texto, QString::fromLatin1(s->errtxt)));
 
     // The vector output is in its own units (two per module in libzint 2.11): scale back to modules.

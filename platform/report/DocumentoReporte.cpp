@@ -79,7 +79,7 @@ public:
     {
         ds_ = conexion->DataSet();
         if (!ds_)
-            throw NuvaError(QStringLiteral("The data connection \"%1\" has no dataset").arg(nombre_));
+            throw NuvaError(QStringLiteral("La conexión de datos \"%1\" no tiene datos").arg(nombre_));
     }
 
     // Checks up front that every field the items read is there, so nothing prints when one is missing.
@@ -93,7 +93,7 @@ public:
                 continue;
             const int col = ds_->indiceCampo(e.valor);
             if (col < 0)
-                throw NuvaError(QStringLiteral("Field '%1' not found in the data connection \"%2\"")
+                throw NuvaError(QStringLiteral("No existe el campo '%1' en la conexión de datos \"%2\"")
                                     .arg(e.valor, nombre_));
             columnas_.insert(e.valor.toLower(), col);
         }
@@ -179,12 +179,12 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                 if (!e.imagenIncrustada.isEmpty()) {
                     if (!img.loadFromData(e.imagenIncrustada) && !muestra)
                         throw NuvaError(
-                            QStringLiteral("The report template holds an image that cannot be read"));
+                            QStringLiteral("La plantilla del reporte tiene una imagen que no se puede leer"));
                 } else {
                     const QString ruta =
                         QFileInfo(QDir(plantilla.carpeta), e.archivoImagen).absoluteFilePath();
                     if ((e.archivoImagen.isEmpty() || !img.load(ruta)) && !muestra)
-                        throw NuvaError(QStringLiteral("Cannot read the image \"%1\" of the report template")
+                        throw NuvaError(QStringLiteral("No se puede leer la imagen \"%1\" de la plantilla del reporte")
                                             .arg(QDir::toNativeSeparators(ruta)));
                 }
                 imagenes.insert(clave, img);
@@ -207,7 +207,7 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
             if (!conexion)
                 throw NuvaError(
                     QStringLiteral(
-                        "The report template reads the data connection \"%1\", which is not published")
+                        "La plantilla del reporte lee la conexión de datos \"%1\", que no está publicada")
                         .arg(nombre));
             f = std::make_unique<Filas>(conexion);
         }
@@ -225,7 +225,7 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                 e.conexion.isEmpty() && plantilla.banda.activa ? plantilla.banda.conexion : e.conexion;
             if (nombre.isEmpty())
                 throw NuvaError(
-                    QStringLiteral("The report template prints the field '%1' without a data connection")
+                    QStringLiteral("La plantilla del reporte imprime el campo '%1' sin conexión de datos")
                         .arg(e.valor));
             Filas& f = filasDe(nombre);
             f.exigir({e});
@@ -415,7 +415,7 @@ void DocumentoReporte::pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, con
             avisarEstado(ajustes.tituloEstado, texto.replace(QStringLiteral("%p"), QString::number(i + 1)));
         }
         if (i > 0 && !dispositivo.newPage())
-            throw NuvaError(QStringLiteral("Cannot start page %1 of the report").arg(i + 1));
+            throw NuvaError(QStringLiteral("No se puede empezar la página %1 del reporte").arg(i + 1));
         p.save();
         if (impresora && (ajustes.escalaX != 100 || ajustes.escalaY != 100))
             p.scale(ajustes.escalaX / 100.0, ajustes.escalaY / 100.0);
@@ -440,14 +440,14 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
         pdf.setPageLayout(distribucion());
         QPainter p;
         if (!p.begin(&pdf))
-            throw NuvaError(QStringLiteral("Cannot write the file \"%1\"").arg(nombre));
+            throw NuvaError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(nombre));
         pintarEn(pdf, p, ajustes.estadoArchivo, false);
         p.end();
     }
     QSaveFile archivo(destino);
     if (!archivo.open(QIODevice::WriteOnly))
         throw NuvaError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, archivo.errorString()));
+            QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, archivo.errorString()));
     QString motivo;
     if (!escribirTodo(archivo, pdfEnMemoria.data())) {
         motivo = archivo.errorString();
@@ -456,7 +456,7 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
         motivo = confirmarArchivo(archivo);
     }
     if (!motivo.isEmpty())
-        throw NuvaError(QStringLiteral("Cannot write the file \"%1\": %2").arg(nombre, motivo));
+        throw NuvaError(QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, motivo));
 }
 
 void DocumentoReporte::imprimir(QPrinter& impresora) const
@@ -469,7 +469,7 @@ void DocumentoReporte::imprimir(QPrinter& impresora) const
         impresora.setPageLayout(distribucion());
     QPainter p;
     if (!p.begin(&impresora))
-        throw NuvaError(QStringLiteral("Cannot print on \"%1\"").arg(impresora.printerName()));
+        throw NuvaError(QStringLiteral("No se puede imprimir en \"%1\"").arg(impresora.printerName()));
     pintarEn(impresora, p, ajustes.estadoImpresora, true);
     p.end();
 }

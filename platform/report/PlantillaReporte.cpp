@@ -25,7 +25,7 @@ public:
 
     [[noreturn]] void fallar(const QString& donde, const QString& que) const
     {
-        throw NuvaError(QStringLiteral("Invalid report template \"%1\": %2%3")
+        throw NuvaError(QStringLiteral("Plantilla de reporte no válida \"%1\": %2%3")
                             .arg(origen_, donde.isEmpty() ? QString() : donde + QStringLiteral(": "), que));
     }
 
@@ -35,7 +35,7 @@ public:
         if (v.isUndefined() || v.isNull())
             return porDefecto;
         if (!v.isDouble() || !std::isfinite(v.toDouble()))
-            fallar(donde, QStringLiteral("\"%1\" must be a number").arg(clave));
+            fallar(donde, QStringLiteral("\"%1\" debe ser un número").arg(clave));
         return v.toDouble();
     }
 
@@ -43,7 +43,7 @@ public:
     {
         const double n = numero(o, clave, porDefecto, donde);
         if (n <= 0)
-            fallar(donde, QStringLiteral("\"%1\" must be greater than zero").arg(clave));
+            fallar(donde, QStringLiteral("\"%1\" debe ser mayor que cero").arg(clave));
         return n;
     }
 
@@ -52,7 +52,7 @@ public:
     {
         const double n = numero(o, clave, porDefecto, donde);
         if (n < 0)
-            fallar(donde, QStringLiteral("\"%1\" must not be negative").arg(clave));
+            fallar(donde, QStringLiteral("\"%1\" no debe ser negativo").arg(clave));
         return n;
     }
 
@@ -62,7 +62,7 @@ public:
         const double n = numero(o, clave, porDefecto, donde);
         if (n != std::floor(n) || n < minimo || n > 1000)
             fallar(donde,
-                   QStringLiteral("\"%1\" must be a whole number from %2 to 1000").arg(clave).arg(minimo));
+                   QStringLiteral("\"%1\" debe ser un número entero de %2 a 1000").arg(clave).arg(minimo));
         return int(n);
     }
 
@@ -72,7 +72,7 @@ public:
         if (v.isUndefined() || v.isNull())
             return porDefecto;
         if (!v.isBool())
-            fallar(donde, QStringLiteral("\"%1\" must be true or false").arg(clave));
+            fallar(donde, QStringLiteral("\"%1\" debe ser true o false").arg(clave));
         return v.toBool();
     }
 
@@ -82,7 +82,7 @@ public:
         if (v.isUndefined() || v.isNull())
             return {};
         if (!v.isString())
-            fallar(donde, QStringLiteral("\"%1\" must be a text").arg(clave));
+            fallar(donde, QStringLiteral("\"%1\" debe ser un texto").arg(clave));
         return v.toString();
     }
 
@@ -92,7 +92,7 @@ public:
         if (v.isUndefined() || v.isNull())
             return {};
         if (!v.isObject())
-            fallar(donde, QStringLiteral("\"%1\" must be an object").arg(clave));
+            fallar(donde, QStringLiteral("\"%1\" debe ser un objeto").arg(clave));
         return v.toObject();
     }
 
@@ -104,7 +104,7 @@ public:
             return porDefecto;
         const QColor c = QColor::fromString(t);
         if (!c.isValid())
-            fallar(donde, QStringLiteral("\"%1\" is not a colour: %2").arg(clave, t));
+            fallar(donde, QStringLiteral("\"%1\" no es un color: %2").arg(clave, t));
         return c;
     }
 
@@ -121,7 +121,7 @@ public:
                 return valor;
             nombres << nombre;
         }
-        fallar(donde, QStringLiteral("\"%1\" must be one of %2, not \"%3\"")
+        fallar(donde, QStringLiteral("\"%1\" debe ser uno de %2, no \"%3\"")
                           .arg(clave, nombres.join(QStringLiteral(", ")), t));
     }
 
@@ -163,10 +163,10 @@ template <typename E> QString nombreDe(const QList<std::pair<QString, E>>& opcio
 ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QString& donde)
 {
     if (!valor.isObject())
-        l.fallar(donde, QStringLiteral("an item must be an object"));
+        l.fallar(donde, QStringLiteral("un elemento debe ser un objeto"));
     const QJsonObject o = valor.toObject();
     if (!o.contains(QStringLiteral("tipo")))
-        l.fallar(donde, QStringLiteral("\"tipo\" is missing"));
+        l.fallar(donde, QStringLiteral("falta \"tipo\""));
 
     ElementoReporte e;
     e.tipo = l.opcion(o, QStringLiteral("tipo"), kTipos, TipoElemento::Texto, donde);
@@ -192,9 +192,9 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
             e.valor = l.texto(o, clave, donde);
         }
         if (fuentes > 1)
-            l.fallar(donde, QStringLiteral("give only one of \"texto\", \"parametro\" and \"campo\""));
+            l.fallar(donde, QStringLiteral("indique solo uno de \"texto\", \"parametro\" y \"campo\""));
         if (e.origen != OrigenTexto::Literal && e.valor.trimmed().isEmpty())
-            l.fallar(donde, QStringLiteral("the parameter or field name is empty"));
+            l.fallar(donde, QStringLiteral("el nombre del parámetro o del campo está vacío"));
         e.formato = l.texto(o, QStringLiteral("formato"), donde);
         e.conexion = l.texto(o, QStringLiteral("conexion"), donde).trimmed();
         const QJsonObject f = l.objeto(o, QStringLiteral("fuente"), donde);
@@ -215,7 +215,7 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         if (e.tipo == TipoElemento::CodigoBarras) {
             e.modulo = l.positivo(o, QStringLiteral("modulo"), e.modulo, donde);
             if (e.modulo > 5)
-                l.fallar(donde, QStringLiteral("\"modulo\" must not exceed 5 mm"));
+                l.fallar(donde, QStringLiteral("\"modulo\" no debe pasar de 5 mm"));
             e.mostrarTexto = l.logico(o, QStringLiteral("mostrarTexto"), true, donde);
         }
     } else if (esLinea || e.tipo == TipoElemento::Rectangulo) {
@@ -227,11 +227,11 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         e.archivoImagen = l.texto(o, QStringLiteral("archivo"), donde);
         const QString b64 = l.texto(o, QStringLiteral("base64"), donde);
         if (!e.archivoImagen.isEmpty() && !b64.isEmpty())
-            l.fallar(donde, QStringLiteral("give only one of \"archivo\" and \"base64\""));
+            l.fallar(donde, QStringLiteral("indique solo uno de \"archivo\" y \"base64\""));
         if (!b64.isEmpty()) {
             auto r = QByteArray::fromBase64Encoding(b64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
             if (!r)
-                l.fallar(donde, QStringLiteral("\"base64\" is not valid base64 data"));
+                l.fallar(donde, QStringLiteral("\"base64\" no tiene datos base64 válidos"));
             e.imagenIncrustada = *r;
         }
         e.mantenerProporcion = l.logico(o, QStringLiteral("mantenerProporcion"), true, donde);
@@ -246,12 +246,12 @@ QList<ElementoReporte> leerElementos(const Lector& l, const QJsonObject& o, cons
     if (v.isUndefined() || v.isNull())
         return {};
     if (!v.isArray())
-        l.fallar(donde, QStringLiteral("\"%1\" must be a list of items").arg(clave));
+        l.fallar(donde, QStringLiteral("\"%1\" debe ser una lista de elementos").arg(clave));
     QList<ElementoReporte> r;
     const QJsonArray a = v.toArray();
     for (qsizetype i = 0; i < a.size(); ++i)
         r << leerElemento(l, a.at(i),
-                          QStringLiteral("%1 item %2").arg(donde.isEmpty() ? clave : donde).arg(i + 1));
+                          QStringLiteral("%1 elemento %2").arg(donde.isEmpty() ? clave : donde).arg(i + 1));
     return r;
 }
 
@@ -272,7 +272,7 @@ QPageSize leerTamano(const Lector& l, const QJsonObject& p)
             return QPageSize(ps);
     }
     l.fallar(donde,
-             QStringLiteral("unknown page size \"%1\" (use Letter, A4, Legal, ... or Personalizado)").arg(t));
+             QStringLiteral("tamaño de página desconocido \"%1\" (use Letter, A4, Legal, ... o Personalizado)").arg(t));
 }
 
 QJsonObject escribirElemento(const ElementoReporte& e)
@@ -421,15 +421,15 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        l.fallar({}, QStringLiteral("%1 at character %2").arg(error.errorString()).arg(error.offset));
+        l.fallar({}, QStringLiteral("%1 en el carácter %2").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
-        l.fallar({}, QStringLiteral("the document must be a JSON object"));
+        l.fallar({}, QStringLiteral("el documento debe ser un objeto JSON"));
     const QJsonObject raiz = doc.object();
     if (raiz.value(QStringLiteral("formato")).toString() != kFormato)
-        l.fallar({}, QStringLiteral("\"formato\" must be \"%1\"").arg(kFormato));
+        l.fallar({}, QStringLiteral("\"formato\" debe ser \"%1\"").arg(kFormato));
     const int version = l.entero(raiz, QStringLiteral("version"), 1, 1, {});
     if (version > 1)
-        l.fallar({}, QStringLiteral("version %1 is newer than this program reads").arg(version));
+        l.fallar({}, QStringLiteral("la versión %1 es más nueva de lo que este programa lee").arg(version));
 
     PlantillaReporte p;
     p.carpeta = carpeta;
@@ -454,7 +454,7 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
         banda.activa = true;
         banda.conexion = l.texto(b, QStringLiteral("conexion"), db).trimmed();
         if (banda.conexion.isEmpty())
-            l.fallar(db, QStringLiteral("\"conexion\" names no data connection"));
+            l.fallar(db, QStringLiteral("\"conexion\" no nombra ninguna conexión de datos"));
         banda.celda = QRectF(
             l.noNegativo(b, QStringLiteral("x"), 0, db), l.noNegativo(b, QStringLiteral("y"), 0, db),
             l.positivo(b, QStringLiteral("ancho"), 0, db), l.positivo(b, QStringLiteral("alto"), 0, db));
@@ -478,7 +478,7 @@ PlantillaReporte leerPlantilla(const QString& ruta)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        throw NuvaError(QStringLiteral("Cannot read the report template \"%1\": %2")
+        throw NuvaError(QStringLiteral("No se puede leer la plantilla del reporte \"%1\": %2")
                             .arg(QDir::toNativeSeparators(ruta), f.errorString()));
     const QFileInfo info(ruta);
     return plantillaDesdeJson(f.readAll(), QDir::toNativeSeparators(info.absoluteFilePath()),
@@ -541,7 +541,7 @@ void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta)
 {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(plantillaAJson(plantilla)) < 0 || !f.commit())
-        throw NuvaError(QStringLiteral("Cannot write the report template \"%1\": %2")
+        throw NuvaError(QStringLiteral("No se puede escribir la plantilla del reporte \"%1\": %2")
                             .arg(QDir::toNativeSeparators(ruta), f.errorString()));
 }
 

@@ -40,14 +40,14 @@ void ProyectoReporte::Close()
 const PlantillaReporte& ProyectoReporte::plantilla() const
 {
     if (!plantilla_)
-        throw NuvaError(QStringLiteral("The reporting project is not open"));
+        throw NuvaError(QStringLiteral("El proyecto del reporte no está abierto"));
     return *plantilla_;
 }
 
 void ProyectoReporte::reemplazarPlantilla(const PlantillaReporte& plantilla)
 {
     if (!plantilla_)
-        throw NuvaError(QStringLiteral("The reporting project is not open"));
+        throw NuvaError(QStringLiteral("El proyecto del reporte no está abierto"));
     const QString carpeta = plantilla_->carpeta;
     plantilla_ = plantilla;
     if (plantilla_->carpeta.isEmpty())
@@ -105,7 +105,7 @@ DocumentoReporte ProyectoReporte::componerPlantilla(const PlantillaReporte& plan
 bool ProyectoReporte::Execute()
 {
     if (!engine_)
-        throw NuvaError(QStringLiteral("The reporting project has no engine"));
+        throw NuvaError(QStringLiteral("El proyecto del reporte no tiene motor"));
     DocumentoReporte documento = componer();
     return engine_->ejecutar(documento);
 }
@@ -114,8 +114,8 @@ bool ProyectoReporte::Design()
 {
     if (!dialogos().disenadorDisponible())
         throw NuvaError(DLLFile.isEmpty()
-                            ? QStringLiteral("Cannot load the report designer")
-                            : QStringLiteral("Cannot load the report designer library \"%1\"").arg(DLLFile));
+                            ? QStringLiteral("No se puede cargar el diseñador de reportes")
+                            : QStringLiteral("No se puede cargar la biblioteca del diseñador de reportes \"%1\"").arg(DLLFile));
     Open();
     PlantillaReporte copia = *plantilla_;
     if (!dialogos().disenarReporte(copia, archivoLeido_, this))

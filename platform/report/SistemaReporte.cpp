@@ -101,12 +101,12 @@ void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida&
     const QString nombre =
         opciones.impresora.isEmpty() ? dispositivo_->impresoraActual() : opciones.impresora;
     if (nombre.isEmpty())
-        throw NuvaError(QStringLiteral("There is no default printer currently selected"));
+        throw NuvaError(QStringLiteral("No hay una impresora predeterminada seleccionada"));
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setPrinterName(nombre);
     // Qt quietly turns an unknown printer into PDF output without a file: refuse instead.
     if (!impresora.isValid() || impresora.outputFormat() != QPrinter::NativeFormat)
-        throw NuvaError(QStringLiteral("The printer \"%1\" is not available").arg(nombre));
+        throw NuvaError(QStringLiteral("La impresora \"%1\" no está disponible").arg(nombre));
     // The printer chosen in the options stays the device's current printer for later prints.
     dispositivo_->elegirImpresora(nombre);
     impresora.setCopyCount(SystemSetups & ssAllowCopies ? std::max(1, opciones.copias) : 1);

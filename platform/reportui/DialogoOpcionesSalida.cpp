@@ -27,10 +27,10 @@ DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, Q
     setWindowTitle(propuestas.titulo.isEmpty() ? QStringLiteral("Output Options") : propuestas.titulo);
     setModal(true);
 
-    auto* destino = new QGroupBox(QStringLiteral("Report Destination"), this);
-    impresora_ = new QRadioButton(QStringLiteral("&Printer"), destino);
-    vistaPrevia_ = new QRadioButton(QStringLiteral("Pre&view"), destino);
-    archivo_ = new QRadioButton(QStringLiteral("&File (PDF)"), destino);
+    auto* destino = new QGroupBox(QStringLiteral("Destino del reporte"), this);
+    impresora_ = new QRadioButton(QStringLiteral("&Impresora"), destino);
+    vistaPrevia_ = new QRadioButton(QStringLiteral("&Vista previa"), destino);
+    archivo_ = new QRadioButton(QStringLiteral("&Archivo (PDF)"), destino);
     impresora_->setObjectName(QStringLiteral("impresora"));
     vistaPrevia_->setObjectName(QStringLiteral("vistaPrevia"));
     archivo_->setObjectName(QStringLiteral("archivo"));
@@ -42,13 +42,13 @@ DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, Q
     impresoras_->setObjectName(QStringLiteral("impresoras"));
     impresoras_->addItems(propuestas.impresoras);
     impresoras_->setCurrentIndex(int(propuestas.impresoras.indexOf(propuestas.impresora)));
-    configurar_ = new QPushButton(QStringLiteral("&Setup..."), destino);
+    configurar_ = new QPushButton(QStringLiteral("&Configurar..."), destino);
     configurar_->setObjectName(QStringLiteral("configurar"));
     nombreArchivo_ = new QLineEdit(propuestas.archivo, destino);
     nombreArchivo_->setObjectName(QStringLiteral("nombreArchivo"));
     examinar_ = new QToolButton(destino);
     examinar_->setText(QStringLiteral("..."));
-    examinar_->setToolTip(QStringLiteral("Browse"));
+    examinar_->setToolTip(QStringLiteral("Examinar"));
 
     auto* filaImpresora = new QHBoxLayout;
     filaImpresora->addWidget(impresora_);
@@ -63,19 +63,19 @@ DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, Q
     capaDestino->addWidget(vistaPrevia_);
     capaDestino->addLayout(filaArchivo);
 
-    auto* pagina = new QGroupBox(QStringLiteral("Printer Options"), this);
+    auto* pagina = new QGroupBox(QStringLiteral("Opciones de impresión"), this);
     copias_ = new QSpinBox(pagina);
     copias_->setObjectName(QStringLiteral("copias"));
     copias_->setRange(1, 999);
     copias_->setValue(std::max(1, propuestas.copias));
-    intercalar_ = new QCheckBox(QStringLiteral("C&ollate"), pagina);
+    intercalar_ = new QCheckBox(QStringLiteral("I&ntercalar"), pagina);
     intercalar_->setObjectName(QStringLiteral("intercalar"));
     intercalar_->setChecked(propuestas.intercalar);
-    duplex_ = new QCheckBox(QStringLiteral("&Duplex"), pagina);
+    duplex_ = new QCheckBox(QStringLiteral("&Doble cara"), pagina);
     duplex_->setObjectName(QStringLiteral("duplex"));
     duplex_->setChecked(propuestas.duplex);
     auto* capaPagina = new QFormLayout(pagina);
-    capaPagina->addRow(QStringLiteral("&Copies:"), copias_);
+    capaPagina->addRow(QStringLiteral("C&opias:"), copias_);
     capaPagina->addRow(intercalar_);
     capaPagina->addRow(duplex_);
 
@@ -148,7 +148,7 @@ void DialogoOpcionesSalida::accept()
 void DialogoOpcionesSalida::examinar()
 {
     QString nombre = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Report As"), nombreArchivo_->text(), QStringLiteral("PDF files (*.pdf)"));
+        this, QStringLiteral("Guardar reporte como"), nombreArchivo_->text(), QStringLiteral("Archivos PDF (*.pdf)"));
     if (nombre.isEmpty())
         return;
     if (QFileInfo(nombre).suffix().isEmpty())

@@ -37,23 +37,23 @@ VistaPreviaReporte::VistaPreviaReporte(DocumentoReporte& documento, QWidget* pad
         b->setAutoRaise(true);
         return b;
     };
-    primera_ = boton(QStringLiteral("|<"), QStringLiteral("primera"), QStringLiteral("First page"));
-    anterior_ = boton(QStringLiteral("<"), QStringLiteral("anterior"), QStringLiteral("Previous page"));
-    siguiente_ = boton(QStringLiteral(">"), QStringLiteral("siguiente"), QStringLiteral("Next page"));
-    ultima_ = boton(QStringLiteral(">|"), QStringLiteral("ultima"), QStringLiteral("Last page"));
+    primera_ = boton(QStringLiteral("|<"), QStringLiteral("primera"), QStringLiteral("Primera página"));
+    anterior_ = boton(QStringLiteral("<"), QStringLiteral("anterior"), QStringLiteral("Página anterior"));
+    siguiente_ = boton(QStringLiteral(">"), QStringLiteral("siguiente"), QStringLiteral("Página siguiente"));
+    ultima_ = boton(QStringLiteral(">|"), QStringLiteral("ultima"), QStringLiteral("Última página"));
     auto* imprimir =
-        boton(QStringLiteral("&Print..."), QStringLiteral("imprimir"), QStringLiteral("Print the report"));
-    auto* guardar = boton(QStringLiteral("&Save..."), QStringLiteral("guardar"),
-                          QStringLiteral("Save the report as PDF"));
+        boton(QStringLiteral("&Imprimir..."), QStringLiteral("imprimir"), QStringLiteral("Imprimir el reporte"));
+    auto* guardar = boton(QStringLiteral("&Guardar..."), QStringLiteral("guardar"),
+                          QStringLiteral("Guardar el reporte como PDF"));
     auto* cerrar =
-        boton(QStringLiteral("&Close"), QStringLiteral("cerrar"), QStringLiteral("Close the preview"));
+        boton(QStringLiteral("&Cerrar"), QStringLiteral("cerrar"), QStringLiteral("Cerrar la vista previa"));
     imprimir->setEnabled(documento.ajustes.permitirImprimir);
     guardar->setEnabled(documento.ajustes.permitirGuardar);
 
     numero_ = new QSpinBox(this);
     numero_->setObjectName(QStringLiteral("numero"));
     numero_->setRange(1, std::max(1, documento.paginas()));
-    total_ = new QLabel(QStringLiteral("of %1").arg(documento.paginas()), this);
+    total_ = new QLabel(QStringLiteral("de %1").arg(documento.paginas()), this);
     zoomes_ = new QComboBox(this);
     zoomes_->setObjectName(QStringLiteral("zoom"));
     for (int z : kZoomes)
@@ -162,8 +162,8 @@ void VistaPreviaReporte::imprimirEn(QPrinter& impresora)
 
 void VistaPreviaReporte::guardar()
 {
-    QString ruta = QFileDialog::getSaveFileName(this, QStringLiteral("Save Report As"), QString(),
-                                                QStringLiteral("PDF files (*.pdf)"));
+    QString ruta = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar reporte como"), QString(),
+                                                QStringLiteral("Archivos PDF (*.pdf)"));
     if (ruta.isEmpty())
         return;
     if (QFileInfo(ruta).suffix().isEmpty())

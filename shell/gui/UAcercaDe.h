@@ -26,6 +26,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void acomodar();
 };
 
 extern TFAcercaDe* FAcercaDe;

@@ -15,9 +15,11 @@ struct Salida {
     QString err;
 };
 
-Salida cli(const QStringList& args)
+Salida cli(const QStringList& args, const QString& salidaEn = {})
 {
     QProcess p;
+    if (!salidaEn.isEmpty())
+        p.setStandardOutputFile(salidaEn);
     p.start(QStringLiteral(NUVA_BIN_DIR "/nuvarix-cli"), args);
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -88,6 +90,63 @@ private slots:
         QCOMPARE(x.codigo, 0);
         QCOMPARE(x.out.trimmed(), tmp.path() + "/g.xlsx");
         QVERIFY(QFileInfo(tmp.path() + "/g.xlsx").size() > 0);
+    }
+
+    // An unknown group is told on standard output, with the empty listing.
+    void grupoDesconocido()
+    {
+        const Salida s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "999"});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY2(s.out.startsWith(QStringLiteral("No se encontraron alumnos para el grupo 999\n")), qPrintable(s.out));
+        QCOMPARE(s.err, QString());
+    }
+
+    // Each command accepts only its own options: anything else is refused with the usage text and
+    // nothing is done.
+    void opcionesAjenas_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("motivo");
+        const QStringList ref{"referencia", "--plantel", "12", "--vigencia", "2017-04-05", "--costo", "850"};
+        QTest::newRow("mal escrita") << ref + QStringList{"--registr", "4711"} << "Opción desconocida: --registr";
+        QTest::newRow("bandera de otra orden")
+            << ref + QStringList{"--registro", "4711", "--si"} << "Opción desconocida: --si";
+        QTest::newRow("carpeta donde no va")
+            << ref + QStringList{"--registro", "4711", "-PATHNUVA", "x/"} << "Opción desconocida: -PATHNUVA";
+        QTest::newRow("argumento de más")
+            << QStringList{"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "sobra"} << "Argumento de más: sobra";
+        QTest::newRow("sin valor") << QStringList{"grupo", "-PATHNUVA", demo + "/", "--grupo"} << "Falta el valor de --grupo";
+        QTest::newRow("orden desconocida") << QStringList{"grupos", "--grupo", "1201"} << "Orden desconocida: grupos";
+    }
+    void opcionesAjenas()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, motivo);
+        const Salida s = cli(args);
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.out, QString());
+        QVERIFY2(s.err.startsWith(motivo + QStringLiteral("\nUso:\n")), qPrintable(s.err));
+        QVERIFY(s.err.contains(QStringLiteral("nuvarix-cli orden-pago -PATHNUVA CARPETA/")));
+    }
+
+    // Output that cannot be written is a failure, whichever command wrote it.
+    void salidaQueNoSeEscribe_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("referencia") << QStringList{"referencia", "--plantel", "12", "--registro", "4711",
+                                                   "--vigencia", "2017-04-05", "--costo", "850"};
+        QTest::newRow("listado") << QStringList{"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"};
+        QTest::newRow("mensaje") << QStringList{"grupo", "-PATHNUVA", demo + "/", "--grupo", "999"};
+    }
+    void salidaQueNoSeEscribe()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no hay /dev/full");
+        QFETCH(QStringList, args);
+        const Salida s = cli(args, QStringLiteral("/dev/full"));
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.startsWith(QStringLiteral("No se pudo escribir la salida estándar")), qPrintable(s.err));
+        QCOMPARE(s.err.count('\n'), 1);
     }
 
     // The order of a demo prospect, judged by outside programs: the barcode scans back to the exact
@@ -192,6 +251,16 @@ private slots:
         QCOMPARE(s.codigo, 1);
         QVERIFY(s.err.contains(QStringLiteral("ya pasó")));
         QVERIFY(!QFile::exists(tmp.path() + "/x.pdf"));
+
+        // With --si the question is answered Yes: the order is written and the code printed.
+        s = cli(base + QStringList{"--registro", primerProspecto(), "--vigencia", "2020-01-01", "--si"});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY2(s.out.contains(QStringLiteral("ya pasó")) && s.out.contains(QStringLiteral("[Sí]")), qPrintable(s.out));
+        const QStringList lineas = s.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!lineas.isEmpty());
+        QCOMPARE(lineas.last().size(), 28);
+        QVERIFY(lineas.last().contains(QStringLiteral("20200101")));
+        QVERIFY(QFileInfo(tmp.path() + "/x.pdf").size() > 1000);
     }
 };
 

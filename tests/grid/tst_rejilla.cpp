@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -215,6 +216,112 @@ private slots:
 
         fx.t.EmptyDataSet();
         QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
+    }
+
+    // Commands act on the dataset's current row: it is always a row the operator sees, or none.
+    void filaActualSiempreVisible_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("actual"); // name of the current row; empty: none
+        QTest::addColumn<QString>("panel");
+        // Rows: Núñez, Nuño, Ñandú, Oscar, Ávila, Zapata; Oscar current unless the action says otherwise.
+        QTest::newRow("el filtro la oculta") << "filtro nu" << "Núñez" << "1 de 2";
+        QTest::newRow("el filtro oculta todas") << "filtro xyz" << "" << "0 de 0";
+        QTest::newRow("sin filtro tras ocultar todas") << "filtro xyz, quitar" << "Núñez" << "1 de 6";
+        QTest::newRow("ordenada y filtrada") << "ordenar, filtro ñ" << "Ñandú" << "1 de 3";
+        QTest::newRow("refrescar sin filas visibles") << "filtro xyz, refrescar" << "" << "0 de 0";
+        QTest::newRow("borrada, la siguiente oculta") << "filtro o, Nuño, borrar" << "Oscar" << "1 de 1";
+        QTest::newRow("su valor sale del filtro") << "filtro o, Nuño, editar" << "Oscar" << "1 de 1";
+        QTest::newRow("el programa va a una oculta") << "filtro o, Zapata" << "Oscar" << "2 de 2";
+    }
+    void filaActualSiempreVisible()
+    {
+        QFETCH(QString, accion);
+        QFETCH(QString, actual);
+        QFETCH(QString, panel);
+        Fixture fx;
+        fx.t.Locate("Nombre", "Oscar");
+        QCOMPARE(fx.rejilla.filaActual(), 3);
+        for (const QString& paso : accion.split(QStringLiteral(", "))) {
+            if (paso.startsWith(QStringLiteral("filtro ")))
+                fx.rejilla.setFiltro("Nombre", paso.mid(7));
+            else if (paso == QStringLiteral("quitar"))
+                fx.rejilla.quitarFiltro();
+            else if (paso == QStringLiteral("ordenar"))
+                fx.rejilla.ordenar(1, Qt::DescendingOrder);
+            else if (paso == QStringLiteral("refrescar"))
+                fx.boton("botonRefrescar")->click();
+            else if (paso == QStringLiteral("borrar"))
+                fx.t.Delete();
+            else if (paso == QStringLiteral("editar")) {
+                fx.t.Edit();
+                fx.t.FieldByName("Nombre").setAsString(QStringLiteral("Nuñez"));
+                fx.t.Post();
+            } else
+                QVERIFY(fx.t.Locate("Nombre", paso));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fx.rejilla.textoPanelInfo(), panel);
+        QCOMPARE(fx.t.FieldByName("Nombre").AsString(), actual);
+        if (actual.isEmpty()) {
+            QCOMPARE(fx.t.RecNo(), -1);
+            QCOMPARE(fx.rejilla.filaActual(), -1);
+        } else {
+            QCOMPARE(fx.rejilla.filaFuente(fx.rejilla.filaActual()), fx.t.RecNo());
+            QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({fx.t.RecNo()}));
+        }
+    }
+
+    // A column without a width of its own fits its caption and its texts, not much more: measured
+    // when the dataset opens and while rows arrive in a small table. Widths the window gives or
+    // the operator drags stay.
+    void anchosQueAjustan()
+    {
+        MemTable t({{"Clave", TipoCampo::Texto, 0}, {"Descripcion", TipoCampo::Texto, 0}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        t.AppendRecord({"A1", "corto", 7});
+        t.AppendRecord({"B22", "Computación básica para adultos", 12});
+        Rejilla r;
+        r.setColumnas({{"Clave", "Clave del curso"}, {"Descripcion"}, {"N", "", 50}});
+        r.setDataSet(&t);
+        r.resize(900, 300);
+        r.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&r));
+        QAbstractItemView* vista = r.tabla();
+        const QHeaderView* h = r.tabla()->horizontalHeader();
+        auto ajusta = [&](int c) {
+            // What the view needs to draw every text whole, and the caption with its margins and sort arrow.
+            const int contenido = vista->sizeHintForColumn(c);
+            const int titulo = h->fontMetrics().horizontalAdvance(r.tituloColumna(c))
+                               + h->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, h)
+                               + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            const int ancho = r.anchoColumna(c);
+            const QString cuenta = QStringLiteral("columna %1: %2 para %3 y %4").arg(c).arg(ancho).arg(contenido).arg(titulo);
+            QVERIFY2(ancho >= contenido && ancho >= titulo, qPrintable(cuenta));
+            QVERIFY2(ancho <= std::max(contenido, titulo) + 30, qPrintable(cuenta));
+        };
+        ajusta(0); // the caption decides
+        ajusta(1); // the text decides
+        QCOMPARE(r.anchoColumna(2), 50);
+
+        // Opened again with other rows: measured again.
+        t.Close();
+        t.CreateDataSet();
+        t.AppendRecord({"C333", "Inglés I", 1});
+        QCoreApplication::processEvents();
+        ajusta(1);
+        // Rows arriving in a small table widen what they need.
+        t.AppendRecord({"D", "Administración de pequeñas y medianas empresas", 2});
+        QCoreApplication::processEvents();
+        ajusta(1);
+
+        // The operator's width outlives a reopening.
+        r.tabla()->horizontalHeader()->resizeSection(1, 77);
+        t.Close();
+        t.CreateDataSet();
+        t.AppendRecord({"E", "Una descripción larguísima que no cabría en setenta y siete", 3});
+        QCoreApplication::processEvents();
+        QCOMPARE(r.anchoColumna(1), 77);
     }
 
     void vistaParaExportar()

@@ -1,5 +1,7 @@
+#include "../gridoutput/Juez.h"
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
+#include "DialogosQt.h"
 #include "Formato.h"
 #include "Programa.h"
 #include "Rejilla.h"
@@ -14,10 +16,15 @@
 #include <QClipboard>
 #include <QDateTimeEdit>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +33,44 @@ using Tipo = nuva::Dialogos::Tipo;
 using Botones = nuva::Dialogos::Botones;
 
 namespace {
+// Reads a saved HTML, XML or XLS grid back as rows of texts; an XLS number is marked with a leading "#".
+const char* const kLeerGuardado = R"(
+import sys, json
+ruta = sys.argv[1]
+filas = []
+if ruta.endswith(".xls"):
+    import xlrd
+    s = xlrd.open_workbook(ruta).sheet_by_index(0)
+    def texto(r, c):
+        v = s.cell_value(r, c)
+        if s.cell_type(r, c) == xlrd.XL_CELL_NUMBER:
+            return "#" + (str(int(v)) if v == int(v) else repr(v))
+        return v
+    filas = [[texto(r, c) for c in range(s.ncols)] for r in range(s.nrows)]
+elif ruta.endswith(".xml"):
+    import xml.etree.ElementTree as ET
+    r = ET.parse(ruta).getroot()
+    filas = [[c.text or "" for c in r.find("columnas")]]
+    filas += [[c.text or "" for c in f.findall("celda")] for f in r.findall("fila")]
+else:
+    from html.parser import HTMLParser
+    class P(HTMLParser):
+        celda = None
+        def handle_starttag(s, tag, attrs):
+            if tag == "tr": filas.append([])
+            if tag in ("td", "th"): s.celda = ""
+        def handle_endtag(s, tag):
+            if tag in ("td", "th"):
+                filas[-1].append(s.celda)
+                s.celda = None
+        def handle_data(s, d):
+            if s.celda is not None: s.celda += d
+    p = P(convert_charrefs=True)
+    p.feed(open(ruta, encoding="utf-8").read())
+    p.close()
+print(json.dumps(filas))
+)";
+
 const QString kHoy = QStringLiteral("La fecha de vencimiento de la orden de pago es hoy mismo. Estas seguro de continuar la emision?");
 const QString kPasada = QStringLiteral(
     "La fecha de vencimiento de la orden de pago ya pasó. Estas seguro de continuar la emision? (no se podrá pagar)");
@@ -156,6 +201,25 @@ private slots:
         QCOMPARE(FCobros->DTPVigencia->dateTime(), QDateTime(QDate(2027, 3, 9), QTime(8, 0)));
     }
 
+    // The fixed window shows the seven columns of the list without scrolling sideways.
+    void rejillaCabeEnLaVentana()
+    {
+        DialogosGuion d;
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        buscar(QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        QTableView* t = FCobros->cxGrid1->tabla();
+        int ancho = 0;
+        for (int c = 0; c < FCobros->cxGrid1->columnasVista(); ++c) {
+            QVERIFY(FCobros->cxGrid1->columnaVisible(c));
+            ancho += FCobros->cxGrid1->anchoColumna(c);
+        }
+        QVERIFY2(ancho <= t->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(ancho).arg(t->viewport()->width())));
+        QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+        VERIFICAR_DIALOGOS(d);
+    }
+
     void cursoFaltante()
     {
         DialogosGuion d;
@@ -197,6 +261,66 @@ private slots:
         QCOMPARE(FDM->G_NombrePlantel, QStringLiteral("Plantel Centro Histórico"));
     }
 
+    // "On leaving" means going to another control of the window. A question that opens while the
+    // campus edit has the focus is not leaving it: the order keeps the campus it had.
+    void edicionSinSalirNoCuenta()
+    {
+        // Real message boxes; the engine's own windows stay out of the way.
+        struct PreguntasQt : nuva::DialogosQt {
+            std::optional<nuva::OpcionesSalida> opcionesSalida(const nuva::OpcionesSalida& p) override { return p; }
+            void estadoReporte(const QString&, const QString&) override {}
+            void cerrarEstadoReporte() override {}
+        } qt;
+        nuva::Dialogos* anterior = nuva::Dialogos::instalar(&qt);
+        buscar(QStringLiteral("2"));
+        FCobros->show();
+        FCobros->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FCobros));
+        FImpresionOXXO->RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+        FImpresionOXXO->RvSystemOXXO->OutputFileName = tmp.filePath("sin-salir.pdf");
+        FCobros->DTPVigencia->setDateTime(ahora); // due today: the confirmation opens
+
+        FCobros->Edit_NumeroPlantel->setFocus();
+        FCobros->Edit_NumeroPlantel->setText(QStringLiteral("7"));
+        QString numeroEnLaPregunta;
+        bool buscarPorDefecto = false;
+        auto responder = [&](QMessageBox* caja) {
+            numeroEnLaPregunta = FDM->G_NumeroPlantel;
+            buscarPorDefecto = FCobros->BitBtn_BuscarGrupo->isDefault();
+            caja->button(QMessageBox::Yes) ? caja->button(QMessageBox::Yes)->click() : caja->accept();
+        };
+        std::function<void()> esperar = [&] {
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                responder(caja);
+            else
+                QTimer::singleShot(10, this, esperar);
+        };
+        QTimer::singleShot(0, this, esperar);
+        FCobros->ToolButton4->trigger();
+        QCOMPARE(numeroEnLaPregunta, QStringLiteral("012"));
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012"));
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_CodigoBarras").mid(2, 3), QStringLiteral("012"));
+
+        // Another window taking the focus is not leaving either; going to another control is.
+        QWidget otra;
+        otra.show();
+        otra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otra));
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012"));
+        FCobros->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FCobros));
+        FCobros->Edit_NumeroPlantel->setFocus();
+        FCobros->Edit_Grupo->setFocus();
+        QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("7"));
+
+        // The group edit stays the one Enter searches from while a message is up.
+        FCobros->Edit_Grupo->clear();
+        QTimer::singleShot(0, this, esperar);
+        FCobros->BitBtn_BuscarGrupo->click();
+        QVERIFY(buscarPorDefecto);
+        nuva::Dialogos::instalar(anterior);
+    }
+
     void cierre()
     {
         DialogosGuion d;
@@ -232,6 +356,8 @@ private slots:
         QTest::newRow("mañana") << QDateTime(hoy.addDays(1), QTime(0, 0)) << QString() << 0 << false << true;
         QTest::newRow("hoy temprano, no") << QDateTime(hoy, QTime(0, 1)) << kHoy << int(Tipo::Confirmacion) << false << false;
         QTest::newRow("hoy tarde, sí") << QDateTime(hoy, QTime(23, 59)) << kHoy << int(Tipo::Confirmacion) << true << true;
+        // Earlier in the day than now is still today: asked once, then printed.
+        QTest::newRow("hoy temprano, sí") << QDateTime(hoy, QTime(0, 1)) << kHoy << int(Tipo::Confirmacion) << true << true;
         QTest::newRow("ayer, no") << QDateTime(hoy.addDays(-1), QTime(23, 59)) << kPasada << int(Tipo::Advertencia) << false << false;
         QTest::newRow("ayer, sí") << QDateTime(hoy.addDays(-1), QTime(12, 0)) << kPasada << int(Tipo::Advertencia) << true << true;
     }
@@ -250,6 +376,28 @@ private slots:
         const auto orden = FCobros->nucleo->prepararOrdenActual(FCobros->Edit_NombrePlantel->text());
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(orden.has_value(), prepara);
+    }
+
+    // A due date the operator set stays while moving among the group's prospects, and reaches the code.
+    void vigenciaDelOperador()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        FCobros->DTPVigencia->setDateTime(QDateTime(QDate(2027, 3, 20), QTime(9, 30)));
+        const int antes = FCobros->QProspectosOrden->RecNo();
+        FCobros->cxGrid1->findChild<QToolButton*>(QStringLiteral("botonSiguiente"))->click();
+        QVERIFY(FCobros->QProspectosOrden->RecNo() != antes);
+        FCobros->cxGrid1->findChild<QToolButton*>(QStringLiteral("botonUltimo"))->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(FCobros->DTPVigencia->date(), QDate(2027, 3, 20));
+        FImpresionOXXO->RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+        FImpresionOXXO->RvSystemOXXO->OutputFileName = tmp.filePath("vigencia.pdf");
+        FCobros->ToolButton4->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_CodigoBarras").mid(15, 8), QStringLiteral("20270320"));
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_Vigencia"), QStringLiteral("20 marzo 2027"));
     }
 
     void sinPlantel()
@@ -328,6 +476,46 @@ private slots:
         QVERIFY(lineas.contains(QStringLiteral("4712,Ana,López,,C01,850.75,")));
     }
 
+    // The other entries of the save dialog, each judged by a reader of its format: the chosen entry
+    // decides the format and the extension, whatever name the operator typed.
+    void guardarProspectosPorEntrada_data()
+    {
+        QTest::addColumn<int>("entrada");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("costo"); // as the reader gives it back
+        QTest::newRow("1 HTML") << 1 << "html" << "850.75";
+        QTest::newRow("2 XML") << 2 << "xml" << "850.75";
+        QTest::newRow("3 XLS") << 3 << "xls" << "#850.75";
+    }
+    void guardarProspectosPorEntrada()
+    {
+        QFETCH(int, entrada);
+        QFETCH(QString, extension);
+        QFETCH(QString, costo);
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        d.esperarGuardar(tmp.filePath("entrada.dat"), entrada);
+        FCobros->Guardarvista1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        const QString ruta = tmp.filePath("entrada." + extension);
+        QVERIFY(QFile::exists(ruta));
+        const Juez leido = Juez::python(QString::fromUtf8(kLeerGuardado), {ruta});
+        QVERIFY2(leido.ok(), leido.informe());
+        const QJsonArray filas = leido.json().array();
+        QCOMPARE(filas.size(), 4);
+        QCOMPARE(filas[0].toArray(), QJsonArray({"RegistroProspecto", "Nombre", "ApellidoPaterno", "ApellidoMaterno",
+                                                 "CCurso", "Costo", "Pagado"}));
+        QJsonArray ana;
+        for (const auto& f : filas)
+            if (f.toArray().at(1).toString() == QStringLiteral("Ana"))
+                ana = f.toArray();
+        QCOMPARE(ana.size(), 7);
+        QVERIFY(ana.at(0).toString().endsWith(QStringLiteral("4712")));
+        QCOMPARE(ana.at(2).toString(), QStringLiteral("López"));
+        QCOMPARE(ana.at(5).toString(), costo);
+        QCOMPARE(ana.at(6).toString(), QString());
+    }
+
     void copiarProspectos()
     {
         DialogosGuion d;
@@ -360,6 +548,42 @@ private slots:
         QCOMPARE(FImpresionOXXO->RvProjectOXXO->ProjectFile(), nuva::NucleoCobros::rutaPlantillaOrden());
         QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_RegistroProspecto"), QStringLiteral("5001"));
         QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_Costo"), QStringLiteral("$ 9999"));
+    }
+
+    // The order is for the prospect on screen: a filter that hides the current row makes the first
+    // row shown current, and with none shown there is nothing to print.
+    void ordenDelProspectoVisible()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        FCobros->show();
+        QVERIFY(FCobros->QProspectosOrden->Locate("RegistroProspecto", "4711"));
+        const QDateTime vigencia(QDate(2027, 3, 20), QTime(9, 30));
+        FCobros->DTPVigencia->setDateTime(vigencia);
+        const QString pdf = tmp.filePath("visible.pdf");
+        FImpresionOXXO->RvSystemOXXO->DefaultDest = nuva::SistemaReporte::rdFile;
+        FImpresionOXXO->RvSystemOXXO->OutputFileName = pdf;
+
+        FCobros->cxGrid1->setFiltro(QStringLiteral("Nombre"), QStringLiteral("ana"));
+        QCOMPARE(FCobros->cxGrid1->textoPanelInfo(), QStringLiteral("1 de 1"));
+        FCobros->ToolButton4->trigger();
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_RegistroProspecto"), QStringLiteral("4712"));
+        QCOMPARE(FImpresionOXXO->RvProjectOXXO->GetParam("P_Nombre"), QStringLiteral("Ana López "));
+
+        // Nothing shown: no current row, nothing printed, the edits empty.
+        QFile::remove(pdf);
+        FCobros->cxGrid1->setFiltro(QStringLiteral("Nombre"), QStringLiteral("zz"));
+        QCOMPARE(FCobros->cxGrid1->textoPanelInfo(), QStringLiteral("0 de 0"));
+        QCOMPARE(FCobros->DBEdit1->text(), QString());
+        d.esperarMensaje(QStringLiteral("No hay un prospecto seleccionado para imprimir su orden de pago."));
+        FCobros->GenerarOrdendepago1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!QFile::exists(pdf));
+
+        // The operator's due date outlives a filter that showed nothing.
+        FCobros->cxGrid1->quitarFiltro();
+        QCOMPARE(FCobros->DBEdit1->text(), QStringLiteral("Computación básica"));
+        QCOMPARE(FCobros->DTPVigencia->dateTime(), vigencia);
     }
 
     void plantillaFaltante()

@@ -684,7 +684,7 @@ void TestDisenador::vistaPreviaConDatos()
     const RefElemento nombre = texto(d.plantilla(), false, QStringLiteral("P_Nombre"));
     d.edicion()->seleccionar({nombre});
     d.edicion()->modificar(QStringLiteral("cambiar origen"), [](ElementoReporte& e) { e.origen = OrigenTexto::Campo; });
-    dialogos.esperarError(QStringLiteral("without a data connection"));
+    dialogos.esperarError(QStringLiteral("sin conexión de datos"));
     d.vistaPrevia();
     QCOMPARE(dialogos.vistasPrevias, 2);
 

@@ -28,24 +28,24 @@ void TestPlantillaReporte::erroresDeFormato_data()
     const QByteArray cabeza = R"("formato":"nuva-reporte","version":1)";
     auto con = [&](const QByteArray& resto) { return "{" + cabeza + "," + resto + "}"; };
 
-    QTest::newRow("json roto") << QByteArray(R"({"formato":"nuva-reporte",)") << "at character";
-    QTest::newRow("binario ajeno") << QByteArray("\x00\x01RAV\xff", 6) << "at character";
-    QTest::newRow("no es objeto") << QByteArray("[1,2]") << "JSON object";
+    QTest::newRow("json roto") << QByteArray(R"({"formato":"nuva-reporte",)") << "en el carácter";
+    QTest::newRow("binario ajeno") << QByteArray("\x00\x01RAV\xff", 6) << "en el carácter";
+    QTest::newRow("no es objeto") << QByteArray("[1,2]") << "objeto JSON";
     QTest::newRow("otro formato") << QByteArray(R"({"formato":"otro"})") << "\"formato\"";
-    QTest::newRow("version futura") << QByteArray(R"({"formato":"nuva-reporte","version":2})") << "version 2";
+    QTest::newRow("version futura") << QByteArray(R"({"formato":"nuva-reporte","version":2})") << "versión 2";
     QTest::newRow("tamano desconocido") << con(R"("pagina":{"tamano":"Servilleta"})") << "Servilleta";
     QTest::newRow("personalizado sin alto")
         << con(R"("pagina":{"tamano":"Personalizado","ancho":50})") << "\"alto\"";
     QTest::newRow("orientacion") << con(R"("pagina":{"orientacion":"diagonal"})") << "diagonal";
-    QTest::newRow("tipo desconocido") << con(R"("encabezado":[{"tipo":"globo"}])") << "encabezado item 1";
-    QTest::newRow("sin tipo") << con(R"("encabezado":[{"x":1}])") << "\"tipo\" is missing";
+    QTest::newRow("tipo desconocido") << con(R"("encabezado":[{"tipo":"globo"}])") << "encabezado elemento 1";
+    QTest::newRow("sin tipo") << con(R"("encabezado":[{"x":1}])") << "falta \"tipo\"";
     QTest::newRow("dos fuentes") << con(R"("encabezado":[{"tipo":"texto","texto":"a","parametro":"P"}])")
-                                 << "only one of";
+                                 << "solo uno de";
     QTest::newRow("parametro vacio") << con(R"("encabezado":[{"tipo":"texto","parametro":" "}])")
-                                     << "name is empty";
+                                     << "está vacío";
     QTest::newRow("ancho negativo") << con(R"("encabezado":[{"tipo":"texto","ancho":-3}])") << "\"ancho\"";
     QTest::newRow("numero como texto")
-        << con(R"("encabezado":[{"tipo":"texto","x":"10"}])") << "\"x\" must be a number";
+        << con(R"("encabezado":[{"tipo":"texto","x":"10"}])") << "\"x\" debe ser un número";
     QTest::newRow("color") << con(R"("encabezado":[{"tipo":"rectangulo","relleno":"verdoso"}])") << "verdoso";
     QTest::newRow("modulo cero")
         << con(R"("encabezado":[{"tipo":"codigoBarras","parametro":"P","modulo":0}])") << "\"modulo\"";
@@ -56,7 +56,7 @@ void TestPlantillaReporte::erroresDeFormato_data()
                               << "\"columnas\"";
     QTest::newRow("segundo elemento de banda")
         << con(R"("banda":{"conexion":"c","ancho":10,"alto":5,"elementos":[{"tipo":"linea"},{"tipo":"x"}]})")
-        << "banda item 2";
+        << "banda elemento 2";
 }
 
 void TestPlantillaReporte::erroresDeFormato()
@@ -67,7 +67,7 @@ void TestPlantillaReporte::erroresDeFormato()
         plantillaDesdeJson(json, QStringLiteral("/x/Prueba.rav"));
         QFAIL("a faulty template was accepted");
     } catch (const NuvaError& e) {
-        QVERIFY2(e.mensaje().startsWith(QStringLiteral("Invalid report template \"/x/Prueba.rav\": ")),
+        QVERIFY2(e.mensaje().startsWith(QStringLiteral("Plantilla de reporte no válida \"/x/Prueba.rav\": ")),
                  qPrintable(e.mensaje()));
         QVERIFY2(e.mensaje().contains(menciona), qPrintable(e.mensaje()));
     }

@@ -146,7 +146,7 @@ void TestProyectoReporte::plantillaDefectuosa()
     p.setProjectFile(ruta);
     const QString m = mensajeDe([&] { p.Open(); });
     QVERIFY2(
-        m.startsWith(QStringLiteral("Invalid report template \"%1\"").arg(QDir::toNativeSeparators(ruta))),
+        m.startsWith(QStringLiteral("Plantilla de reporte no válida \"%1\"").arg(QDir::toNativeSeparators(ruta))),
         qPrintable(m));
     QVERIFY(!p.Active());
 }
@@ -288,7 +288,7 @@ void TestProyectoReporte::salidaAArchivo()
     // A file that cannot be written is an error, and no partial file is left.
     elegidas.archivo = dir_.filePath(QStringLiteral("salida.pdf/dentro.pdf"));
     d.respuestaOpciones = elegidas;
-    QVERIFY(mensajeDe([&] { p.Execute(); }).startsWith(QStringLiteral("Cannot write the file")));
+    QVERIFY(mensajeDe([&] { p.Execute(); }).startsWith(QStringLiteral("No se puede escribir el archivo")));
     VERIFICAR_DIALOGOS(d);
 }
 
@@ -431,10 +431,10 @@ void TestProyectoReporte::impresoraSinImpresoras()
     elegidas.destino = DestinoReporte::Impresora;
     d.respuestaOpciones = elegidas;
     QCOMPARE(mensajeDe([&] { p.Execute(); }),
-             QStringLiteral("There is no default printer currently selected"));
+             QStringLiteral("No hay una impresora predeterminada seleccionada"));
     elegidas.impresora = QStringLiteral("Fantasma");
     d.respuestaOpciones = elegidas;
-    QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("The printer \"Fantasma\" is not available"));
+    QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("La impresora \"Fantasma\" no está disponible"));
     VERIFICAR_DIALOGOS(d);
 }
 
@@ -532,31 +532,31 @@ void TestProyectoReporte::bandaErrores()
     p.setProjectFile(escribir(QStringLiteral("banda-err.rav"), kBanda));
     QCOMPARE(
         mensajeDe([&] { p.componer(); }),
-        QStringLiteral("The report template reads the data connection \"Alumnos\", which is not published"));
+        QStringLiteral("La plantilla del reporte lee la conexión de datos \"Alumnos\", que no está publicada"));
 
     ConexionDatos sinDatos(QStringLiteral("Alumnos"));
     p.agregarConexion(&sinDatos);
     QCOMPARE(mensajeDe([&] { p.componer(); }),
-             QStringLiteral("The data connection \"Alumnos\" has no dataset"));
+             QStringLiteral("La conexión de datos \"Alumnos\" no tiene datos"));
     p.quitarConexion(&sinDatos);
 
     TablaPrueba otra({{QStringLiteral("Nombre")}, {QStringLiteral("Registro")}}, {});
     ConexionDatos conexion(QStringLiteral("Alumnos"), &otra);
     p.agregarConexion(&conexion);
     QCOMPARE(mensajeDe([&] { p.componer(); }),
-             QStringLiteral("Field 'Inicio' not found in the data connection \"Alumnos\""));
+             QStringLiteral("No existe el campo 'Inicio' en la conexión de datos \"Alumnos\""));
 
     ProyectoReporte sinConexion;
     sinConexion.setProjectFile(escribir(QStringLiteral("sin-conexion.rav"), R"({"formato":"nuva-reporte",
       "encabezado":[{"tipo":"texto","campo":"Nombre"}]})"));
     QCOMPARE(mensajeDe([&] { sinConexion.componer(); }),
-             QStringLiteral("The report template prints the field 'Nombre' without a data connection"));
+             QStringLiteral("La plantilla del reporte imprime el campo 'Nombre' sin conexión de datos"));
 
     // A text that Code 128 cannot carry is refused before anything is printed.
     TablaPrueba griega({{QStringLiteral("Nombre")}, {QStringLiteral("Inicio")}, {QStringLiteral("Registro")}},
                        {{QStringLiteral("x"), QVariant(), QStringLiteral("Ωμέγα")}});
     conexion.setDataSet(&griega);
-    QVERIFY(mensajeDe([&] { p.componer(); }).startsWith(QStringLiteral("Cannot encode \"Ωμέγα\"")));
+    QVERIFY(mensajeDe([&] { p.componer(); }).startsWith(QStringLiteral("No se puede codificar \"Ωμέγα\"")));
 }
 
 void TestProyectoReporte::credencialesSeLeenConHerramientas()
@@ -624,7 +624,7 @@ void TestProyectoReporte::diseno()
 
     // No designer: the engine says so and the template is not touched.
     QCOMPARE(mensajeDe([&] { p.Design(); }),
-             QStringLiteral("Cannot load the report designer library \"ravesolo.dll\""));
+             QStringLiteral("No se puede cargar la biblioteca del diseñador de reportes \"ravesolo.dll\""));
     QVERIFY(!p.Active());
 
     QString archivoVisto;

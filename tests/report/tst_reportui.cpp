@@ -2,6 +2,7 @@
 #include "ConexionDatos.h"
 #include "DialogoOpcionesSalida.h"
 #include "DisenadorReporte.h"
+#include "TraduccionQt.h"
 #include "VentanaEstadoReporte.h"
 #include "VistaPreviaReporte.h"
 
@@ -9,6 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -32,6 +36,7 @@ private slots:
     void opcionesSalidaModal();
     void vistaPrevia();
     void imprimirAArchivoEspecial();
+    void ventanasEnEspanol();
     void ventanaEstado();
     void disenadorConElRaton();
     void disenadorPropiedadesYElementos();
@@ -52,6 +57,22 @@ OpcionesSalida propuestas()
     o.impresora = QStringLiteral("Recepción");
     o.copias = 2;
     return o;
+}
+
+// Every text a window shows the operator: captions, labels, group titles and tooltips.
+QStringList textosDe(const QWidget& ventana)
+{
+    QStringList r;
+    for (const QAbstractButton* b : ventana.findChildren<QAbstractButton*>())
+        r << b->text() << b->toolTip();
+    for (const QLabel* l : ventana.findChildren<QLabel*>())
+        r << l->text();
+    for (const QGroupBox* g : ventana.findChildren<QGroupBox*>())
+        r << g->title();
+    r.removeAll(QString());
+    for (QString& t : r)
+        t.remove(QLatin1Char('&'));
+    return r;
 }
 
 PlantillaReporte plantillaCredencial()
@@ -168,6 +189,29 @@ void TestReporteUi::opcionesSalidaModal()
     QVERIFY(o && o->destino == DestinoReporte::VistaPrevia && o->impresora == QStringLiteral("Recepción"));
 }
 
+// The engine's windows speak Spanish; only their titles keep the engine's names.
+void TestReporteUi::ventanasEnEspanol()
+{
+    QVERIFY(instalarTraduccionQt());
+    const QRegularExpression ingles(QStringLiteral(
+        "\\b(Printer|Preview|File|Setup|Browse|Copies|Collate|Duplex|Options|Destination|Print|Save|Close|First|"
+        "Previous|Next|Last|page|of|OK|Cancel)\\b"));
+    DialogoOpcionesSalida opciones(propuestas());
+    QStringList textos = textosDe(opciones);
+    for (const char* esperado : {"Vista previa", "Impresora", "Archivo (PDF)", "Aceptar", "Cancelar"})
+        QVERIFY2(textos.contains(QLatin1String(esperado)), qPrintable(textos.join(QStringLiteral(" | "))));
+    for (const QString& t : std::as_const(textos))
+        QVERIFY2(!ingles.match(t).hasMatch(), qPrintable(t));
+
+    const PlantillaReporte plantilla = leerPlantilla(QStringLiteral(NUVA_SOURCE_DIR "/Report/Imp_OrdenPago.rav"));
+    DocumentoReporte doc = DocumentoReporte::componer(plantilla, {}, {});
+    VistaPreviaReporte vista(doc);
+    textos = textosDe(vista);
+    QVERIFY2(textos.contains(QStringLiteral("de 1")), qPrintable(textos.join(QStringLiteral(" | "))));
+    for (const QString& t : std::as_const(textos))
+        QVERIFY2(!ingles.match(t).hasMatch(), qPrintable(t));
+}
+
 void TestReporteUi::vistaPrevia()
 {
     DialogosReporte dialogos;
@@ -217,7 +261,7 @@ void TestReporteUi::vistaPrevia()
     const QString pdf = dir_.filePath(QStringLiteral("vista.pdf"));
     QVERIFY(v.guardarComo(pdf));
     QVERIFY(QFileInfo(pdf).size() > 1000);
-    dialogos.esperarError(QStringLiteral("Cannot write the file"));
+    dialogos.esperarError(QStringLiteral("No se puede escribir el archivo"));
     QVERIFY(!v.guardarComo(dir_.filePath(QStringLiteral("vista.pdf/x.pdf"))));
 
     doc.ajustes.permitirImprimir = false;
@@ -385,7 +429,7 @@ void TestReporteUi::disenadorGuardaYPregunta()
     QVERIFY(!d.isVisible());
 
     DisenadorReporte mal(plantillaCredencial(), dir_.filePath(QStringLiteral("guardada.rav/x.rav")));
-    dialogos.esperarError(QStringLiteral("Cannot write the report template"));
+    dialogos.esperarError(QStringLiteral("No se puede escribir la plantilla del reporte"));
     QVERIFY(!mal.guardar());
     QVERIFY(!mal.guardada());
     VERIFICAR_DIALOGOS(dialogos);

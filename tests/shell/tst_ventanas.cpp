@@ -15,6 +15,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -75,7 +78,10 @@ private slots:
         QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Plantel Centro"));
         QCOMPARE(FCobros->QProspectosOrden->DatabaseName, carpeta.servidor + "centro");
         QCOMPARE(FCobros->QRevisar->DatabaseName, carpeta.servidor + "centro");
-        QCOMPARE(FCobros->pos(), FNUVARIX->lugarVentanaTrabajo());
+        // Beside the launcher: its left edge plus its outer width plus 10, its top.
+        const QRect lanzador = FNUVARIX->frameGeometry();
+        QCOMPARE(lanzador.topLeft(), QPoint(30, 50));
+        QCOMPARE(FCobros->pos(), QPoint(30 + lanzador.width() + 10, 50));
 
         // While showing, a click only brings it forward: typed edits and place stay.
         FCobros->Edit_NombrePlantel->setText(QStringLiteral("Corregido"));
@@ -91,7 +97,25 @@ private slots:
         FNUVARIX->move(FNUVARIX->pos() + QPoint(15, 25));
         QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
         QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Corregido"));
-        QCOMPARE(FCobros->pos(), FNUVARIX->lugarVentanaTrabajo());
+        QCOMPARE(FCobros->pos(), QPoint(30 + 15 + lanzador.width() + 10, 50 + 25));
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // The work windows are fixed in size, and their title bar offers only the close box.
+    void barrasDeTitulo()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        for (QWidget* w : std::initializer_list<QWidget*>{FCobros, FCredencial}) {
+            const Qt::WindowFlags f = w->windowFlags();
+            QVERIFY2(f.testFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                 | Qt::WindowCloseButtonHint),
+                     qPrintable(w->objectName()));
+            QVERIFY2(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(w->objectName()));
+            QCOMPARE(w->minimumSize(), w->maximumSize());
+        }
+        QCOMPARE(FCobros->size(), QSize(793, 407));
+        QCOMPARE(FCredencial->size(), QSize(742, 418));
         VERIFICAR_DIALOGOS(d);
     }
 
@@ -154,6 +178,32 @@ private slots:
         }
         QCOMPARE(vistos.size(), 2);
         VERIFICAR_DIALOGOS(d);
+    }
+
+    // Nothing in the About box covers anything else, and every credit line shows whole.
+    void acercaDeSinEncimarse()
+    {
+        TFAcercaDe acerca;
+        acerca.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&acerca));
+        const QList<QWidget*> partes{acerca.Image1, acerca.Label5, acerca.Label1, acerca.Label2,
+                                     acerca.Label3, acerca.Label4, acerca.Label6, acerca.Memo1};
+        for (int i = 0; i < partes.size(); ++i) {
+            QVERIFY2(acerca.Panel1->rect().contains(partes[i]->geometry()), qPrintable(partes[i]->objectName()));
+            for (int j = i + 1; j < partes.size(); ++j)
+                QVERIFY2(!partes[i]->geometry().intersects(partes[j]->geometry()),
+                         qPrintable(partes[i]->objectName() + " y " + partes[j]->objectName()));
+        }
+        QPlainTextEdit* memo = acerca.Memo1;
+        QCOMPARE(memo->blockCount(), 6);
+        for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+            QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text())); // no line broken in two
+        QTextCursor fin(memo->document());
+        fin.movePosition(QTextCursor::End);
+        QVERIFY(memo->cursorRect(fin).bottom() < memo->viewport()->height());
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(memo->font().pointSize() >= 6);
     }
 
     void ejecutarElevadoSinPrograma()

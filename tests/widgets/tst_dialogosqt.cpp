@@ -1,9 +1,14 @@
 #include "DialogosQt.h"
 #include "NuvaError.h"
 #include "Protegido.h"
+#include "TraduccionQt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -53,6 +58,47 @@ private slots:
         QVERIFY(!d.guardarArchivo(p));
         QCOMPARE(tipoInicial, QStringLiteral("Excel XLS (*.xls)"));
         QCOMPARE(propuesto, QStringLiteral("20170405_Cobros.html"));
+    }
+
+    // Qt's own texts read in Spanish: the buttons of a question, the save dialog's title, labels and buttons.
+    void textosDeQtEnEspanol()
+    {
+        QVERIFY(nuva::instalarTraduccionQt());
+        nuva::DialogosQt d;
+        QStringList botones;
+        alAparecer<QMessageBox>([&](QMessageBox* m) {
+            for (QAbstractButton* b : m->buttons())
+                botones << b->text().remove(QLatin1Char('&'));
+            m->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(d.pregunta(nuva::Dialogos::Tipo::Confirmacion, QStringLiteral("¿Seguir?"),
+                            nuva::Dialogos::Botones::YesNo),
+                 nuva::Dialogos::Respuesta::No);
+        botones.sort();
+        QCOMPARE(botones, QStringList({QStringLiteral("No"), QStringLiteral("Sí")}));
+
+        QString titulo;
+        QStringList textos;
+        alAparecer<QFileDialog>([&](QFileDialog* f) {
+            titulo = f->windowTitle();
+            for (const QLabel* l : f->findChildren<QLabel*>())
+                if (l->isVisible())
+                    textos << l->text().remove(QLatin1Char('&'));
+            for (const QPushButton* b : f->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    textos << b->text().remove(QLatin1Char('&'));
+            f->reject();
+        });
+        nuva::Dialogos::PeticionGuardar p;
+        p.filtro = QStringLiteral("Excel XLS|*.xls");
+        p.nombre = QStringLiteral("lista.xls");
+        QVERIFY(!d.guardarArchivo(p));
+        QCOMPARE(titulo, QStringLiteral("Guardar como"));
+        for (const char* ingles : {"Save", "Cancel", "File name:", "Files of type:", "Look in:"})
+            QVERIFY2(!textos.contains(QLatin1String(ingles)), ingles);
+        QVERIFY(textos.contains(QStringLiteral("Cancelar")));
+        // The type column of the file list.
+        QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Carpeta"));
     }
 
     void preguntaEscEsNo()
