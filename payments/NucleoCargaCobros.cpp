@@ -120,29 +120,31 @@ public:
 
     double leer(const QString& texto) const
     {
+        // Up to 15 digits are exact in a double, and so is their division by a power of ten:
+        // the result is the correctly rounded value, as the full conversion gives it.
         const qsizetype n = texto.size();
-        if (n > 0 && n <= 15 && separador_.size() == 1) {
-            const QChar sep = separador_.at(0);
-            double entero = 0;
+        if (n > 0 && n <= 16 && separador_.size() == 1) {
+            const char16_t sep = separador_.at(0).unicode();
+            double mantisa = 0;
+            double escala = 1;
+            int digitos = 0;
+            bool punto = false;
             qsizetype i = 0;
-            while (i < n && texto.at(i) >= u'0' && texto.at(i) <= u'9')
-                entero = entero * 10 + (texto.at(i++).unicode() - u'0');
-            if (i == n && i > 0)
-                return entero;
-            if (i > 0 && i + 1 < n && texto.at(i) == sep) {
-                const qsizetype punto = i++;
-                while (i < n && texto.at(i) >= u'0' && texto.at(i) <= u'9')
-                    ++i;
-                if (i == n) {
-                    // Exact decimal reading, as the full conversion gives it.
-                    bool ok = false;
-                    QString c = texto;
-                    c[punto] = u'.';
-                    const double v = QLocale::c().toDouble(c, &ok);
-                    if (ok)
-                        return v;
+            for (; i < n; ++i) {
+                const char16_t c = texto.at(i).unicode();
+                if (c >= u'0' && c <= u'9') {
+                    mantisa = mantisa * 10 + (c - u'0');
+                    ++digitos;
+                    if (punto)
+                        escala *= 10;
+                } else if (c == sep && !punto && digitos > 0) {
+                    punto = true;
+                } else {
+                    break;
                 }
             }
+            if (i == n && digitos <= 15 && (!punto || escala > 1))
+                return mantisa / escala;
         }
         return flotanteDesdeTexto(texto);
     }
@@ -309,13 +311,13 @@ NucleoCargaCobros::Clave NucleoCargaCobros::claveDe(QStringView referencia)
 
 int NucleoCargaCobros::buscar(const Clave& c) const
 {
-    return c.esNumero ? indiceNumero_.value(c.numero, -1) : indiceTexto_.value(c.texto, -1);
+    return c.esNumero ? indiceNumero_.buscar(c.numero) : indiceTexto_.value(c.texto, -1);
 }
 
 void NucleoCargaCobros::indexar(const Clave& c, int fila)
 {
     if (c.esNumero)
-        indiceNumero_.insert(c.numero, fila);
+        indiceNumero_.poner(c.numero, fila);
     else
         indiceTexto_.insert(c.texto, fila);
 }
@@ -323,9 +325,7 @@ void NucleoCargaCobros::indexar(const Clave& c, int fila)
 void NucleoCargaCobros::olvidar(const Clave& c, int fila)
 {
     if (c.esNumero) {
-        const auto it = indiceNumero_.find(c.numero);
-        if (it != indiceNumero_.end() && it.value() == fila)
-            indiceNumero_.erase(it);
+        indiceNumero_.quitar(c.numero, fila);
     } else {
         const auto it = indiceTexto_.find(c.texto);
         if (it != indiceTexto_.end() && it.value() == fila)
@@ -335,10 +335,11 @@ void NucleoCargaCobros::olvidar(const Clave& c, int fila)
 
 void NucleoCargaCobros::reconstruirIndice()
 {
-    indiceNumero_.clear();
+    indiceNumero_.vaciar();
     indiceTexto_.clear();
     const MemTable& t = *ClientDataSet_DTSOXXO;
     const int n = t.RecordCount();
+    indiceNumero_.reservar(size_t(n));
     for (int f = 0; f < n; ++f) {
         const Clave c = claveDe(t.valor(f, kReferencia).toString());
         if (buscar(c) < 0)
@@ -363,9 +364,7 @@ void NucleoCargaCobros::alQuitarFilas(int primera, int ultima)
 void NucleoCargaCobros::alQuitadas(int primera, int ultima)
 {
     const int k = ultima - primera + 1;
-    for (auto it = indiceNumero_.begin(); it != indiceNumero_.end(); ++it)
-        if (it.value() > ultima)
-            it.value() -= k;
+    indiceNumero_.desplazar(ultima, -k);
     for (auto it = indiceTexto_.begin(); it != indiceTexto_.end(); ++it)
         if (it.value() > ultima)
             it.value() -= k;
@@ -383,9 +382,7 @@ void NucleoCargaCobros::alInsertar(int primera, int ultima)
     const int antes = ClientDataSet_DTSOXXO->RecordCount() - k;
     if (primera < antes) {
         // A row went in between others: those below move down.
-        for (auto it = indiceNumero_.begin(); it != indiceNumero_.end(); ++it)
-            if (it.value() >= primera)
-                it.value() += k;
+        indiceNumero_.desplazar(primera - 1, k);
         for (auto it = indiceTexto_.begin(); it != indiceTexto_.end(); ++it)
             if (it.value() >= primera)
                 it.value() += k;
@@ -540,6 +537,7 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
             throw NuvaError(QStringLiteral("El archivo tiene demasiadas líneas."));
         if (progreso)
             progreso->rango(int(total - 1));
+        indiceNumero_.reservar(indiceNumero_.size() + size_t(total));
         // Each field is read into the record; the repeating ones are shared between lines.
         TCobrosOXXO registro;
         Tramo tramos[7];

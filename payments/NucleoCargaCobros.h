@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnaRejilla.h"
+#include "IndiceFilas.h"
 #include "MemTable.h"
 #include "Query.h"
 
@@ -179,7 +180,7 @@ private:
     void alInsertar(int primera, int ultima);
     void alReiniciar();
 
-    QHash<quint64, int> indiceNumero_;
+    IndiceFilas indiceNumero_;
     QHash<QString, int> indiceTexto_;
     std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found
     std::vector<PosibleDoble> dobles_;
