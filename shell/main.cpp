@@ -3,6 +3,8 @@
 #include "NuvaError.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -29,6 +31,11 @@ int main(int argc, char* argv[])
 {
     AplicacionNuva app(argc, argv);
     nuva::elegirIdioma();
+    // Qt's own dialogs (file dialogs, message box buttons) speak the user's language too.
+    QTranslator traduccionQt;
+    if (traduccionQt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&traduccionQt);
     nuva::DialogosQt dialogos;
     nuva::Dialogos::instalar(&dialogos);
     nuva::crearVentanas(app.arguments());
