@@ -32,3 +32,9 @@ echo
 echo "== Orden de pago del prospecto $registro =="
 "$bin/nuvarix-cli" orden-pago -PATHNUVA "$demo/" --grupo "$grupo" --registro "$registro" --si --pdf "$salida/orden_pago.pdf"
 echo "Orden de pago: $salida/orden_pago.pdf"
+echo
+echo "== Cobros de tienda: carga, revisión y exportación =="
+"$bin/nuvarix-cli" cobros -PATHNUVA "$demo/" --revisar --exportar "$salida/cobros.csv" "$demo/cobros_ejemplo.txt" \
+    >"$salida/cobros.log"
+sed '$d' "$salida/cobros.log" # the messages; the last line is the file written
+echo "Cobros revisados y exportados: $(tail -n 1 "$salida/cobros.log")"
