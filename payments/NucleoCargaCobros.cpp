@@ -224,7 +224,7 @@ struct NucleoCargaCobros::Lote {
     int dobles = 0;
     LectorImporte importes;
     // Equal texts of the repeating columns share one string.
-    QHash<QByteArrayView, QString> internos[4];
+    QHash<QByteArrayView, QString> internos[5];
     QHash<quint64, QString> planteles;
 
     explicit Lote(MemTable& t) : tabla(t), base(t.RecordCount()) {}
@@ -572,7 +572,7 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
             registro.Hora = leer(3, 3);
             registro.RPU = leer(4, -1);
             registro.Sin_Uso = leer(5, -1);
-            registro.Importe = leer(6, -1);
+            registro.Importe = leer(6, 4);
             lote.importes.leer(registro.Importe); // must be a number, though the list keeps the text
             lote.linea = i + 1;
             if (alta(registro, lote))

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace nuva {
@@ -70,7 +71,11 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
                             &st, nullptr);
     if (rc != SQLITE_OK)
         fallar(rc);
-    for (const qint64 n : numeros) {
+    // In order and once each: the table grows at its end instead of splitting pages all over.
+    QVector<qint64> ordenados = numeros;
+    std::sort(ordenados.begin(), ordenados.end());
+    ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
+    for (const qint64 n : std::as_const(ordenados)) {
         sqlite3_bind_int64(st, 1, n);
         rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {

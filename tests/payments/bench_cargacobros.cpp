@@ -17,7 +17,10 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
+
+#include "ListaTemporal.h"
 
 namespace {
 
@@ -33,6 +36,14 @@ public:
     std::optional<QString> abrirArchivo(const QString&) override { return std::nullopt; }
     std::optional<Archivo> guardarArchivo(const PeticionGuardar&) override { return std::nullopt; }
 };
+
+// Processor time of this process, in ms: what a loaded machine does not inflate as much as the clock.
+long long cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
 
 long picoKb()
 {
@@ -99,9 +110,10 @@ int main(int argc, char** argv)
     const long antes = picoKb();
     QElapsedTimer reloj;
     reloj.start();
+    long long cpu = cpuMs();
     const nuva::ResultadoCarga r = nucleo.CargarArchivoOXXO(args[1], false);
-    std::printf("carga: %lld ms, %d agregados, %d omitidos, %d dobles; memoria pico %ld MB (antes %ld MB), archivo %lld MB\n",
-                reloj.elapsed(), r.agregados, r.omitidos, r.dobles, picoKb() / 1024, antes / 1024,
+    std::printf("carga: %lld ms (cpu %lld ms), %d agregados, %d omitidos, %d dobles; memoria pico %ld MB (antes %ld MB), archivo %lld MB\n",
+                reloj.elapsed(), cpuMs() - cpu, r.agregados, r.omitidos, r.dobles, picoKb() / 1024, antes / 1024,
                 QFileInfo(args[1]).size() / 1048576);
     app.processEvents();
 
@@ -116,14 +128,30 @@ int main(int argc, char** argv)
         sesion.AddPassword(QStringLiteral("nuvadb1"));
         sesion.setActive(true);
         nucleo.QRevisar->DatabaseName = carpeta;
+        {
+            QVector<qint64> claves;
+            const nuva::MemTable& t = *nucleo.ClientDataSet_DTSOXXO;
+            for (int f = 0; f < t.RecordCount(); ++f)
+                claves << t.valor(f, t.indiceCampo("RegistroProspecto")).toLongLong();
+            reloj.restart();
+            cpu = cpuMs();
+            nuva::ListaTemporal lista(QStringLiteral("S2"), carpeta, claves);
+            std::printf("  de ella, la lista temporal: %lld ms (cpu %lld ms)\n", reloj.elapsed(), cpuMs() - cpu);
+        }
         reloj.restart();
+        cpu = cpuMs();
         nucleo.RevisarCobrosCargados();
-        std::printf("revisión: %lld ms (consulta con %d filas); memoria pico %ld MB\n", reloj.elapsed(),
-                    nucleo.QRevisar->RecordCount(), picoKb() / 1024);
+        std::printf("revisión: %lld ms (cpu %lld ms; consulta con %d filas); memoria pico %ld MB\n", reloj.elapsed(),
+                    cpuMs() - cpu, nucleo.QRevisar->RecordCount(), picoKb() / 1024);
+        reloj.restart();
+        cpu = cpuMs();
+        nucleo.ComplementarDatosProspectos();
+        std::printf("  de ella, completar las filas: %lld ms (cpu %lld ms)\n", reloj.elapsed(), cpuMs() - cpu);
         app.processEvents();
     }
     reloj.restart();
+    cpu = cpuMs();
     nucleo.eliminarTodo();
-    std::printf("eliminar todo: %lld ms\n", reloj.elapsed());
+    std::printf("eliminar todo: %lld ms (cpu %lld ms)\n", reloj.elapsed(), cpuMs() - cpu);
     return 0;
 }
