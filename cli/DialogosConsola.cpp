@@ -29,6 +29,11 @@ nuva::Dialogos::Respuesta DialogosConsola::pregunta(Tipo, const QString& texto, 
         r = yes ? Respuesta::No : Respuesta::Cancel;
     if (r == Respuesta::No || r == Respuesta::Cancel)
         negada_ = true;
+    // A box with only OK asks nothing: its text alone.
+    if (botones == Botones::Ok) {
+        pendientes_ << textoConsola(texto);
+        return r;
+    }
     const char* dicho = r == Respuesta::Yes ? "Sí" : r == Respuesta::No ? "No" : r == Respuesta::Ok ? "Aceptar" : "Cancelar";
     pendientes_ << textoConsola(texto) + QStringLiteral(" [") + QString::fromUtf8(dicho) + QLatin1Char(']');
     return r;

@@ -5,6 +5,7 @@
 #include "Formato.h"
 #include "GuardarRejilla.h"
 #include "Lanzador.h"
+#include "NucleoCargaCobros.h"
 #include "NucleoCobros.h"
 #include "NuvaError.h"
 #include "TablaDataSet.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -249,6 +252,63 @@ int cmdCredenciales(const Argumentos& a, DialogosConsola& d)
                                a.valor(QStringLiteral("director")), a.requerido(QStringLiteral("pdf")), d);
 }
 
+// Loads store payment files into one list as "Cargar" does, reviews it as "Revisar" does, and
+// shows or writes one of its views.
+int cmdCobros(const Argumentos& a, DialogosConsola& d)
+{
+    if (a.posicionales.isEmpty())
+        throw nuva::NuvaError(QStringLiteral("Falta el archivo de cobros"));
+    const QString nombreVista = a.tiene(QStringLiteral("vista")) ? a.valor(QStringLiteral("vista")) : QStringLiteral("cobros");
+    const auto vista = nuva::NucleoCargaCobros::vistaPorNombre(nombreVista);
+    if (!vista)
+        throw nuva::NuvaError(
+            QStringLiteral("Vista no reconocida (use cobros, exportacion, todos o dobles): %1").arg(nombreVista));
+    QString destino;
+    int entrada = 0;
+    const bool csv = a.tiene(QStringLiteral("exportar")) &&
+                     QFileInfo(a.valor(QStringLiteral("exportar"))).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    if (a.tiene(QStringLiteral("exportar"))) {
+        destino = a.requerido(QStringLiteral("exportar"));
+        entrada = nuva::entradaCobrosPorExtension(destino);
+        if (!csv && entrada == 0)
+            throw nuva::NuvaError(
+                QStringLiteral("Formato no reconocido (use .csv, .html, .xml, .xls, .txt o .xlsx): %1").arg(destino));
+    }
+    const bool revisar = a.bandera(QStringLiteral("revisar"));
+    std::optional<Campus> campus;
+    if (revisar)
+        campus.emplace(carpetaNuva(a));
+    nuva::NucleoCargaCobros cobros(campus ? campus->cobros.QRevisar : nullptr);
+
+    for (const QString& archivo : a.posicionales) {
+        const nuva::ResultadoCarga r = cobros.CargarArchivoOXXO(archivo, false);
+        d.volcar(!r.exito);
+        if (!r.exito)
+            return 1;
+    }
+    if (!cobros.textoDobles().isEmpty())
+        imprimir(cobros.textoDobles() + QLatin1Char('\n'));
+    if (revisar) {
+        const auto revision = cobros.RevisarCobrosCargados();
+        const bool hecha = revision == nuva::NucleoCargaCobros::Revision::Hecha;
+        d.volcar(!hecha);
+        if (!hecha)
+            return 1;
+    }
+    if (csv) {
+        imprimir(nuva::NucleoCargaCobros::exportarCsv(destino, *cobros.tablaVista(nuva::VistaPagos::Exportacion)) +
+                 QLatin1Char('\n'));
+        return 0;
+    }
+    const auto tabla = cobros.tablaVista(*vista);
+    if (entrada > 0) {
+        imprimir(*nuva::guardarEntradaCobros(entrada, destino, *tabla) + QLatin1Char('\n'));
+        return 0;
+    }
+    imprimir(nuva::textoAlineado(*tabla));
+    return 0;
+}
+
 const Comando kComandos[] = {
     {"demo", {}, {}, false, true, cmdDemo, "nuvarix-cli demo CARPETA"},
     {"referencia", {"plantel", "registro", "vigencia", "costo"}, {}, false, false, cmdReferencia,
@@ -259,6 +319,9 @@ const Comando kComandos[] = {
      "nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] --pdf ARCHIVO"},
     {"credenciales", {"autorizacion", "director", "pdf"}, {"si"}, true, false, cmdCredenciales,
      "nuvarix-cli credenciales -PATHNUVA CARPETA/ --autorizacion A [--director D] [--si] --pdf ARCHIVO"},
+    {"cobros", {"vista", "exportar"}, {"revisar"}, true, true, cmdCobros,
+     "nuvarix-cli cobros [-PATHNUVA CARPETA/] [--revisar] [--vista cobros|exportacion|todos|dobles] "
+     "[--exportar ARCHIVO] ARCHIVO..."},
 };
 
 void uso()

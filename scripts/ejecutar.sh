@@ -38,3 +38,9 @@ echo "== Credenciales de la autorización $autorizacion =="
 "$bin/nuvarix-cli" credenciales -PATHNUVA "$demo/" --autorizacion "$autorizacion" \
     --director "Lic. Guadalupe Ramírez Núñez" --pdf "$salida/credenciales.pdf"
 echo "Credenciales: $salida/credenciales.pdf"
+echo
+echo "== Cobros de tienda: carga, revisión y exportación =="
+"$bin/nuvarix-cli" cobros -PATHNUVA "$demo/" --revisar --exportar "$salida/cobros.csv" "$demo/cobros_ejemplo.txt" \
+    >"$salida/cobros.log"
+sed '$d' "$salida/cobros.log" # the messages; the last line is the file written
+echo "Cobros revisados y exportados: $(tail -n 1 "$salida/cobros.log")"

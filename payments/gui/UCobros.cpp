@@ -9,7 +9,14 @@
 #include "UImpresionOXXO.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -21,9 +28,74 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFCobros* FCobros = nullptr;
+
+namespace {
+
+// The load's progress on the bar: a few dozen repaints a second at most, and the window repaints
+// meanwhile. Input waits until the load ends, so that no other command starts during it.
+class ProgresoBarra : public nuva::ProgresoCarga {
+public:
+    explicit ProgresoBarra(QProgressBar* barra) : barra_(barra) { reloj_.start(); }
+
+    void rango(int maximo) override
+    {
+        barra_->setRange(0, maximo);
+        barra_->setValue(0);
+        repintar();
+    }
+
+    void posicion(int linea) override
+    {
+        if (linea != barra_->maximum() && reloj_.elapsed() < 40)
+            return;
+        barra_->setValue(linea);
+        repintar();
+    }
+
+private:
+    void repintar()
+    {
+        reloj_.restart();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QProgressBar* barra_;
+    QElapsedTimer reloj_;
+};
+
+QToolButton* botonGrande(QWidget* padre, const char* nombre, const QString& texto, const QIcon& icono)
+{
+    auto* b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    b->setIcon(icono);
+    b->setIconSize({32, 32});
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setFixedSize(74, 69);
+    b->setAutoRaise(false);
+    return b;
+}
+
+QAction* accion(QToolBar* barra, const char* nombre, const QIcon& icono, const QString& ayuda)
+{
+    QAction* a = barra->addAction(icono, ayuda);
+    a->setObjectName(QString::fromLatin1(nombre));
+    a->setToolTip(ayuda);
+    return a;
+}
+
+QAction* opcion(QMenu* menu, const char* nombre, const QString& texto)
+{
+    QAction* a = menu->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nombre));
+    return a;
+}
+
+} // namespace
 
 TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
 {
@@ -42,8 +114,9 @@ TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija(
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabSheet_OrdenPago = crearPestanaOrdenPago();
-    TabSheet_CargaOXXO = new QWidget;
-    TabSheet_CargaOXXO->setObjectName(QStringLiteral("TabSheet_CargaOXXO"));
+    cargaCobros = new nuva::NucleoCargaCobros(QRevisar, this);
+    ClientDataSet_DTSOXXO = cargaCobros->ClientDataSet_DTSOXXO;
+    TabSheet_CargaOXXO = crearPestanaCargaOXXO();
     PageControl1->addTab(TabSheet_OrdenPago, QStringLiteral("Orden de Pago"));
     PageControl1->addTab(TabSheet_CargaOXXO, QStringLiteral("Cargar cobros OXXO"));
     auto* principal = new QVBoxLayout(this);
@@ -243,10 +316,18 @@ void TFCobros::FormClose()
 {
     if (QProspectosOrden->Active())
         QProspectosOrden->Close();
+    // The list empties and stays ready for the next load; its possible doubles go with it.
+    cargaCobros->vaciar();
 }
 
 void TFCobros::closeEvent(QCloseEvent* evento)
 {
+    // A load in progress finishes first (the window repaints during it, and a close request from
+    // the window manager could arrive then).
+    if (cargaCobros->cargando()) {
+        evento->ignore();
+        return;
+    }
     nuva::ejecutarProtegido([this] { FormClose(); });
     evento->accept();
 }
@@ -274,4 +355,290 @@ bool TFCobros::eventFilter(QObject* objeto, QEvent* evento)
             Edit_NombrePlantelExit();
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+// ---- "Cargar cobros OXXO" ----
+
+QWidget* TFCobros::crearPestanaCargaOXXO()
+{
+    auto* hoja = new QWidget;
+    hoja->setObjectName(QStringLiteral("TabSheet_CargaOXXO"));
+
+    ProgressBar1 = new QProgressBar(hoja);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedSize(762, 8);
+    ProgressBar1->setTextVisible(false);
+    QSizePolicy politica = ProgressBar1->sizePolicy();
+    politica.setRetainSizeWhenHidden(true); // the panel below does not jump when it shows
+    ProgressBar1->setSizePolicy(politica);
+    ProgressBar1->setVisible(false);
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("Ver"), hoja);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    grupoVer_ = new QButtonGroup(RadioGroup1);
+    auto* radios = new QVBoxLayout(RadioGroup1);
+    radios->setContentsMargins(6, 2, 6, 2);
+    radios->setSpacing(0);
+    const QStringList vistas{QStringLiteral("Vista Cobros"), QStringLiteral("Vista Exportación"),
+                             QStringLiteral("Todos"), QStringLiteral("Posibles pagos dobles")};
+    for (int i = 0; i < vistas.size(); ++i) {
+        auto* r = new QRadioButton(vistas[i], RadioGroup1);
+        r->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
+        grupoVer_->addButton(r, i);
+        radios->addWidget(r);
+    }
+    grupoVer_->button(0)->setChecked(true);
+
+    SpeedButton2 = botonGrande(hoja, "SpeedButton2", QStringLiteral("Cargar"), style()->standardIcon(QStyle::SP_DialogOpenButton));
+    SpeedButton3 = botonGrande(hoja, "SpeedButton3", QStringLiteral("Revisar"),
+                               style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SpeedButton4 = botonGrande(hoja, "SpeedButton4", QStringLiteral("Registrar"),
+                               style()->standardIcon(QStyle::SP_DialogApplyButton));
+    SpeedButton4->setEnabled(false);
+
+    auto* panel = new QHBoxLayout;
+    panel->setSpacing(4);
+    panel->addWidget(RadioGroup1);
+    panel->addWidget(SpeedButton2, 0, Qt::AlignVCenter);
+    panel->addWidget(SpeedButton3, 0, Qt::AlignVCenter);
+    panel->addWidget(SpeedButton4, 0, Qt::AlignVCenter);
+    panel->addStretch(1);
+
+    ToolBar2 = new QToolBar(hoja);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setIconSize({16, 16});
+    ToolButton9 = accion(ToolBar2, "ToolButton9", style()->standardIcon(QStyle::SP_TrashIcon),
+                         QStringLiteral("Eliminar registro actual"));
+    ToolButton12 = accion(ToolBar2, "ToolButton12", style()->standardIcon(QStyle::SP_DialogDiscardButton),
+                          QStringLiteral("Eliminar todo"));
+    ToolButton5 = accion(ToolBar2, "ToolButton5", style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                         QStringLiteral("Copiar"));
+    ToolBar2->addSeparator()->setObjectName(QStringLiteral("ToolButton10"));
+    ToolButton6 = accion(ToolBar2, "ToolButton6", style()->standardIcon(QStyle::SP_DialogSaveButton),
+                         QStringLiteral("Guardar"));
+    ToolButton11 = accion(ToolBar2, "ToolButton11", style()->standardIcon(QStyle::SP_FileLinkIcon),
+                          QStringLiteral("Exportar"));
+    ToolBar2->addSeparator()->setObjectName(QStringLiteral("ToolButton7"));
+    ToolButton8 = accion(ToolBar2, "ToolButton8", style()->standardIcon(QStyle::SP_DialogYesButton),
+                         QStringLiteral("Cobrar en NUVA"));
+    ToolButton8->setEnabled(false);
+
+    PopupMenu_OXXO = new QMenu(hoja);
+    PopupMenu_OXXO->setObjectName(QStringLiteral("PopupMenu_OXXO"));
+    Eilminarseleccionados1 = opcion(PopupMenu_OXXO, "Eilminarseleccionados1", QStringLiteral("Eilminar registro actual"));
+    Eliminartodoslosregistros1 =
+        opcion(PopupMenu_OXXO, "Eliminartodoslosregistros1", QStringLiteral("Eliminar todos los registros"));
+    PopupMenu_OXXO->addSeparator()->setObjectName(QStringLiteral("N2"));
+    MenuItem1 = opcion(PopupMenu_OXXO, "MenuItem1", QStringLiteral("Copiar"));
+    Guardarvista2 = opcion(PopupMenu_OXXO, "Guardarvista2", QStringLiteral("Guardar"));
+    PopupMenu_OXXO->addSeparator()->setObjectName(QStringLiteral("MenuItem4"));
+    MenuItem5 = opcion(PopupMenu_OXXO, "MenuItem5", QStringLiteral("Generar Cobro en NUVA"));
+
+    cxGrid2 = new nuva::Rejilla(hoja);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2->setDataSet(ClientDataSet_DTSOXXO);
+    // The given widths, or the caption's when that is wider (the fallback for Tahoma is wider);
+    // the parts of the payment code as wide as their fourteen digits.
+    QVector<nuva::ColumnaRejilla> columnas = nuva::NucleoCargaCobros::columnasVista(nuva::VistaPagos::Cobros);
+    const QFontMetrics medidas(font());
+    for (nuva::ColumnaRejilla& c : columnas) {
+        if (c.ancho > 0)
+            c.ancho = std::max(c.ancho, medidas.horizontalAdvance(c.campo) + 16);
+        else if (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
+                 c.campo == QLatin1String("Referencia"))
+            c.ancho = medidas.horizontalAdvance(QStringLiteral("00000000000000")) + 12;
+    }
+    cxGrid2->setColumnas(columnas);
+    cxGrid2->setMenuContextual(PopupMenu_OXXO);
+    cxGrid2->setEstiloFila([this](int fila) { return estiloPago(fila); });
+    cxGrid2Dobles = new nuva::Rejilla(hoja);
+    cxGrid2Dobles->setObjectName(QStringLiteral("cxGrid2Dobles"));
+    cxGrid2Dobles->setDataSet(cargaCobros->ClientDataSet_Dobles);
+    cxGrid2Dobles->setColumnas(nuva::NucleoCargaCobros::columnasDobles());
+    cxGrid2Dobles->setMenuContextual(PopupMenu_OXXO);
+    pilaPagos_ = new QStackedWidget(hoja);
+    pilaPagos_->addWidget(cxGrid2);
+    pilaPagos_->addWidget(cxGrid2Dobles);
+
+    StatusBar2 = new QStatusBar(hoja);
+    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2->setSizeGripEnabled(false);
+
+    auto* columna = new QVBoxLayout(hoja);
+    columna->setContentsMargins(4, 2, 4, 0);
+    columna->setSpacing(2);
+    columna->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    columna->addLayout(panel);
+    columna->addWidget(ToolBar2);
+    columna->addWidget(pilaPagos_, 1);
+    columna->addWidget(StatusBar2);
+
+    connect(grupoVer_, &QButtonGroup::idClicked, this, [this] { nuva::ejecutarProtegido([this] { RadioGroup1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { nuva::ejecutarProtegido([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { nuva::ejecutarProtegido([this] { SpeedButton3Click(); }); });
+    nuva::conectarAccion(ToolButton9, this, [this] { ToolButton9Click(); });
+    nuva::conectarAccion(Eilminarseleccionados1, this, [this] { ToolButton9Click(); });
+    nuva::conectarAccion(ToolButton12, this, [this] { ToolButton12Click(); });
+    nuva::conectarAccion(Eliminartodoslosregistros1, this, [this] { ToolButton12Click(); });
+    nuva::conectarAccion(ToolButton5, this, [this] { ToolButton5Click(); });
+    nuva::conectarAccion(MenuItem1, this, [this] { ToolButton5Click(); });
+    nuva::conectarAccion(ToolButton6, this, [this] { ToolButton6Click(); });
+    nuva::conectarAccion(Guardarvista2, this, [this] { ToolButton6Click(); });
+    nuva::conectarAccion(ToolButton11, this, [this] { ToolButton11Click(); });
+
+    connect(cargaCobros, &nuva::NucleoCargaCobros::doblesCambiados, this,
+            [this] { StatusBar2->showMessage(cargaCobros->textoDobles()); });
+    connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, cxGrid2, &nuva::Rejilla::actualizarEstilos);
+    return hoja;
+}
+
+int TFCobros::RadioGroup1ItemIndex() const { return grupoVer_->checkedId(); }
+
+void TFCobros::setRadioGroup1ItemIndex(int indice)
+{
+    if (indice == RadioGroup1ItemIndex() || !grupoVer_->button(indice))
+        return;
+    grupoVer_->button(indice)->setChecked(true);
+    RadioGroup1Click();
+}
+
+nuva::Rejilla* TFCobros::rejillaPagos() const { return vista_ == nuva::VistaPagos::Dobles ? cxGrid2Dobles : cxGrid2; }
+
+void TFCobros::RadioGroup1Click()
+{
+    switch (RadioGroup1ItemIndex()) {
+    case 0:
+        VistaCobros();
+        break;
+    case 1:
+        VistaExportacion();
+        break;
+    case 2:
+        VistaTodos();
+        break;
+    case 3:
+        VistaDobles();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFCobros::aplicarVista(nuva::VistaPagos vista)
+{
+    vista_ = vista;
+    if (vista != nuva::VistaPagos::Dobles) {
+        // Visibility only: widths, order, sort, filter and selection stay as they are.
+        const QVector<nuva::ColumnaRejilla> columnas = nuva::NucleoCargaCobros::columnasVista(vista);
+        for (int c = 0; c < columnas.size(); ++c)
+            cxGrid2->setColumnaVisible(c, columnas[c].visible);
+        cxGrid2->actualizarEstilos();
+    }
+    pilaPagos_->setCurrentWidget(rejillaPagos());
+    // The list's current row is not on screen while the possible doubles are.
+    const bool lista = vista != nuva::VistaPagos::Dobles;
+    ToolButton9->setEnabled(lista);
+    Eilminarseleccionados1->setEnabled(lista);
+}
+
+void TFCobros::VistaCobros() { aplicarVista(nuva::VistaPagos::Cobros); }
+
+void TFCobros::VistaExportacion() { aplicarVista(nuva::VistaPagos::Exportacion); }
+
+void TFCobros::VistaTodos() { aplicarVista(nuva::VistaPagos::Todos); }
+
+void TFCobros::VistaDobles() { aplicarVista(nuva::VistaPagos::Dobles); }
+
+nuva::EstiloFila TFCobros::estiloPago(int fila) const
+{
+    if (vista_ != nuva::VistaPagos::Cobros)
+        return {};
+    switch (cargaCobros->aviso(fila)) {
+    case nuva::NucleoCargaCobros::Aviso::Ninguno:
+        return {};
+    case nuva::NucleoCargaCobros::Aviso::NoEncontrado:
+        return {QBrush(QColor(255, 205, 210)), cargaCobros->motivoAviso(fila)};
+    case nuva::NucleoCargaCobros::Aviso::Importe:
+        return {QBrush(QColor(255, 236, 179)), cargaCobros->motivoAviso(fila)};
+    }
+    return {};
+}
+
+void TFCobros::SpeedButton2Click() { CargarDatosOXXO(); }
+
+void TFCobros::CargarDatosOXXO()
+{
+    const auto archivo = nuva::dialogos().abrirArchivo(QString());
+    if (!archivo)
+        return;
+    ProgressBar1->setVisible(true);
+    struct Ocultar {
+        QProgressBar* barra;
+        ~Ocultar() { barra->setVisible(false); }
+    } ocultar{ProgressBar1};
+    CargarArchivoOXXO(*archivo, false);
+}
+
+void TFCobros::CargarArchivoOXXO(const QString& V_ArchivoOXXO, bool IncluyeEncabezados)
+{
+    ProgresoBarra progreso(ProgressBar1);
+    cargaCobros->CargarArchivoOXXO(V_ArchivoOXXO, IncluyeEncabezados, &progreso);
+}
+
+bool TFCobros::AltaCobroOXXO(TCobrosOXXO V_CobrosOXXO) { return cargaCobros->AltaCobroOXXO(std::move(V_CobrosOXXO)); }
+
+void TFCobros::limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO) { nuva::NucleoCargaCobros::limpiarPagosOXXO(V_PagosOXXO); }
+
+void TFCobros::SpeedButton3Click() { RevisarCobrosCargados(); }
+
+void TFCobros::RevisarCobrosCargados() { cargaCobros->RevisarCobrosCargados(); }
+
+QString TFCobros::RegistrosProspectos() { return cargaCobros->RegistrosProspectos(); }
+
+void TFCobros::ComplementarDatosProspectos() { cargaCobros->ComplementarDatosProspectos(); }
+
+void TFCobros::ToolButton9Click()
+{
+    if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia,
+                                  QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del "
+                                                 "archivo cargado)"),
+                                  nuva::Dialogos::Botones::YesNo) != nuva::Dialogos::Respuesta::Yes)
+        return;
+    // The grid's focused row; the other selected rows stay.
+    const int vista = cxGrid2->filaActual();
+    cargaCobros->eliminarFila(vista >= 0 ? cxGrid2->filaFuente(vista) : -1);
+}
+
+void TFCobros::ToolButton12Click()
+{
+    if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia,
+                                  QStringLiteral("¿Eliminar todos los registros? (no se borran de base de datos NUVA ni "
+                                                 "del archivo cargado)"),
+                                  nuva::Dialogos::Botones::YesNo) != nuva::Dialogos::Respuesta::Yes)
+        return;
+    cargaCobros->eliminarTodo();
+}
+
+void TFCobros::ToolButton5Click() { rejillaPagos()->copiar(); }
+
+void TFCobros::ToolButton6Click()
+{
+    GuardarRegistrosDxDbGrid(rejillaPagos(), nuva::NucleoCargaCobros::nombreGuardar(), true);
+}
+
+void TFCobros::ToolButton11Click()
+{
+    setRadioGroup1ItemIndex(1);
+    SaveDialog1.filtro = QStringLiteral("Texto (separado por comas)|*.CSV|");
+    SaveDialog1.indiceFiltro = 1;
+    SaveDialog1.nombre = cargaCobros->nombreExportar();
+    SaveDialog1.alCambiarTipo = nullptr;
+    const auto elegido = nuva::dialogos().guardarArchivo(SaveDialog1);
+    if (!elegido)
+        return;
+    SaveDialog1.nombre = elegido->nombre;
+    // The rows the operator selected; a lone selected row is only the grid's focus, and then
+    // every row of the view goes, as when none is selected.
+    const bool todas = cxGrid2->filasVistaSeleccionadas().size() < 2;
+    nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *cxGrid2->vista(todas));
 }

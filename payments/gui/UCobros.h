@@ -1,11 +1,17 @@
 #pragma once
 
 #include "Dialogos.h"
+#include "EstiloFila.h"
+#include "NucleoCargaCobros.h"
 #include "NucleoCobros.h"
 
 #include <QWidget>
 
+class QButtonGroup;
 class QDateTimeEdit;
+class QGroupBox;
+class QProgressBar;
+class QStackedWidget;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -18,6 +24,9 @@ class QAction;
 namespace nuva {
 class Rejilla;
 }
+
+// One line of the store payments file, as the loader hands it on.
+using TCobrosOXXO = nuva::TCobrosOXXO;
 
 // The payments window: payment orders for the prospects of a group, and the store's payments.
 class TFCobros : public QWidget {
@@ -55,6 +64,51 @@ public:
     // The save dialog the window's save commands share; each sets its filter before showing it.
     nuva::Dialogos::PeticionGuardar SaveDialog1;
 
+    // "Cargar cobros OXXO": the store payment list, its grid and its commands.
+    nuva::NucleoCargaCobros* cargaCobros;
+    nuva::MemTable* ClientDataSet_DTSOXXO;
+    QProgressBar* ProgressBar1;
+    QGroupBox* RadioGroup1; // "Ver": Vista Cobros, Vista Exportación, Todos, Posibles pagos dobles
+    QToolButton* SpeedButton2; // "Cargar"
+    QToolButton* SpeedButton3; // "Revisar"
+    QToolButton* SpeedButton4; // "Registrar", disabled
+    QToolBar* ToolBar2;
+    QAction* ToolButton9;  // "Eliminar registro actual"
+    QAction* ToolButton12; // "Eliminar todo"
+    QAction* ToolButton5;  // "Copiar"
+    QAction* ToolButton6;  // "Guardar"
+    QAction* ToolButton11; // "Exportar"
+    QAction* ToolButton8;  // "Cobrar en NUVA", disabled
+    nuva::Rejilla* cxGrid2;
+    // The possible double payments, shown in place of cxGrid2 by the fourth view.
+    nuva::Rejilla* cxGrid2Dobles;
+    QMenu* PopupMenu_OXXO;
+    QAction* Eilminarseleccionados1;
+    QAction* Eliminartodoslosregistros1;
+    QAction* MenuItem1;    // "Copiar"
+    QAction* Guardarvista2;
+    QAction* MenuItem5;    // "Generar Cobro en NUVA": enabled, does nothing
+    QStatusBar* StatusBar2; // how many possible double payments the list keeps
+
+    // The radio group's chosen item, 0 to 3. Choosing another one runs RadioGroup1Click, as the
+    // operator's click does.
+    int RadioGroup1ItemIndex() const;
+    void setRadioGroup1ItemIndex(int indice);
+    // The grid the chosen view shows: cxGrid2, or cxGrid2Dobles.
+    nuva::Rejilla* rejillaPagos() const;
+
+    void CargarDatosOXXO();
+    void CargarArchivoOXXO(const QString& V_ArchivoOXXO, bool IncluyeEncabezados);
+    bool AltaCobroOXXO(TCobrosOXXO V_CobrosOXXO);
+    void limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO);
+    void RevisarCobrosCargados();
+    QString RegistrosProspectos();
+    void ComplementarDatosProspectos();
+    void VistaCobros();
+    void VistaExportacion();
+    void VistaTodos();
+    void VistaDobles();
+
     void FormCreate();
     void FormClose();
     void buscarporGrupo(const QString& V_Grupo);
@@ -73,6 +127,14 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void ToolButton4Click();
+    void RadioGroup1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void ToolButton9Click();
+    void ToolButton12Click();
+    void ToolButton5Click();
+    void ToolButton6Click();
+    void ToolButton11Click();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
@@ -82,6 +144,13 @@ protected:
 private:
     void mostrarFilaActual();
     QWidget* crearPestanaOrdenPago();
+    QWidget* crearPestanaCargaOXXO();
+    void aplicarVista(nuva::VistaPagos vista);
+    nuva::EstiloFila estiloPago(int fila) const;
+
+    QButtonGroup* grupoVer_ = nullptr;
+    QStackedWidget* pilaPagos_ = nullptr;
+    nuva::VistaPagos vista_ = nuva::VistaPagos::Cobros;
 };
 
 extern TFCobros* FCobros;

@@ -851,8 +851,30 @@ QModelIndex ModeloRejilla::mapFromSource(const QModelIndex& sourceIndex) const
     return {};
 }
 
+void ModeloRejilla::setEstiloFila(FuncionEstilo funcion)
+{
+    estilo_ = std::move(funcion);
+    actualizarEstilos();
+}
+
+void ModeloRejilla::actualizarEstilos()
+{
+    if (rowCount() > 0 && columnas_ > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnas_ - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
 QVariant ModeloRejilla::data(const QModelIndex& index, int role) const
 {
+    if (estilo_ && (role == Qt::BackgroundRole || role == Qt::ToolTipRole) && index.isValid()) {
+        const int s = filaFuente(index.row());
+        if (s >= 0) {
+            const EstiloFila e = estilo_(s);
+            if (role == Qt::BackgroundRole && e.fondo.style() != Qt::NoBrush)
+                return e.fondo;
+            if (role == Qt::ToolTipRole && !e.ayuda.isEmpty())
+                return e.ayuda;
+        }
+    }
     const QModelIndex fuente = mapToSource(index);
     return fuente.isValid() ? sourceModel()->data(fuente, role) : QVariant();
 }

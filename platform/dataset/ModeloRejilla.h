@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnaRejilla.h"
+#include "EstiloFila.h"
 
 #include <QAbstractProxyModel>
 #include <QCollator>
@@ -59,6 +60,12 @@ public:
 
     int filaFuente(int filaVista) const; // -1 out of range
     int filaVista(int filaFuente) const; // -1 when the filter hides it
+
+    // Background and tooltip of rows by source row (Qt::BackgroundRole, Qt::ToolTipRole); what the
+    // function leaves empty comes from the source. None by default. actualizarEstilos() repaints
+    // after what the function reads has changed.
+    void setEstiloFila(FuncionEstilo funcion);
+    void actualizarEstilos();
 
     // Text compared by the filter: no accents, case folded.
     static QString plegar(const QString& texto);
@@ -141,6 +148,7 @@ private:
     QString filtroPlegado_;
 
     QVector<QMetaObject::Connection> conexiones_;
+    FuncionEstilo estilo_;
 };
 
 } // namespace nuva

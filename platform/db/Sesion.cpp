@@ -144,6 +144,11 @@ void Sesion::cerrarConexiones()
     conexiones_.clear();
 }
 
+sqlite3* Sesion::conexionAbierta(const QString& carpeta) const
+{
+    return activa_ ? conexiones_.value(bd::rutaArchivo(carpeta), nullptr) : nullptr;
+}
+
 sqlite3* Sesion::conexion(const QString& carpeta)
 {
     if (!activa_)

@@ -37,6 +37,8 @@ public:
     // is active. Raises NuvaError with a Spanish message naming the folder when the folder or
     // its nuva.db is missing, or when no registered password opens it.
     sqlite3* conexion(const QString& carpeta);
+    // The connection to <carpeta>/nuva.db when one is open, else nullptr; opens nothing.
+    sqlite3* conexionAbierta(const QString& carpeta) const;
 
 private:
     QString nombre_;

@@ -681,6 +681,10 @@ void Rejilla::mostrarDialogoFiltro()
 
 void Rejilla::setMenuContextual(QMenu* menu) { menu_ = menu; }
 
+void Rejilla::setEstiloFila(FuncionEstilo funcion) { modelo_->setEstiloFila(std::move(funcion)); }
+
+void Rejilla::actualizarEstilos() { modelo_->actualizarEstilos(); }
+
 bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
 {
     // The selection shows only while the grid has the focus.

@@ -2,6 +2,7 @@
 
 #include "ColumnaRejilla.h"
 #include "DataSet.h"
+#include "EstiloFila.h"
 #include "TablaVista.h"
 
 #include <QHash>
@@ -83,6 +84,10 @@ public:
     void mostrarDialogoFiltro();
 
     void setMenuContextual(QMenu* menu);
+
+    // Background and tooltip of rows, by dataset row (see ModeloRejilla::setEstiloFila).
+    void setEstiloFila(FuncionEstilo funcion);
+    void actualizarEstilos();
 
     int filasVista() const;
     int filaActual() const; // view row of the current row; -1 when none

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace nuva {
+
+// Row numbers by a 64-bit key, compact and quick for a million keys: one array of slots with
+// linear probing, entries moved back on removal (no tombstones), so that a lookup costs one or
+// two cache lines whatever the table holds.
+class IndiceFilas {
+public:
+    // The row of the key, or -1.
+    int buscar(std::uint64_t clave) const
+    {
+        if (ranuras_.empty())
+            return -1;
+        for (std::size_t i = posicion(clave);; i = (i + 1) & mascara_) {
+            const Ranura& r = ranuras_[i];
+            if (r.fila < 0)
+                return -1;
+            if (r.clave == clave)
+                return r.fila;
+        }
+    }
+
+    void poner(std::uint64_t clave, int fila)
+    {
+        if ((usadas_ + 1) * 3 > ranuras_.size() * 2)
+            crecer(usadas_ + 1);
+        for (std::size_t i = posicion(clave);; i = (i + 1) & mascara_) {
+            Ranura& r = ranuras_[i];
+            if (r.fila < 0) {
+                r = {clave, fila};
+                ++usadas_;
+                return;
+            }
+            if (r.clave == clave) {
+                r.fila = fila;
+                return;
+            }
+        }
+    }
+
+    // Removes the key when it names this row.
+    void quitar(std::uint64_t clave, int fila)
+    {
+        if (ranuras_.empty())
+            return;
+        std::size_t i = posicion(clave);
+        for (;; i = (i + 1) & mascara_) {
+            if (ranuras_[i].fila < 0)
+                return;
+            if (ranuras_[i].clave == clave)
+                break;
+        }
+        if (ranuras_[i].fila != fila)
+            return;
+        // Later entries of the same run move back into the gap when their home allows it.
+        std::size_t hueco = i;
+        for (std::size_t j = (i + 1) & mascara_; ranuras_[j].fila >= 0; j = (j + 1) & mascara_) {
+            const std::size_t casa = posicion(ranuras_[j].clave);
+            if (((j - casa) & mascara_) >= ((j - hueco) & mascara_)) {
+                ranuras_[hueco] = ranuras_[j];
+                hueco = j;
+            }
+        }
+        ranuras_[hueco].fila = -1;
+        --usadas_;
+    }
+
+    // Rows after `despuesDe` move by `delta` (rows removed or inserted above them).
+    void desplazar(int despuesDe, int delta)
+    {
+        for (Ranura& r : ranuras_)
+            if (r.fila > despuesDe)
+                r.fila += delta;
+    }
+
+    // Room for this many keys without growing.
+    void reservar(std::size_t n)
+    {
+        if (n * 3 > ranuras_.size() * 2)
+            crecer(n);
+    }
+
+    void vaciar()
+    {
+        ranuras_.clear();
+        ranuras_.shrink_to_fit();
+        mascara_ = 0;
+        usadas_ = 0;
+    }
+
+    std::size_t size() const { return usadas_; }
+
+private:
+    struct Ranura {
+        std::uint64_t clave = 0;
+        int fila = -1; // -1: empty
+    };
+
+    std::size_t posicion(std::uint64_t clave) const
+    {
+        return std::size_t((clave * 0x9E3779B97F4A7C15ULL) >> desplazamiento_) & mascara_;
+    }
+
+    void crecer(std::size_t n)
+    {
+        std::size_t capacidad = 16;
+        int bits = 4;
+        while (capacidad * 2 < n * 3) {
+            capacidad *= 2;
+            ++bits;
+        }
+        std::vector<Ranura> viejas;
+        viejas.swap(ranuras_);
+        ranuras_.assign(capacidad, Ranura{});
+        mascara_ = capacidad - 1;
+        desplazamiento_ = 64 - bits;
+        usadas_ = 0;
+        for (const Ranura& r : viejas)
+            if (r.fila >= 0)
+                poner(r.clave, r.fila);
+    }
+
+    std::vector<Ranura> ranuras_;
+    std::size_t mascara_ = 0;
+    int desplazamiento_ = 60;
+    std::size_t usadas_ = 0;
+};
+
+} // namespace nuva

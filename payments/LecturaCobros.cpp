@@ -1,0 +1,263 @@
+#include "LecturaCobros.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace nuva {
+
+namespace {
+
+// 0x80 to 0x9F; the rest of the upper half is Latin-1.
+constexpr char16_t kAlto1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+inline char16_t de1252(uchar b) { return b >= 0x80 && b < 0xA0 ? kAlto1252[b - 0x80] : char16_t(b); }
+
+template <typename Ch>
+int partir(const Ch* p, qsizetype n, Tramo* tramos, int maximo)
+{
+    int k = 0;
+    qsizetype i = 0;
+    while (i < n && k < maximo) {
+        while (i < n && (p[i] == Ch(' ') || p[i] == Ch('\r') || p[i] == Ch('\n')))
+            ++i;
+        const qsizetype cabeza = i;
+        Ch comilla = 0;
+        while (i < n) {
+            const Ch c = p[i];
+            if (comilla) {
+                if (c == comilla)
+                    comilla = 0;
+            } else if (c == Ch(',') || c == Ch('\r') || c == Ch('\n')) {
+                break;
+            } else if (c == Ch('\'') || c == Ch('"')) {
+                comilla = c;
+            }
+            ++i;
+        }
+        if (i > cabeza)
+            tramos[k++] = {cabeza, i - cabeza};
+        if (i < n)
+            ++i; // past the cut
+    }
+    return k;
+}
+
+template <typename Ch>
+qsizetype contar(const Ch* p, qsizetype n)
+{
+    qsizetype lineas = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == Ch('\n')) {
+            ++lineas;
+        } else if (p[i] == Ch('\r')) {
+            ++lineas;
+            if (i + 1 < n && p[i + 1] == Ch('\n'))
+                ++i;
+        }
+    }
+    if (n > 0 && p[n - 1] != Ch('\n') && p[n - 1] != Ch('\r'))
+        ++lineas;
+    return lineas;
+}
+
+// Moves past one line starting at `desde`; returns where the next one starts.
+template <typename Ch>
+qsizetype finDeLinea(const Ch* p, qsizetype n, qsizetype desde, qsizetype* largo)
+{
+    qsizetype k = desde;
+    while (k < n && p[k] != Ch('\n') && p[k] != Ch('\r'))
+        ++k;
+    *largo = k - desde;
+    if (k < n && p[k] == Ch('\r'))
+        ++k;
+    if (k < n && p[k] == Ch('\n'))
+        ++k;
+    return k;
+}
+
+} // namespace
+
+bool esUtf8Valido(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    auto continuacion = [&](qsizetype j) { return j < n && (p[j] & 0xC0) == 0x80; };
+    while (i < n) {
+        // Most of a store file is ASCII: eight bytes at a time.
+        if (i + 8 <= n) {
+            quint64 v;
+            std::memcpy(&v, p + i, 8);
+            if ((v & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (!continuacion(i + 1))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 1 >= n)
+                return false;
+            const uchar d = p[i + 1];
+            // No overlong forms and no surrogates.
+            if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || !continuacion(i + 1) || !continuacion(i + 2))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 1 >= n)
+                return false;
+            const uchar d = p[i + 1];
+            // Nothing overlong and nothing above U+10FFFF.
+            if ((c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F) || !continuacion(i + 1) || !continuacion(i + 2) ||
+                !continuacion(i + 3))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+Codificacion detectarCodificacion(QByteArrayView bytes, qsizetype* inicio)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype marca = 0;
+    Codificacion c;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+        c = Codificacion::Utf8ConBom;
+        marca = 3;
+    } else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        c = Codificacion::Utf16LE;
+        marca = 2;
+    } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+        c = Codificacion::Utf16BE;
+        marca = 2;
+    } else {
+        c = esUtf8Valido(bytes) ? Codificacion::Utf8 : Codificacion::Windows1252;
+    }
+    if (inicio)
+        *inicio = marca;
+    return c;
+}
+
+QString desdeWindows1252(QByteArrayView bytes)
+{
+    QString r(bytes.size(), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(r.data());
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = de1252(p[i]);
+    return r;
+}
+
+int partirTramos(const uchar* p, qsizetype n, Tramo* tramos, int maximo) { return partir(p, n, tramos, maximo); }
+
+int partirTramos(const char16_t* p, qsizetype n, Tramo* tramos, int maximo) { return partir(p, n, tramos, maximo); }
+
+QStringList partirLinea(QStringView linea)
+{
+    // Every item takes at least one character and one cut.
+    std::vector<Tramo> tramos(size_t(linea.size() / 2 + 1));
+    const int n = partirTramos(linea.utf16(), linea.size(), tramos.data(), int(tramos.size()));
+    QStringList r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i)
+        r << linea.mid(tramos[i].inicio, tramos[i].largo).toString();
+    return r;
+}
+
+CursorLineas::CursorLineas(QByteArray datos) : datos_(std::move(datos))
+{
+    codificacion_ = detectarCodificacion(datos_, &desde_);
+    dieciseis_ = codificacion_ == Codificacion::Utf16LE || codificacion_ == Codificacion::Utf16BE;
+    if (!dieciseis_) {
+        unidades_ = datos_.size() - desde_;
+        return;
+    }
+    // An odd last byte is half a character: it is left out.
+    unidades_ = (datos_.size() - desde_) / 2;
+    const bool alineado = (quintptr(datos_.constData() + desde_) % alignof(char16_t)) == 0;
+    const bool girar = (codificacion_ == Codificacion::Utf16BE) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+    if (!alineado || girar)
+        datos_.detach();
+    if (quintptr(datos_.constData() + desde_) % alignof(char16_t) != 0)
+        datos_ = QByteArray(datos_.constData(), datos_.size()); // a fresh block is aligned
+    if (girar) {
+        char* p = datos_.data() + desde_;
+        for (qsizetype i = 0; i < unidades_; ++i)
+            std::swap(p[2 * i], p[2 * i + 1]);
+    }
+}
+
+qsizetype CursorLineas::contarLineas() const { return dieciseis_ ? contar(b16(), unidades_) : contar(b8(), unidades_); }
+
+bool CursorLineas::siguiente()
+{
+    if (siguiente_ >= unidades_)
+        return false;
+    inicio_ = siguiente_;
+    siguiente_ = dieciseis_ ? finDeLinea(b16(), unidades_, inicio_, &largo_) : finDeLinea(b8(), unidades_, inicio_, &largo_);
+    ++numero_;
+    return true;
+}
+
+bool CursorLineas::es(QLatin1StringView texto) const
+{
+    if (largo_ != texto.size())
+        return false;
+    const auto* t = reinterpret_cast<const uchar*>(texto.data());
+    if (dieciseis_) {
+        const char16_t* p = b16() + inicio_;
+        for (qsizetype i = 0; i < largo_; ++i)
+            if (p[i] != t[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(b8() + inicio_, t, size_t(largo_)) == 0;
+}
+
+int CursorLineas::partir(Tramo* tramos, int maximo) const
+{
+    return dieciseis_ ? partirTramos(b16() + inicio_, largo_, tramos, maximo)
+                      : partirTramos(b8() + inicio_, largo_, tramos, maximo);
+}
+
+QString CursorLineas::texto(const Tramo& t) const
+{
+    const qsizetype desde = inicio_ + t.inicio;
+    switch (codificacion_) {
+    case Codificacion::Utf16LE:
+    case Codificacion::Utf16BE:
+        return QString(reinterpret_cast<const QChar*>(b16() + desde), t.largo);
+    case Codificacion::Windows1252:
+        return desdeWindows1252(QByteArrayView(b8() + desde, t.largo));
+    case Codificacion::Utf8:
+    case Codificacion::Utf8ConBom:
+        break;
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(b8() + desde), t.largo);
+}
+
+QByteArrayView CursorLineas::crudo(const Tramo& t) const
+{
+    const qsizetype desde = inicio_ + t.inicio;
+    if (dieciseis_)
+        return QByteArrayView(reinterpret_cast<const char*>(b16() + desde), t.largo * 2);
+    return QByteArrayView(b8() + desde, t.largo);
+}
+
+QString CursorLineas::linea() const { return texto(Tramo{0, largo_}); }
+
+} // namespace nuva

@@ -1,0 +1,102 @@
+#include "ListaTemporal.h"
+
+#include "MensajesBD.h"
+#include "NuvaError.h"
+#include "Sesion.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace nuva {
+
+namespace {
+
+int ejecutar(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The temporary schema lives in memory on this connection. Changing the setting drops existing
+// temporary tables, so it is changed only while it is not set yet (before the first list).
+int tempEnMemoria(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA temp_store", -1, &st, nullptr);
+    int valor = -1;
+    if (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        valor = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK)
+        return rc;
+    return valor == 2 ? SQLITE_OK : ejecutar(db, "PRAGMA temp_store = MEMORY");
+}
+
+} // namespace
+
+ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros)
+    : carpeta_(carpeta)
+{
+    Sesion* sesion = Sesion::buscar(nombreSesion);
+    if (!sesion)
+        throw NuvaError(QStringLiteral("No existe la sesión de base de datos \"%1\".").arg(nombreSesion));
+    if (!sesion->Active())
+        throw NuvaError(QStringLiteral("La sesión de base de datos \"%1\" no está activa.").arg(nombreSesion));
+    sqlite3* db = sesion->conexion(carpeta);
+
+    static std::atomic<int> siguiente{0};
+    const QByteArray nombre = "nuva_lista_" + QByteArray::number(++siguiente);
+
+    int rc = tempEnMemoria(db);
+    if (rc != SQLITE_OK)
+        bd::fallaMotor(db, rc, carpeta);
+    rc = ejecutar(db, QByteArray("CREATE TEMP TABLE " + nombre + " (n INTEGER PRIMARY KEY)").constData());
+    if (rc != SQLITE_OK)
+        bd::fallaMotor(db, rc, carpeta);
+    sesion_ = sesion;
+    tabla_ = QStringLiteral("temp.") + QString::fromLatin1(nombre);
+
+    auto fallar = [&](int codigo) {
+        const QString texto = QString::fromUtf8(sqlite3_errmsg(db));
+        if (!sqlite3_get_autocommit(db))
+            ejecutar(db, "ROLLBACK");
+        ejecutar(db, QByteArray("DROP TABLE IF EXISTS temp." + nombre).constData());
+        sesion_.clear();
+        bd::fallaMotor(codigo, texto, carpeta);
+    };
+    // One transaction: a million rows go in at once instead of one journaled write each.
+    rc = ejecutar(db, "BEGIN");
+    if (rc != SQLITE_OK)
+        fallar(rc);
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, QByteArray("INSERT OR IGNORE INTO temp." + nombre + " VALUES (?)").constData(), -1,
+                            &st, nullptr);
+    if (rc != SQLITE_OK)
+        fallar(rc);
+    // In order and once each: the table grows at its end instead of splitting pages all over.
+    QVector<qint64> ordenados = numeros;
+    std::sort(ordenados.begin(), ordenados.end());
+    ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
+    for (const qint64 n : std::as_const(ordenados)) {
+        sqlite3_bind_int64(st, 1, n);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            fallar(rc);
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    rc = ejecutar(db, "COMMIT");
+    if (rc != SQLITE_OK)
+        fallar(rc);
+}
+
+ListaTemporal::~ListaTemporal()
+{
+    // A session closed meanwhile took its connections, and their temporary tables, with it.
+    if (!sesion_)
+        return;
+    if (sqlite3* db = sesion_->conexionAbierta(carpeta_))
+        ejecutar(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(tabla_).toLatin1().constData());
+}
+
+} // namespace nuva

@@ -1,0 +1,438 @@
+// The tab "Cargar cobros OXXO" of the payments window: its controls, and its commands driven as
+// the operator drives them, with scripted dialogs.
+#include "BaseCifrada.h"
+#include "DialogosGuion.h"
+#include "ModeloRejilla.h"
+#include "Programa.h"
+#include "Rejilla.h"
+#include "Reloj.h"
+#include "UCobros.h"
+#include "UDM.h"
+#include "UImpresionOXXO.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using Respuesta = nuva::Dialogos::Respuesta;
+using Tipo = nuva::Dialogos::Tipo;
+using Botones = nuva::Dialogos::Botones;
+
+namespace {
+
+const QString kEliminarUno =
+    QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del archivo cargado)");
+const QString kEliminarTodos =
+    QStringLiteral("¿Eliminar todos los registros? (no se borran de base de datos NUVA ni del archivo cargado)");
+
+QString linea(qint64 registro, const QString& importe = QStringLiteral("850.00"),
+              const QString& fecha = QStringLiteral("20270301"), const QString& tienda = QStringLiteral("50CEN"))
+{
+    const QString c = QStringLiteral("990120%1202703010850").arg(registro, 9, 10, QLatin1Char('0'));
+    return QStringLiteral("CDMX,%1,%2,08:15,%3,%4,%5").arg(tienda, fecha, c.left(14), c.mid(14), importe);
+}
+
+QString exito(int agregados, int omitidos)
+{
+    return QStringLiteral("Lectura exitosa.\r%1   Agregados.\r%2   Omitidos (repetidos)").arg(agregados).arg(omitidos);
+}
+
+QStringList lineasUtf16(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    if (!b.startsWith("\xFF\xFE"))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2)
+        .split(QStringLiteral("\r\n"));
+}
+
+void seleccionar(nuva::Rejilla* r, const QList<int>& filas, int actual)
+{
+    QTableView* t = r->tabla();
+    t->selectionModel()->clearSelection();
+    for (int f : filas)
+        t->selectionModel()->select(t->model()->index(f, 2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    t->selectionModel()->setCurrentIndex(t->model()->index(actual, 2), QItemSelectionModel::NoUpdate);
+}
+
+} // namespace
+
+class TstCobrosOxxo : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    CarpetaNuva carpeta;
+
+    QString escribir(const QString& nombre, const QStringList& lineas)
+    {
+        const QString ruta = tmp.filePath(nombre);
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("no se pudo escribir %s", qPrintable(ruta));
+        f.write((lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        return ruta;
+    }
+
+    // "Cargar" as the operator does it: the open dialog, then the box.
+    void cargar(const QString& ruta, const QString& caja)
+    {
+        DialogosGuion d;
+        d.esperarAbrir(ruta);
+        d.esperarPregunta(caja, Respuesta::Ok, Tipo::Informacion, Botones::Ok);
+        FCobros->SpeedButton2->click();
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    void elegirVista(int i) { FCobros->RadioGroup1->findChildren<QRadioButton*>().at(i)->click(); }
+
+    QStringList columnasVisibles(nuva::Rejilla* r)
+    {
+        QStringList v;
+        for (int c = 0; c < r->columnasVista(); ++c)
+            if (r->columnaVisible(c))
+                v << r->tituloColumna(c);
+        return v;
+    }
+
+    nuva::MemTable& lista() { return *FCobros->ClientDataSet_DTSOXXO; }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+        nuva::fijarCarpetaPrograma(QStringLiteral(NUVA_BIN_DIR));
+        carpeta.raiz = tmp.path() + QStringLiteral("/nuva/");
+        carpeta.servidor = tmp.path() + QStringLiteral("/srv/");
+        carpeta.crearCampus(
+            QStringLiteral("centro"),
+            {QStringLiteral("INSERT INTO GruposEnFormacion VALUES (1,'C01',850.75,'2027-03-01','2027-06-30'),"
+                            "(2,'C02',900,'2027-04-05','2027-07-30')"),
+             QStringLiteral("INSERT INTO Prospectos VALUES (1,1,'José','Peña','Muñoz'),(2,2,'Ana','López',NULL),"
+                            "(3,2,'Luis','Pérez','Ruiz'),(4,2,'Eva','Díaz','Gil')")});
+    }
+
+    void init()
+    {
+        nuva::Reloj::fijar(QDateTime(QDate(2017, 4, 5), QTime(9, 30)));
+        FDM = new TFDM;
+        FDM->Session2->AddPassword(QStringLiteral("nuvadb1"));
+        FDM->Session2->setActive(true);
+        FImpresionOXXO = new TFImpresionOXXO;
+        FCobros = new TFCobros;
+        FCobros->QRevisar->DatabaseName = carpeta.servidor + "centro";
+        FCobros->PageControl1->setCurrentWidget(FCobros->TabSheet_CargaOXXO);
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+    }
+
+    void cleanup()
+    {
+        delete FCobros;
+        delete FImpresionOXXO;
+        delete FDM;
+        FCobros = nullptr;
+        FImpresionOXXO = nullptr;
+        FDM = nullptr;
+        nuva::Reloj::fijar({});
+    }
+
+    void controles()
+    {
+        QCOMPARE(FCobros->size(), QSize(793, 407));
+        QCOMPARE(FCobros->PageControl1->tabText(1), QStringLiteral("Cargar cobros OXXO"));
+        QVERIFY(FCobros->ProgressBar1->isHidden());
+        QCOMPARE(FCobros->ProgressBar1->size(), QSize(762, 8));
+        QCOMPARE(FCobros->RadioGroup1->title(), QStringLiteral("Ver"));
+        QStringList vistas;
+        for (auto* r : FCobros->RadioGroup1->findChildren<QRadioButton*>())
+            vistas << r->text();
+        QCOMPARE(vistas, (QStringList{"Vista Cobros", "Vista Exportación", "Todos", "Posibles pagos dobles"}));
+        QCOMPARE(FCobros->RadioGroup1ItemIndex(), 0);
+        QCOMPARE(FCobros->SpeedButton2->text(), QStringLiteral("Cargar"));
+        QCOMPARE(FCobros->SpeedButton3->text(), QStringLiteral("Revisar"));
+        QCOMPARE(FCobros->SpeedButton4->text(), QStringLiteral("Registrar"));
+        QCOMPARE(FCobros->SpeedButton2->size(), QSize(74, 69));
+        QVERIFY(!FCobros->SpeedButton4->isEnabled());
+        QVERIFY(!FCobros->ToolButton8->isEnabled());
+
+        QStringList barra;
+        for (QAction* a : FCobros->ToolBar2->actions())
+            barra << (a->isSeparator() ? QStringLiteral("|") : a->toolTip());
+        QCOMPARE(barra, (QStringList{"Eliminar registro actual", "Eliminar todo", "Copiar", "|", "Guardar", "Exportar",
+                                     "|", "Cobrar en NUVA"}));
+        QStringList menu;
+        for (QAction* a : FCobros->PopupMenu_OXXO->actions())
+            menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(menu, (QStringList{"Eilminar registro actual", "Eliminar todos los registros", "-", "Copiar",
+                                    "Guardar", "-", "Generar Cobro en NUVA"}));
+        // "Generar Cobro en NUVA" can be chosen and does nothing.
+        DialogosGuion d;
+        QVERIFY(FCobros->MenuItem5->isEnabled());
+        FCobros->MenuItem5->trigger();
+        VERIFICAR_DIALOGOS(d);
+
+        // The window opens with "Vista Cobros".
+        QCOMPARE(columnasVisibles(FCobros->cxGrid2),
+                 (QStringList{"Fecha", "Hora", "Importe", "Plantel", "CGrupo", "RegistroProspecto", "ImporteNUVA",
+                              "Nombres", "ApellidoPaterno", "ApellidoMaterno"}));
+        QCOMPARE(FCobros->cxGrid2->columnasVista(), 15);
+        QVERIFY(FCobros->StatusBar2->currentMessage().isEmpty());
+    }
+
+    void cargarYCancelar()
+    {
+        DialogosGuion d;
+        d.esperarAbrir(std::nullopt);
+        FCobros->SpeedButton2->click();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lista().RecordCount(), 0);
+        QVERIFY(FCobros->ProgressBar1->isHidden());
+
+        QStringList lineas;
+        for (int i = 1; i <= 200; ++i)
+            lineas << linea(i);
+        cargar(escribir("c.txt", lineas), exito(200, 0));
+        QVERIFY(FCobros->ProgressBar1->isHidden());
+        QCOMPARE(FCobros->ProgressBar1->maximum(), 199);
+        QCOMPARE(FCobros->ProgressBar1->value(), 199);
+        QCOMPARE(lista().RecordCount(), 200);
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 200);
+
+        // A failing load hides the bar too, and keeps what it added.
+        DialogosGuion f;
+        const QString falta = tmp.filePath("no.txt");
+        f.esperarAbrir(falta);
+        f.esperarPregunta(QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\r"
+                                         "Cannot open file \"%1\". No such file or directory")
+                              .arg(falta),
+                          Respuesta::Ok, Tipo::Informacion, Botones::Ok);
+        FCobros->SpeedButton2->click();
+        VERIFICAR_DIALOGOS(f);
+        QVERIFY(FCobros->ProgressBar1->isHidden());
+        QCOMPARE(lista().RecordCount(), 200);
+    }
+
+    void vistas()
+    {
+        cargar(escribir("v.txt", {linea(1), linea(2)}), exito(2, 0));
+        seleccionar(FCobros->cxGrid2, {0, 1}, 1);
+        const int hora = FCobros->cxGrid2->columnaPorNombre("Hora");
+        const int anchoHora = FCobros->cxGrid2->anchoColumna(hora);
+        QVERIFY(anchoHora >= 40);
+        elegirVista(2);
+        QCOMPARE(columnasVisibles(FCobros->cxGrid2).size(), 15);
+        elegirVista(1);
+        QCOMPARE(columnasVisibles(FCobros->cxGrid2),
+                 (QStringList{"Plaza", "Tienda", "Fecha", "Hora", "RPU", "Sin_uso", "Importe", "Plantel"}));
+        elegirVista(2);
+        elegirVista(0);
+        for (const char* oculta : {"Plaza", "Tienda", "RPU", "Sin_uso", "Referencia"})
+            QVERIFY(!FCobros->cxGrid2->columnaVisible(QLatin1String(oculta)));
+        // Rows and selection stay as they were.
+        QCOMPARE(FCobros->cxGrid2->filasSeleccionadas(), (QVector<int>{0, 1}));
+        QCOMPARE(FCobros->cxGrid2->anchoColumna(hora), anchoHora);
+
+        elegirVista(3);
+        QCOMPARE(FCobros->rejillaPagos(), FCobros->cxGrid2Dobles);
+        QVERIFY(FCobros->cxGrid2Dobles->isVisible() && !FCobros->cxGrid2->isVisible());
+        QVERIFY(!FCobros->ToolButton9->isEnabled() && !FCobros->Eilminarseleccionados1->isEnabled());
+        QVERIFY(FCobros->ToolButton12->isEnabled());
+        elegirVista(0);
+        QVERIFY(FCobros->ToolButton9->isEnabled());
+        QCOMPARE(FCobros->rejillaPagos(), FCobros->cxGrid2);
+    }
+
+    void eliminarActual()
+    {
+        cargar(escribir("e.txt", {linea(1), linea(2), linea(3), linea(4)}), exito(4, 0));
+        seleccionar(FCobros->cxGrid2, {0, 1, 2}, 1);
+        DialogosGuion d;
+        d.esperarPregunta(kEliminarUno, Respuesta::No, Tipo::Advertencia, Botones::YesNo);
+        FCobros->ToolButton9->trigger();
+        QCOMPARE(lista().RecordCount(), 4);
+        d.esperarPregunta(kEliminarUno, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->Eilminarseleccionados1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        // Only the focused row goes.
+        QCOMPARE(lista().RecordCount(), 3);
+        QStringList quedan;
+        for (int f = 0; f < 3; ++f)
+            quedan << lista().textoCampo(f, lista().indiceCampo("RegistroProspecto"));
+        QCOMPARE(quedan, (QStringList{"1", "3", "4"}));
+    }
+
+    void eliminarTodoConFiltro()
+    {
+        cargar(escribir("t.txt", {linea(1), linea(2, "851.00"), linea(3)}), exito(3, 0));
+        FCobros->cxGrid2->setFiltro(QStringLiteral("Importe"), QStringLiteral("851"));
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 1);
+        DialogosGuion d;
+        d.esperarPregunta(kEliminarTodos, Respuesta::No, Tipo::Advertencia, Botones::YesNo);
+        FCobros->ToolButton12->trigger();
+        QCOMPARE(lista().RecordCount(), 3);
+        d.esperarPregunta(kEliminarTodos, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->Eliminartodoslosregistros1->trigger();
+        QCOMPARE(lista().RecordCount(), 0);
+        // On an empty list: nothing to remove and nothing said; removing the current row is refused.
+        d.esperarPregunta(kEliminarTodos, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->ToolButton12->trigger();
+        d.esperarPregunta(kEliminarUno, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        d.esperarError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        FCobros->ToolButton9->trigger();
+        VERIFICAR_DIALOGOS(d);
+        // The list loads again after it was emptied.
+        cargar(tmp.filePath("t.txt"), exito(3, 0));
+    }
+
+    void revisarYAvisos()
+    {
+        cargar(escribir("r.txt", {linea(1), linea(2), linea(9), linea(3, "900")}), exito(4, 0));
+        DialogosGuion d;
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
+        FCobros->SpeedButton3->click();
+        VERIFICAR_DIALOGOS(d);
+        const QAbstractItemModel* m = FCobros->cxGrid2->tabla()->model();
+        auto fondo = [&](int fila) { return m->index(FCobros->cxGrid2->filaVista(fila), 2).data(Qt::BackgroundRole); };
+        auto ayuda = [&](int fila) { return m->index(FCobros->cxGrid2->filaVista(fila), 5).data(Qt::ToolTipRole).toString(); };
+        QCOMPARE(ayuda(0), QStringLiteral("Lo pagado (850.00) no coincide con el costo en NUVA (850.75)."));
+        QCOMPARE(ayuda(1), QStringLiteral("Lo pagado (850.00) no coincide con el costo en NUVA (900)."));
+        QCOMPARE(ayuda(2), QStringLiteral("No se encontró el prospecto 9 en NUVA al revisar."));
+        QVERIFY(ayuda(3).isEmpty());
+        QVERIFY(fondo(0).isValid() && fondo(2).isValid() && !fondo(3).isValid());
+        QVERIFY(fondo(0).value<QBrush>().color() != fondo(2).value<QBrush>().color());
+        // Only "Vista Cobros" marks rows; the texts stay as they are.
+        elegirVista(2);
+        QVERIFY(!fondo(2).isValid() && ayuda(2).isEmpty());
+        QCOMPARE(m->index(FCobros->cxGrid2->filaVista(2), FCobros->cxGrid2->columnaPorNombre("RegistroProspecto")).data().toString(),
+                 QStringLiteral("9"));
+        elegirVista(0);
+        QVERIFY(fondo(2).isValid());
+        // Emptying the list forgets the review.
+        FCobros->close();
+        FCobros->show();
+        cargar(tmp.filePath("r.txt"), exito(4, 0));
+        QVERIFY(!fondo(2).isValid());
+    }
+
+    void posiblesDoblesYBarraDeEstado()
+    {
+        cargar(escribir("d.txt", {linea(1), linea(2), linea(1), linea(2, "850.00", "20270302")}), exito(2, 2));
+        QCOMPARE(FCobros->StatusBar2->currentMessage(),
+                 QStringLiteral("1 posible pago doble (repetido con otra tienda, fecha, hora o importe): véalo en Ver, "
+                                "«Posibles pagos dobles»."));
+        elegirVista(3);
+        nuva::Rejilla* r = FCobros->cxGrid2Dobles;
+        QCOMPARE(r->filasVista(), 1);
+        QCOMPARE(r->texto(0, 0), QStringLiteral("0120000000002"));
+        QCOMPARE(r->texto(0, 2), QStringLiteral("20270301"));
+        QCOMPARE(r->texto(0, 6), QStringLiteral("20270302"));
+        // The grid commands work on this view as on any other.
+        seleccionar(r, {0}, 0);
+        FCobros->ToolButton5->trigger();
+        const QStringList copia = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+        QCOMPARE(copia.size(), 2);
+        QVERIFY(copia[0].startsWith(QStringLiteral("Referencia\tTienda\tFecha\tHora\tImporte\tTiendaOmitida")));
+        DialogosGuion d;
+        d.esperarGuardar(tmp.filePath("dobles.dat"), 4);
+        FCobros->ToolButton6->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(d.ultimaPeticionGuardar.nombre, QStringLiteral("20170405_Cobros.xls"));
+        const QStringList guardado = lineasUtf16(tmp.filePath("dobles.txt"));
+        QCOMPARE(guardado.size(), 3);
+        QVERIFY(guardado[1].startsWith(QStringLiteral("0120000000002,50CEN,20270301,08:15,850.00,50CEN,20270302")));
+
+        // Closing the window empties the list and its possible doubles.
+        FCobros->close();
+        QCOMPARE(lista().RecordCount(), 0);
+        QCOMPARE(r->filasVista(), 0);
+        QVERIFY(FCobros->StatusBar2->currentMessage().isEmpty());
+    }
+
+    void exportar()
+    {
+        cargar(escribir("x.txt", {linea(1), linea(2).replace("CDMX", QStringLiteral("Mérida")), linea(3), linea(4)}),
+               exito(4, 0));
+        elegirVista(2);
+        seleccionar(FCobros->cxGrid2, {0, 2, 3}, 2);
+        DialogosGuion d;
+        d.esperarGuardar(tmp.filePath("tres.csv"));
+        FCobros->ToolButton11->trigger();
+        VERIFICAR_DIALOGOS(d);
+        // The export view is chosen first and stays.
+        QCOMPARE(FCobros->RadioGroup1ItemIndex(), 1);
+        QCOMPARE(d.ultimaPeticionGuardar.nombre, QStringLiteral("20170405_Cobros012.CSV"));
+        QCOMPARE(d.ultimaPeticionGuardar.filtro, QStringLiteral("Texto (separado por comas)|*.CSV|"));
+        const QStringList tres = lineasUtf16(tmp.filePath("tres.CSV"));
+        QCOMPARE(tres.size(), 5);
+        QCOMPARE(tres[0], QStringLiteral("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe,Plantel"));
+        QVERIFY2(tres[2].startsWith(QStringLiteral("CDMX,50CEN,20270301,08:15,99012000000000,302703010850,850.00,012")),
+                 qPrintable(tres.join('\n')));
+
+        // With no row chosen by the operator (the focused one alone), every row goes.
+        seleccionar(FCobros->cxGrid2, {}, 0);
+        d.esperarGuardar(tmp.filePath("todas.csv"));
+        FCobros->ToolButton11->trigger();
+        seleccionar(FCobros->cxGrid2, {1}, 1);
+        d.esperarGuardar(tmp.filePath("todas2.csv"));
+        FCobros->ToolButton11->trigger();
+        d.esperarGuardar(std::nullopt);
+        FCobros->ToolButton11->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lineasUtf16(tmp.filePath("todas.CSV")).size(), 6);
+        QCOMPARE(lineasUtf16(tmp.filePath("todas2.CSV")), lineasUtf16(tmp.filePath("todas.CSV")));
+
+        // What Exportar writes loads again with the same rows.
+        nuva::NucleoCargaCobros otro;
+        {
+            DialogosGuion c;
+            c.esperarPregunta(exito(4, 0), Respuesta::Ok, Tipo::Informacion, Botones::Ok);
+            otro.CargarArchivoOXXO(tmp.filePath("todas.CSV"), false);
+            VERIFICAR_DIALOGOS(c);
+        }
+        for (int f = 0; f < 4; ++f)
+            for (int c = 0; c < 15; ++c)
+                QCOMPARE(otro.ClientDataSet_DTSOXXO->valor(f, c), lista().valor(f, c));
+    }
+
+    void exportarListaVacia()
+    {
+        DialogosGuion d;
+        d.esperarGuardar(std::nullopt);
+        FCobros->ToolButton11->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(d.ultimaPeticionGuardar.nombre, QStringLiteral("20170405_Cobros.CSV"));
+    }
+
+    void metodosDeLaVentana()
+    {
+        TCobrosOXXO r{"CDMX", "50CEN", "20270301", "08:15", "99012000000047", "11202703010850", "850.00"};
+        QVERIFY(FCobros->AltaCobroOXXO(r));
+        QVERIFY(!FCobros->AltaCobroOXXO(r));
+        FCobros->limpiarPagosOXXO(r);
+        QVERIFY(r.RPU.isEmpty());
+        QCOMPARE(FCobros->RegistrosProspectos(), QStringLiteral("471"));
+        DialogosGuion d;
+        // The first line goes unread when asked: "Ignorada" would stop the load otherwise.
+        d.esperarPregunta(exito(1, 0), Respuesta::Ok, Tipo::Informacion, Botones::Ok);
+        FCobros->CargarArchivoOXXO(escribir("m.txt", {"Ignorada", linea(47)}), true);
+        VERIFICAR_DIALOGOS(d);
+    }
+};
+
+QTEST_MAIN(TstCobrosOxxo)
+#include "tst_cobros_oxxo.moc"
