@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 
 namespace nuva::banco {
@@ -41,11 +42,20 @@ void reiniciarPico()
         f.write("5");
 }
 
+qint64 cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 qint64 Cronometro::marca(const char* que)
 {
     const qint64 ms = reloj_.restart();
-    std::printf("  %-58s %8lld ms\n", que, ms);
+    const qint64 cpu = cpuMs();
+    std::printf("  %-58s %8lld ms  (cpu %lld ms)\n", que, ms, cpu - cpu_);
     std::fflush(stdout);
+    cpu_ = cpu;
     return ms;
 }
 

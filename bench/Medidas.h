@@ -13,14 +13,25 @@ qint64 picoResidente();
 // Sets the peak back to the resident memory now, so that a stage's own peak can be read.
 void reiniciarPico();
 
-// Prints one timed stage: "name   123 ms".
+// Processor time of this process so far (user and system), in milliseconds.
+qint64 cpuMs();
+
+// Prints one timed stage: "name   123 ms  (cpu 120 ms)". The machine may be shared: the
+// processor time is the steadier figure.
 class Cronometro {
 public:
-    Cronometro() { reloj_.start(); }
+    Cronometro() { reiniciar(); }
     qint64 marca(const char* que);
+    // Starts the next stage now (after a measurement that should not count).
+    void reiniciar()
+    {
+        reloj_.restart();
+        cpu_ = cpuMs();
+    }
 
 private:
     QElapsedTimer reloj_;
+    qint64 cpu_ = 0;
 };
 
 QString megas(qint64 bytes);

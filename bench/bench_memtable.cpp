@@ -72,11 +72,13 @@ int main(int argc, char** argv)
     informe("heap tras la carga (con índice)", heapCarga, t.RecordCount(), archivo);
     std::printf("  pico residente de la carga: %s (%.2f x archivo)\n", qPrintable(megas(picoResidente() - rss0)),
                 double(picoResidente() - rss0) / double(std::max<qint64>(archivo, 1)));
+    reloj.reiniciar();
 
     revisar(t, o.campus);
     reloj.marca("revisión: 5 campos por fila (Edit + Post)");
     informe("heap tras la revisión", heapEnUso() - heap0, t.RecordCount(), archivo);
     std::printf("  pico residente hasta aquí: %s\n", qPrintable(megas(picoResidente() - rss0)));
+    reloj.reiniciar();
 
     int halladas = 0;
     const int colRef = t.indiceCampo(QStringLiteral("Referencia"));
@@ -105,19 +107,20 @@ int main(int argc, char** argv)
     reloj.marca("EmptyDataSet");
     informe("heap tras vaciar", heapEnUso() - heap0, 0, archivo);
 
-    // The same rows in one bulk append.
-    const qint64 heapAntesLote = heapEnUso();
+    // The same rows in one bulk append. The table shares no text with the batch but the few
+    // distinct ones of its dictionaries, so the heap it adds is its own.
+    reloj.reiniciar();
     QVector<QVariantList> lote;
     GeneradorCobros g2(o);
     for (QByteArray l = g2.siguiente(); !l.isEmpty(); l = g2.siguiente())
         lote.push_back(filaCobro(camposDeLinea(l)));
     reloj.marca("preparar el lote");
+    const qint64 heapAntesLote = heapEnUso();
+    reloj.reiniciar();
     t.agregarFilas(lote);
     reloj.marca("agregarFilas del lote");
-    lote.clear();
-    lote.squeeze();
-    const qint64 tablaLote = heapEnUso() - heapAntesLote;
-    informe("heap de la tabla tras agregarFilas", tablaLote, t.RecordCount(), archivo);
+    informe("heap de la tabla tras agregarFilas", heapEnUso() - heapAntesLote, t.RecordCount(), archivo);
+    reloj.reiniciar();
     t.Close();
     reloj.marca("Close");
     return 0;
