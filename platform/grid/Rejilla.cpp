@@ -5,6 +5,7 @@
 #include "ModeloRejilla.h"
 #include "NuvaError.h"
 #include "Portapapeles.h"
+#include "TablaConProgreso.h"
 #include "TablaDataSet.h"
 
 #include <QApplication>
@@ -252,6 +253,7 @@ void Rejilla::protegido(const std::function<void()>& accion) const
     };
     try {
         accion();
+    } catch (const OperacionCancelada&) {
     } catch (const NuvaError& e) {
         mostrar(e.mensaje());
     } catch (const std::exception& e) {
@@ -682,7 +684,10 @@ std::unique_ptr<TablaVista> Rejilla::vista(bool todas) const
     return tablaDeFilas(seleccion, todas || seleccion.isEmpty());
 }
 
-QString Rejilla::textoCopia() const { return textoPortapapeles(*tablaDeFilas(filasVistaSeleccionadas(), false)); }
+QString Rejilla::textoCopia() const
+{
+    return textoPortapapeles(TablaConProgreso(*tablaDeFilas(filasVistaSeleccionadas(), false), tr("Copiando")));
+}
 
 void Rejilla::copiar() const { QApplication::clipboard()->setText(textoCopia()); }
 

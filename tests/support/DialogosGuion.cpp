@@ -96,3 +96,34 @@ std::optional<nuva::Dialogos::Archivo> DialogosGuion::guardarArchivo(const Petic
     int indice = e->indice ? e->indice : (e->cambios.isEmpty() ? peticion.indiceFiltro : e->cambios.last());
     return Archivo{*e->archivo, indice};
 }
+
+namespace {
+
+class ProgresoGuion : public nuva::Progreso {
+public:
+    ProgresoGuion(DialogosGuion& d, qsizetype i, std::optional<qint64> limite) : d_(d), i_(i), limite_(limite) {}
+    bool avanzar(qint64 n) override
+    {
+        auto& p = d_.progresos[i_];
+        p.hechos += n;
+        if (limite_ && p.hechos >= *limite_)
+            p.cancelado = true;
+        return !p.cancelado;
+    }
+    bool cancelado() const override { return d_.progresos[i_].cancelado; }
+
+private:
+    DialogosGuion& d_;
+    qsizetype i_;
+    std::optional<qint64> limite_;
+};
+
+} // namespace
+
+std::unique_ptr<nuva::Progreso> DialogosGuion::progreso(const QString& titulo, qint64 total)
+{
+    progresos.append({titulo, total, 0, false});
+    const std::optional<qint64> limite = cancelarTras_;
+    cancelarTras_.reset();
+    return std::make_unique<ProgresoGuion>(*this, progresos.size() - 1, limite);
+}

@@ -27,6 +27,18 @@ public:
     PeticionGuardar ultimaPeticionGuardar;
     QStringList nombresPropuestos;
 
+    // Progress the code reported: what the job said it did and how far it got. Progress is not a
+    // question: it needs no expectation.
+    struct ProgresoVisto {
+        QString titulo;
+        qint64 total = 0;
+        qint64 hechos = 0;
+        bool cancelado = false;
+    };
+    QList<ProgresoVisto> progresos;
+    // The next progress says the operator stopped it once this many rows are done.
+    void cancelarProgresoTras(qint64 filas) { cancelarTras_ = filas; }
+
     // Empty when every dialog was expected and every expectation was used.
     QStringList fallos() const;
     bool verificar() const { return fallos().isEmpty(); }
@@ -36,8 +48,10 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+    std::unique_ptr<nuva::Progreso> progreso(const QString& titulo, qint64 total) override;
 
 private:
+    std::optional<qint64> cancelarTras_;
     enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar };
     struct Esperado {
         Clase clase;
