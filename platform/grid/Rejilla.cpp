@@ -2,6 +2,7 @@
 
 #include "DialogoFiltro.h"
 #include "Dialogos.h"
+#include "ModeloCabeceraFilas.h"
 #include "ModeloRejilla.h"
 #include "NuvaError.h"
 #include "Portapapeles.h"
@@ -113,6 +114,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setModel(modelo_);
+    tabla_->verticalHeader()->setModel(new ModeloCabeceraFilas(modelo_, tabla_)); // rows may go by the million
     paletaConFoco_ = tabla_->palette();
     paletaSinFoco_ = paletaConFoco_;
     for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
