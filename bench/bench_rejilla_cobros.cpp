@@ -1,7 +1,7 @@
 // The payments list of a large store file shown in the grid: binding, sorting every kind of
 // column, scrolling, filtering, emptying (sorted and filtered too), bulk appends, deleting the
 // current row again and again, and copying and saving every row with the progress dialog.
-// Run by hand: QT_QPA_PLATFORM=offscreen bench_rejilla_cobros [--filas N] [--captura PNG]
+// Run by hand: QT_QPA_PLATFORM=offscreen bench_rejilla_cobros [--filas N] [--captura PNG] [--sin-guardar]
 // (--captura: under a real display or xvfb-run, a picture of the screen while the save shows its
 // progress).
 
@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     qint64 filas = 1000000;
     QString captura;
     const QStringList args = app.arguments();
+    const bool guardar = !args.contains(QStringLiteral("--sin-guardar"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--filas"))
             filas = args[i + 1].toLongLong();
@@ -199,6 +200,8 @@ int main(int argc, char** argv)
                     {nuva::FormatoExport::Xlsx, "xlsx", "guardar todo como XLSX"},
                     {nuva::FormatoExport::Xls, "xls", "guardar todo como XLS"}};
     for (const auto& f : formatos) {
+        if (!guardar)
+            break;
         try {
             const QString ruta = nuva::exportar(f.formato, dir.filePath(QStringLiteral("cobros")),
                                                 QString::fromLatin1(f.extension), *rejilla.vista(true),
