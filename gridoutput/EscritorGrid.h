@@ -15,6 +15,8 @@ class EscritorGrid {
 public:
     virtual ~EscritorGrid() = default;
     virtual bool escribir(const TablaVista& tabla, QIODevice& destino) = 0;
+    // How many times escribir() reads the rows from the first to the last.
+    virtual int pasadas() const { return 1; }
     QString errorString() const { return error_; }
 
     // The number a spreadsheet cell holds for a numeric column, or nullopt when the value is not

@@ -18,6 +18,7 @@ class EscritorTexto : public EscritorGrid {
 public:
     explicit EscritorTexto(OpcionesTexto opciones = {}) : opciones_(std::move(opciones)) {}
     bool escribir(const TablaVista& tabla, QIODevice& destino) override;
+    int pasadas() const override { return opciones_.separador.isEmpty() ? 2 : 1; } // aligned: widths first
 
 private:
     OpcionesTexto opciones_;

@@ -19,6 +19,7 @@ public:
     // Rows per sheet, header included (at least 2, at most maxFilasHoja).
     void setFilasPorHoja(qsizetype filas);
     bool escribir(const TablaVista& tabla, QIODevice& destino) override;
+    int pasadas() const override { return 2; } // measures the sheets first
 
 private:
     qsizetype filasPorHoja_ = maxFilasHoja;

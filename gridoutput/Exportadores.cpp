@@ -6,6 +6,7 @@
 #include "EscritorXlsx.h"
 #include "EscritorXml.h"
 #include "NuvaError.h"
+#include "TablaConProgreso.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,8 @@ QString exportar(FormatoExport formato, const QString& nombre, const QString& ex
     QSaveFile archivo(verificarDestino(ruta));
     if (!archivo.open(QIODevice::WriteOnly))
         fallo(ruta, archivo.errorString());
-    if (!escritor->escribir(tabla, archivo)) {
+    const TablaConProgreso conProgreso(tabla, QStringLiteral("Guardando"), escritor->pasadas());
+    if (!escritor->escribir(conProgreso, archivo)) {
         archivo.cancelWriting();
         fallo(ruta, escritor->errorString());
     }

@@ -15,6 +15,7 @@ public:
     {
         try {
             return QApplication::notify(receptor, evento);
+        } catch (const nuva::OperacionCancelada&) {
         } catch (const nuva::NuvaError& e) {
             nuva::dialogos().error(e.mensaje());
         } catch (const std::exception& e) {

@@ -2,11 +2,21 @@
 
 #include "NuvaError.h"
 
+#include <QLocale>
+
 namespace nuva {
 
 namespace {
+
 Dialogos* g_servicio = nullptr;
-}
+
+class ProgresoMudo : public Progreso {
+public:
+    bool avanzar(qint64) override { return true; }
+    bool cancelado() const override { return false; }
+};
+
+} // namespace
 
 Dialogos& Dialogos::instancia()
 {
@@ -26,6 +36,21 @@ void Dialogos::cerrarEstadoReporte() {}
 bool Dialogos::disenadorDisponible() const { return false; }
 
 bool Dialogos::disenarReporte(PlantillaReporte&, const QString&, const ProyectoReporte*) { return false; }
+
+std::unique_ptr<Progreso> Dialogos::progreso(const QString&, qint64) { return std::make_unique<ProgresoMudo>(); }
+
+QString Dialogos::textoProgreso(const QString& titulo, qint64 hechos, qint64 total)
+{
+    const QLocale l;
+    return QStringLiteral("%1 %2 de %3 registros…").arg(titulo, l.toString(hechos), l.toString(total));
+}
+
+std::unique_ptr<Progreso> iniciarProgreso(const QString& titulo, qint64 total)
+{
+    if (!g_servicio)
+        return std::make_unique<ProgresoMudo>();
+    return g_servicio->progreso(titulo, total);
+}
 
 Dialogos* Dialogos::instalar(Dialogos* servicio)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace nuva {
@@ -12,6 +13,16 @@ namespace nuva {
 class DocumentoReporte;
 class ProyectoReporte;
 struct PlantillaReporte;
+
+// The progress of a long job that the operator may stop (saving or copying a large grid). It shows
+// while the object lives; the job reports what it has done and gives up when told.
+class Progreso {
+public:
+    virtual ~Progreso() = default;
+    // n more rows done; false once the operator has asked to stop.
+    virtual bool avanzar(qint64 n = 1) = 0;
+    virtual bool cancelado() const = 0;
+};
 
 // Every message box, question and file dialog of the program goes through this service:
 // Qt dialogs in the desktop program, scripted answers in tests, the console in nuvarix-cli.
@@ -63,11 +74,22 @@ public:
     virtual bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
                                 const ProyectoReporte* datos = nullptr);
 
+    // A job of `total` rows begins; `titulo` says what it does ("Guardando"). Where there are
+    // windows, a long job shows "Guardando 120,000 de 1,000,000 registros…" with a "Cancelar"
+    // button. Default: nothing shown, never cancelled.
+    virtual std::unique_ptr<Progreso> progreso(const QString& titulo, qint64 total);
+    // The text of that progress, numbers in the user's locale.
+    static QString textoProgreso(const QString& titulo, qint64 hechos, qint64 total);
+
     static Dialogos& instancia();
     // Installs the service; the caller keeps ownership. Returns the previous one.
     static Dialogos* instalar(Dialogos* servicio);
 };
 
 inline Dialogos& dialogos() { return Dialogos::instancia(); }
+
+// The installed service's progress; one that shows nothing when no service is installed (the
+// writers also run in tools and tests that install none).
+std::unique_ptr<Progreso> iniciarProgreso(const QString& titulo, qint64 total);
 
 } // namespace nuva

@@ -23,4 +23,9 @@ public:
     using NuvaError::NuvaError;
 };
 
+// The operator stopped a long job (a save, a copy) from its progress dialog. Not an error: the
+// handler ends quietly and what the job was making is dropped. Deliberately outside the NuvaError
+// and std::exception family, so that no error box takes it for a failure.
+class OperacionCancelada {};
+
 } // namespace nuva

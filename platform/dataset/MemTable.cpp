@@ -1,5 +1,6 @@
 #include "MemTable.h"
 
+#include "ColumnaMem.h"
 #include "Formato.h"
 #include "NuvaError.h"
 
@@ -65,116 +66,6 @@ QDateTime momentoDesdeTexto(const QString& texto)
 
 } // namespace
 
-// ---- Columna ----
-
-QVariant MemTable::Columna::leer(int fila) const
-{
-    switch (tipo) {
-    case TipoCampo::Texto: {
-        const QString& s = textos[fila];
-        return s.isNull() ? QVariant() : QVariant(s);
-    }
-    case TipoCampo::Entero:
-        return nulos[fila] ? QVariant() : QVariant(enteros[fila]);
-    case TipoCampo::Flotante:
-        return nulos[fila] ? QVariant() : QVariant(flotantes[fila]);
-    case TipoCampo::Fecha:
-        return fechas[fila].isValid() ? QVariant(fechas[fila]) : QVariant();
-    case TipoCampo::FechaHora:
-        return momentos[fila].isValid() ? QVariant(momentos[fila]) : QVariant();
-    }
-    return {};
-}
-
-void MemTable::Columna::poner(int fila, const QVariant& v)
-{
-    const bool nulo = esNulo(v);
-    switch (tipo) {
-    case TipoCampo::Texto:
-        textos[fila] = nulo ? QString() : v.toString();
-        break;
-    case TipoCampo::Entero:
-        nulos[fila] = nulo;
-        enteros[fila] = nulo ? 0 : v.toLongLong();
-        break;
-    case TipoCampo::Flotante:
-        nulos[fila] = nulo;
-        flotantes[fila] = nulo ? 0.0 : v.toDouble();
-        break;
-    case TipoCampo::Fecha:
-        fechas[fila] = nulo ? QDate() : v.toDate();
-        break;
-    case TipoCampo::FechaHora:
-        momentos[fila] = nulo ? QDateTime() : v.toDateTime();
-        break;
-    }
-}
-
-void MemTable::Columna::insertarVacias(int fila, int cuantas)
-{
-    switch (tipo) {
-    case TipoCampo::Texto:
-        textos.insert(textos.begin() + fila, cuantas, QString());
-        break;
-    case TipoCampo::Entero:
-        enteros.insert(enteros.begin() + fila, cuantas, 0);
-        nulos.insert(nulos.begin() + fila, cuantas, 1);
-        break;
-    case TipoCampo::Flotante:
-        flotantes.insert(flotantes.begin() + fila, cuantas, 0.0);
-        nulos.insert(nulos.begin() + fila, cuantas, 1);
-        break;
-    case TipoCampo::Fecha:
-        fechas.insert(fechas.begin() + fila, cuantas, QDate());
-        break;
-    case TipoCampo::FechaHora:
-        momentos.insert(momentos.begin() + fila, cuantas, QDateTime());
-        break;
-    }
-}
-
-void MemTable::Columna::quitar(int fila)
-{
-    switch (tipo) {
-    case TipoCampo::Texto:
-        textos.erase(textos.begin() + fila);
-        break;
-    case TipoCampo::Entero:
-        enteros.erase(enteros.begin() + fila);
-        nulos.erase(nulos.begin() + fila);
-        break;
-    case TipoCampo::Flotante:
-        flotantes.erase(flotantes.begin() + fila);
-        nulos.erase(nulos.begin() + fila);
-        break;
-    case TipoCampo::Fecha:
-        fechas.erase(fechas.begin() + fila);
-        break;
-    case TipoCampo::FechaHora:
-        momentos.erase(momentos.begin() + fila);
-        break;
-    }
-}
-
-void MemTable::Columna::agregar(Columna&& otra)
-{
-    auto mover = [](auto& destino, auto& origen) {
-        destino.insert(destino.end(), std::make_move_iterator(origen.begin()),
-                       std::make_move_iterator(origen.end()));
-    };
-    mover(textos, otra.textos);
-    mover(enteros, otra.enteros);
-    mover(flotantes, otra.flotantes);
-    mover(nulos, otra.nulos);
-    mover(fechas, otra.fechas);
-    mover(momentos, otra.momentos);
-}
-
-void MemTable::Columna::vaciar()
-{
-    *this = Columna{tipo};
-}
-
 // ---- MemTable ----
 
 MemTable::MemTable(QObject* parent) : DataSet(parent)
@@ -214,9 +105,7 @@ void MemTable::CreateDataSet()
     if (campos_.isEmpty())
         throw NuvaError(QStringLiteral("Field definitions required"));
     iniciarCambioTotal();
-    columnas_.assign(campos_.size(), Columna{});
-    for (int c = 0; c < campos_.size(); ++c)
-        columnas_[c].tipo = campos_[c].tipo;
+    crearColumnas();
     filas_ = 0;
     activa_ = true;
     estado_ = Estado::Browse;
@@ -224,6 +113,13 @@ void MemTable::CreateDataSet()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+}
+
+void MemTable::crearColumnas()
+{
+    columnas_.clear();
+    for (const DefCampo& c : std::as_const(campos_))
+        columnas_.push_back(ColumnaMem::crear(c.tipo));
 }
 
 void MemTable::Close()
@@ -245,8 +141,8 @@ void MemTable::EmptyDataSet()
 {
     verificarAbierta();
     iniciarCambioTotal();
-    for (Columna& c : columnas_)
-        c.vaciar();
+    for (auto& c : columnas_)
+        c->vaciar();
     filas_ = 0;
     estado_ = Estado::Browse;
     filaEdicion_ = -1;
@@ -259,7 +155,7 @@ QVariant MemTable::valor(int fila, int col) const
 {
     if (fila < 0 || fila >= filas_ || col < 0 || col >= int(columnas_.size()))
         return {};
-    return columnas_[col].leer(fila);
+    return columnas_[col]->leer(fila);
 }
 
 QVariant MemTable::convertir(int col, const QVariant& v) const
@@ -367,10 +263,10 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
 
 void MemTable::guardar(int fila, int col, const QVariant& convertido)
 {
-    const bool indexada = indices_.contains(col);
+    const bool indexada = size_t(col) < indices_.size() && indices_[col];
     if (indexada)
         desindexar(fila, col);
-    columnas_[col].poner(fila, convertido);
+    columnas_[col]->poner(fila, convertido);
     if (indexada)
         indexar(fila, col);
 }
@@ -389,8 +285,8 @@ QVector<QVariant> MemTable::copiarFila(int fila) const
 {
     QVector<QVariant> r;
     r.reserve(campos_.size());
-    for (const Columna& c : columnas_)
-        r << c.leer(fila);
+    for (const auto& c : columnas_)
+        r << c->leer(fila);
     return r;
 }
 
@@ -414,8 +310,8 @@ void MemTable::abrirFilaNueva(int fila)
     if (fila < filas_)
         olvidarIndices(); // the rows below move down
     iniciarInsercion(fila);
-    for (Columna& c : columnas_)
-        c.insertarVacias(fila, 1);
+    for (auto& c : columnas_)
+        c->insertarVacias(fila, 1);
     ++filas_;
     terminarInsercion();
     estado_ = Estado::Insert;
@@ -486,15 +382,18 @@ void MemTable::Cancel()
 
 void MemTable::borrarFila(int fila)
 {
-    if (fila == filas_ - 1) {
-        for (const int col : indices_.keys())
-            desindexar(fila, col);
+    if (fila == filas_ - 1 || fila == 0) {
+        for (size_t col = 0; col < indices_.size(); ++col)
+            if (indices_[col])
+                desindexar(fila, int(col));
+        if (fila == 0 && filas_ > 1)
+            ++baseIndices_; // the rows below keep their numbers in the index
     } else {
         olvidarIndices(); // the rows below move up
     }
     iniciarBorrado(fila);
-    for (Columna& c : columnas_)
-        c.quitar(fila);
+    for (auto& c : columnas_)
+        c->quitar(fila);
     --filas_;
     terminarBorrado();
 }
@@ -516,20 +415,6 @@ void MemTable::Delete()
     ponerActual(std::min(fila, filas_ - 1));
 }
 
-void MemTable::agregarColumnas(std::vector<Columna>&& nuevas, int cuantas)
-{
-    const int primera = filas_;
-    iniciarInsercion(primera, cuantas);
-    for (size_t c = 0; c < columnas_.size(); ++c)
-        columnas_[c].agregar(std::move(nuevas[c]));
-    filas_ += cuantas;
-    terminarInsercion();
-    for (const int col : indices_.keys())
-        for (int f = primera; f < filas_; ++f)
-            indexar(f, col);
-    ponerActual(filas_ - 1);
-}
-
 void MemTable::AppendRecord(const QVariantList& valores)
 {
     agregarFilas({valores});
@@ -542,66 +427,57 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
     if (filas.isEmpty())
         return;
     const int n = int(filas.size());
-    // Everything is converted before the table changes, so a bad value adds nothing.
-    std::vector<Columna> nuevas(columnas_.size());
-    for (size_t c = 0; c < columnas_.size(); ++c) {
-        nuevas[c].tipo = columnas_[c].tipo;
-        nuevas[c].insertarVacias(0, n);
+    const int primera = filas_;
+    // The rows go into the columns past the last row the table shows, so a bad value can take
+    // them all back before anyone sees them.
+    const int ncol = int(columnas_.size());
+    for (auto& c : columnas_)
+        c->reservar(qsizetype(primera) + n);
+    try {
+        for (int f = 0; f < n; ++f) {
+            const QVariantList& valores = filas[f];
+            const int m = std::min(int(valores.size()), ncol);
+            for (int c = 0; c < m; ++c)
+                columnas_[c]->agregar(convertir(c, valores[c]));
+            for (int c = m; c < ncol; ++c)
+                columnas_[c]->agregar(QVariant());
+        }
+    } catch (...) {
+        for (auto& c : columnas_)
+            c->truncar(primera);
+        throw;
     }
-    for (int f = 0; f < n; ++f) {
-        const QVariantList& valores = filas[f];
-        const int m = std::min(int(valores.size()), int(columnas_.size()));
-        for (int c = 0; c < m; ++c)
-            nuevas[c].poner(f, convertir(c, valores[c]));
-    }
-    agregarColumnas(std::move(nuevas), n);
+    iniciarInsercion(primera, n);
+    filas_ += n;
+    terminarInsercion();
+    for (size_t col = 0; col < indices_.size(); ++col)
+        if (indices_[col])
+            for (int f = primera; f < filas_; ++f)
+                indexar(f, int(col));
+    ponerActual(filas_ - 1);
 }
 
 // ---- Locate ----
 
-QString MemTable::claveIndice(int fila, int col) const
-{
-    const QVariant v = columnas_[col].leer(fila);
-    if (esNulo(v))
-        return {};
-    if (v.typeId() == QMetaType::QString)
-        return v.toString();
-    return textoCampo(fila, col);
-}
-
 void MemTable::indexar(int fila, int col)
 {
-    const QString clave = claveIndice(fila, col);
-    if (clave.isNull())
-        return;
-    QVarLengthArray<int, 1>& lista = indices_[col][clave];
-    int i = int(lista.size());
-    while (i > 0 && lista[i - 1] > fila)
-        --i;
-    lista.insert(lista.begin() + i, fila);
+    quint64 clave;
+    if (columnas_[col]->clave(fila, &clave))
+        indices_[col]->agregar(clave, quint32(fila) + baseIndices_);
 }
 
 void MemTable::desindexar(int fila, int col)
 {
-    const QString clave = claveIndice(fila, col);
-    if (clave.isNull())
-        return;
-    Indice& indice = indices_[col];
-    auto it = indice.find(clave);
-    if (it == indice.end())
-        return;
-    QVarLengthArray<int, 1>& lista = it.value();
-    for (int i = int(lista.size()) - 1; i >= 0; --i) {
-        if (lista[i] == fila) {
-            lista.remove(i);
-            break;
-        }
-    }
-    if (lista.isEmpty())
-        indice.erase(it);
+    quint64 clave;
+    if (columnas_[col]->clave(fila, &clave))
+        indices_[col]->quitar(clave, quint32(fila) + baseIndices_);
 }
 
-void MemTable::olvidarIndices() { indices_.clear(); }
+void MemTable::olvidarIndices()
+{
+    indices_.clear();
+    baseIndices_ = 0;
+}
 
 bool MemTable::Locate(const QString& nombreCampo, const QVariant& valorBuscado)
 {
@@ -619,20 +495,25 @@ bool MemTable::Locate(const QString& nombreCampo, const QVariant& valorBuscado)
         olvidarIndices();
         localeIndices_ = locale;
     }
-    auto it = indices_.find(col);
-    if (it == indices_.end()) {
-        it = indices_.insert(col, Indice());
-        it->reserve(filas_);
-        for (int f = 0; f < filas_; ++f) {
-            const QString clave = claveIndice(f, col);
-            if (!clave.isNull())
-                (*it)[clave].append(f);
-        }
+    // Row numbers in the index must stay below its list marker.
+    if (quint64(baseIndices_) + quint64(filas_) >= 0x80000000ull)
+        olvidarIndices();
+    if (indices_.size() != columnas_.size())
+        indices_.resize(columnas_.size());
+    if (!indices_[col]) {
+        indices_[col] = std::make_unique<IndiceMem>();
+        indices_[col]->reservar(filas_);
+        for (int f = 0; f < filas_; ++f)
+            indexar(f, col);
     }
-    const auto encontrado = it->constFind(buscado);
-    if (encontrado == it->cend())
+    const quint64 clave = claveTexto(buscado);
+    const ColumnaMem& columna = *columnas_[col];
+    const qint64 hallada = indices_[col]->buscar(clave, [&](quint32 f) {
+        return claveExacta(clave) || columna.muestra(qsizetype(f - baseIndices_), buscado);
+    });
+    if (hallada < 0)
         return false;
-    setRecNo(encontrado->first());
+    setRecNo(int(quint32(hallada) - baseIndices_));
     return true;
 }
 

@@ -2,18 +2,21 @@
 
 #include "DataSet.h"
 
-#include <QHash>
-#include <QVarLengthArray>
 #include <QVector>
 
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace nuva {
 
+class ColumnaMem;
+class IndiceMem;
+
 // An in-memory table with declared fields, as a client dataset offers it: rows stay in the order
 // they were added, the current row can be appended, inserted, edited, posted, cancelled and deleted,
-// and writes convert to the field's type (texts cut to their size).
+// and writes convert to the field's type (texts cut to their size). Values are stored compactly
+// (a million rows of a dozen fields take tens of megabytes), and emptying a list row by row from
+// the top, or deleting the current row again and again, costs no shifting of the rows.
 class MemTable : public DataSet {
     Q_OBJECT
 public:
@@ -64,26 +67,6 @@ public:
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
 
 private:
-    // Values of one field, stored by type so that large tables stay compact. Double-ended, since
-    // emptying a list row by row from the first row is how the windows clear them.
-    struct Columna {
-        TipoCampo tipo = TipoCampo::Texto;
-        std::deque<QString> textos;     // Texto: a null string is a missing value
-        std::deque<qint64> enteros;     // Entero
-        std::deque<double> flotantes;   // Flotante
-        std::deque<char> nulos;         // Entero, Flotante
-        std::deque<QDate> fechas;       // Fecha: invalid is missing
-        std::deque<QDateTime> momentos; // FechaHora: invalid is missing
-
-        QVariant leer(int fila) const;
-        void poner(int fila, const QVariant& convertido);
-        void insertarVacias(int fila, int cuantas);
-        void quitar(int fila);
-        void agregar(Columna&& otra);
-        void vaciar();
-    };
-    using Indice = QHash<QString, QVarLengthArray<int, 1>>;
-
     void verificarAbierta() const;
     void verificarEdicion() const;
     QVariant convertir(int col, const QVariant& v) const;
@@ -93,23 +76,25 @@ private:
     void ponerActual(int fila);
     void alCambiarFilaActual(int fila);
     void abrirFilaNueva(int fila);
-    void agregarColumnas(std::vector<Columna>&& nuevas, int cuantas);
+    void crearColumnas();
 
-    // Locate indexes: built on demand, kept up to date on writes and appends, dropped when rows
-    // shift in the middle.
-    QString claveIndice(int fila, int col) const;
+    // Locate indexes: built on demand, kept up to date on writes, appends and deletes of the
+    // first or the last row, dropped when rows shift in the middle. They hold row numbers counted
+    // from baseIndices_, which deleting the first row moves on.
     void indexar(int fila, int col);
     void desindexar(int fila, int col);
     void olvidarIndices();
 
     QVector<DefCampo> campos_;
-    std::vector<Columna> columnas_;
+    // Values by field, stored compactly by type (see ColumnaMem).
+    std::vector<std::unique_ptr<ColumnaMem>> columnas_;
     int filas_ = 0;
     bool activa_ = false;
     Estado estado_ = Estado::Browse;
     int filaEdicion_ = -1;
     QVector<QVariant> respaldo_; // the edited row as it was, for Cancel
-    QHash<int, Indice> indices_;
+    std::vector<std::unique_ptr<IndiceMem>> indices_; // by field; null until searched
+    quint32 baseIndices_ = 0;
     QString localeIndices_;
 };
 

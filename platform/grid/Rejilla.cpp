@@ -3,9 +3,11 @@
 #include "DialogoFiltro.h"
 #include "Dialogos.h"
 #include "MemTable.h"
+#include "ModeloCabeceraFilas.h"
 #include "ModeloRejilla.h"
 #include "NuvaError.h"
 #include "Portapapeles.h"
+#include "TablaConProgreso.h"
 #include "TablaDataSet.h"
 
 #include <QApplication>
@@ -106,6 +108,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setModel(modelo_);
+    tabla_->verticalHeader()->setModel(new ModeloCabeceraFilas(modelo_, tabla_)); // rows may go by the million
     paletaConFoco_ = tabla_->palette();
     paletaSinFoco_ = paletaConFoco_;
     for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
@@ -259,6 +262,7 @@ void Rejilla::protegido(const std::function<void()>& accion) const
     };
     try {
         accion();
+    } catch (const OperacionCancelada&) {
     } catch (const NuvaError& e) {
         mostrar(e.mensaje());
     } catch (const std::exception& e) {
@@ -811,7 +815,10 @@ std::unique_ptr<TablaVista> Rejilla::vista(bool todas) const
     return tablaDeFilas(seleccion, todas || seleccion.isEmpty());
 }
 
-QString Rejilla::textoCopia() const { return textoPortapapeles(*tablaDeFilas(filasVistaSeleccionadas(), false)); }
+QString Rejilla::textoCopia() const
+{
+    return textoPortapapeles(TablaConProgreso(*tablaDeFilas(filasVistaSeleccionadas(), false), tr("Copiando")));
+}
 
 void Rejilla::copiar() const { QApplication::clipboard()->setText(textoCopia()); }
 

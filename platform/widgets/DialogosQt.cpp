@@ -6,9 +6,12 @@
 #include "VistaPreviaReporte.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 
 namespace nuva {
 
@@ -24,6 +27,81 @@ QString paraMostrar(const QString& texto)
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
 }
+
+// The job runs on the user-interface thread: while it runs, the window is kept painted and the
+// dialog's "Cancelar" answered by processing events now and then. The dialog is application-modal,
+// so nothing else can be clicked meanwhile; before it shows, no input is taken at all.
+class ProgresoQt : public Progreso {
+public:
+    ProgresoQt(const QString& titulo, qint64 total) : titulo_(titulo), total_(std::max<qint64>(total, 0))
+    {
+        reloj_.start();
+    }
+
+    // The dialog goes with the job, before whatever the handler shows next.
+    ~ProgresoQt() override { delete dialogo_.data(); }
+
+    bool avanzar(qint64 n) override
+    {
+        hechos_ += n;
+        // Reading the clock costs little, but not nothing: once every few rows is enough.
+        if ((++llamadas_ & 63) != 0 && n < 64)
+            return !cancelado_;
+        const qint64 ahora = reloj_.elapsed();
+        if (ahora - ultimo_ < DialogosQt::kRefrescoProgresoMs)
+            return !cancelado_;
+        ultimo_ = ahora;
+        if (!dialogo_ && ahora >= DialogosQt::kEsperaProgresoMs && hechos_ < total_)
+            mostrar();
+        if (dialogo_) {
+            dialogo_->setLabelText(Dialogos::textoProgreso(titulo_, hechos_, total_));
+            dialogo_->setValue(valor()); // a modal progress dialog processes events here
+            QCoreApplication::processEvents();
+            cancelado_ = cancelado_ || !dialogo_ || dialogo_->wasCanceled();
+        } else {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return !cancelado_;
+    }
+
+    bool cancelado() const override { return cancelado_; }
+
+private:
+    int valor() const
+    {
+        if (total_ <= 0)
+            return 0;
+        return int(std::min<qint64>(hechos_, total_) * escala() / total_);
+    }
+    qint64 escala() const { return std::min<qint64>(total_, 1000000); }
+
+    void mostrar()
+    {
+        auto* d = new QProgressDialog(ventanaActiva());
+        d->setWindowTitle(QApplication::applicationName());
+        d->setWindowModality(Qt::ApplicationModal);
+        d->setCancelButtonText(QStringLiteral("Cancelar"));
+        d->setAutoClose(false);
+        d->setAutoReset(false);
+        d->setMinimumDuration(0);
+        d->setRange(0, int(escala()));
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(
+                               Dialogos::textoProgreso(titulo_, total_, total_)) + 80);
+        d->setLabelText(Dialogos::textoProgreso(titulo_, hechos_, total_));
+        d->setValue(valor());
+        d->show();
+        dialogo_ = d;
+    }
+
+    QString titulo_;
+    qint64 total_;
+    qint64 hechos_ = 0;
+    quint64 llamadas_ = 0;
+    QElapsedTimer reloj_;
+    qint64 ultimo_ = 0;
+    QPointer<QProgressDialog> dialogo_;
+    bool cancelado_ = false;
+};
 
 } // namespace
 
@@ -132,6 +210,11 @@ void DialogosQt::estadoReporte(const QString& titulo, const QString& texto)
 void DialogosQt::cerrarEstadoReporte()
 {
     VentanaEstadoReporte::cerrar();
+}
+
+std::unique_ptr<Progreso> DialogosQt::progreso(const QString& titulo, qint64 total)
+{
+    return std::make_unique<ProgresoQt>(titulo, total);
 }
 
 bool DialogosQt::disenarReporte(PlantillaReporte& plantilla, const QString& archivo,

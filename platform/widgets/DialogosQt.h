@@ -21,6 +21,12 @@ public:
     bool disenadorDisponible() const override { return true; }
     bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
                         const ProyectoReporte* datos = nullptr) override;
+    // A progress dialog that appears once the job has run for half a second.
+    std::unique_ptr<Progreso> progreso(const QString& titulo, qint64 total) override;
+
+    // After how long a job shows its dialog, and how often the dialog is brought up to date.
+    static constexpr int kEsperaProgresoMs = 500;
+    static constexpr int kRefrescoProgresoMs = 40;
 };
 
 // "Caption|*.ext|Caption|*.ext" as Qt name filters ("Caption (*.ext)").

@@ -9,6 +9,8 @@ void ejecutarProtegido(const std::function<void()>& manejador)
 {
     try {
         manejador();
+    } catch (const OperacionCancelada&) {
+        // The operator stopped the job: nothing to report.
     } catch (const NuvaError& e) {
         dialogos().error(e.mensaje());
     } catch (const std::exception& e) {

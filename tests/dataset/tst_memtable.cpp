@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 using nuva::DefCampo;
 using nuva::MemTable;
 using nuva::TipoCampo;
@@ -421,6 +423,393 @@ private slots:
                 const bool hallado = t.Locate(campo, buscado);
                 QCOMPARE(hallado, esperado >= 0);
                 if (hallado)
+                    QCOMPARE(t.RecNo(), esperado);
+            }
+        }
+    }
+
+    // ---- Compact storage ----
+    // A text column keeps a dictionary of its distinct texts until most rows hold texts of their
+    // own; then each row keeps its text in a cell of its own. Both forms must behave alike.
+
+    void textosGuardados_data()
+    {
+        QTest::addColumn<bool>("propios"); // the column already holds thousands of distinct texts
+        QTest::addColumn<int>("tamano");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QString>("guardado");
+
+        const QString conNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+        const QString emoji = QStringLiteral("\U0001F600\U0001F601 ok");
+        const QString largo = QString(300, QChar(u'ñ'));
+        const QString enorme = QString((1 << 22) + 5, QLatin1Char('x')) + QStringLiteral("fin");
+        for (const bool propios : {false, true}) {
+            const char* forma = propios ? "celdas" : "diccionario";
+            auto fila = [&](const char* caso) -> QTestData& {
+                return QTest::addRow("%s: %s", forma, caso) << propios;
+            };
+            fila("NUL dentro") << 0 << conNul << conNul;
+            fila("solo NUL") << 0 << QString(QChar(0)) << QString(QChar(0));
+            fila("pares suplentes") << 0 << emoji << emoji;
+            fila("cortado sin partir un carácter") << 3 << emoji << QStringLiteral("\U0001F600");
+            fila("cortado a su tamaño") << 8 << QStringLiteral("05/04/2017") << QStringLiteral("05/04/20");
+            fila("18 dígitos") << 0 << QStringLiteral("012345678901234567") << QStringLiteral("012345678901234567");
+            fila("19 dígitos") << 0 << QStringLiteral("0123456789012345678") << QStringLiteral("0123456789012345678");
+            fila("ceros a la izquierda") << 0 << QStringLiteral("000") << QStringLiteral("000");
+            fila("dígitos y signo") << 0 << QStringLiteral("-12") << QStringLiteral("-12");
+            fila("siete latinos") << 0 << QStringLiteral("Núñez.é") << QStringLiteral("Núñez.é");
+            fila("con ÿ") << 0 << QStringLiteral("ÿÿÿÿÿÿÿ") << QStringLiteral("ÿÿÿÿÿÿÿ");
+            fila("ocho latinos") << 0 << QStringLiteral("Ordóñez!") << QStringLiteral("Ordóñez!");
+            fila("espacios") << 0 << QStringLiteral("  ") << QStringLiteral("  ");
+            fila("largo") << 0 << largo << largo;
+            fila("más de 4 millones de caracteres") << 0 << enorme << enorme;
+        }
+    }
+
+    void textosGuardados()
+    {
+        QFETCH(bool, propios);
+        QFETCH(int, tamano);
+        QFETCH(QString, escrito);
+        QFETCH(QString, guardado);
+
+        MemTable t({{"T", TipoCampo::Texto, tamano}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        // Distinct texts of one character each, which no size cuts.
+        auto previa = [](int i) { return QString(QChar(char16_t(0x4E00 + i))); };
+        const int previas = propios ? 20000 : 3;
+        QVector<QVariantList> filas;
+        for (int i = 0; i < previas; ++i)
+            filas.push_back({previa(i), i});
+        t.agregarFilas(filas);
+        QVERIFY(t.Locate("T", previa(2))); // the index follows what comes next
+
+        t.Append();
+        t.FieldByName("T").setAsString(escrito);
+        t.Post();
+        const int fila = t.RecordCount() - 1;
+        QCOMPARE(t.valor(fila, 0).typeId(), QMetaType::QString);
+        QCOMPARE(t.valor(fila, 0).toString(), guardado);
+        QCOMPARE(t.valor(fila, 0).toString().size(), guardado.size());
+        QCOMPARE(t.valor(fila - 1, 0).toString(), previa(previas - 1));
+        t.First();
+        QVERIFY(t.Locate("T", guardado));
+        QCOMPARE(t.RecNo(), fila);
+
+        // The same text twice, then the first one changed: the second keeps it.
+        t.AppendRecord({escrito});
+        t.setRecNo(fila);
+        t.Edit();
+        t.FieldByName("T").setAsString("o");
+        t.Post();
+        QCOMPARE(t.valor(fila, 0).toString(), QStringLiteral("o"));
+        QCOMPARE(t.valor(fila + 1, 0).toString(), guardado);
+        QVERIFY(t.Locate("T", guardado));
+        QCOMPARE(t.RecNo(), fila + 1);
+        t.Delete();
+        QVERIFY(!t.Locate("T", guardado));
+        QCOMPARE(t.valor(fila, 0).toString(), QStringLiteral("o"));
+    }
+
+    // Empty and missing values of every type.
+    void vaciosYNulos()
+    {
+        MemTable t({{"T", TipoCampo::Texto, 5}, {"N", TipoCampo::Entero, 0}, {"F", TipoCampo::Flotante, 0},
+                    {"D", TipoCampo::Fecha, 0}, {"M", TipoCampo::FechaHora, 0}});
+        t.CreateDataSet();
+        t.AppendRecord({"", 0, 0.0, QDate(), QDateTime()});
+        QVERIFY(t.valor(0, 0).isNull());       // an empty text is no value
+        QCOMPARE(t.valor(0, 1), QVariant(qint64(0))); // zero is a value
+        QCOMPARE(t.valor(0, 2), QVariant(0.0));
+        QVERIFY(t.valor(0, 3).isNull());
+        QVERIFY(t.valor(0, 4).isNull());
+        QVERIFY(!t.Locate("T", ""));
+        QVERIFY(t.Locate("N", "0"));
+
+        t.AppendRecord({});
+        for (int c = 0; c < t.FieldCount(); ++c)
+            QVERIFY2(t.valor(1, c).isNull(), qPrintable(t.campo(c).nombre));
+        t.AppendRecord({"x", -2147483647 - 1, std::nan(""), QDate(1, 1, 1), QDateTime(QDate(2017, 4, 5), QTime(10, 30))});
+        QCOMPARE(t.valor(2, 1), QVariant(qint64(-2147483647 - 1)));
+        QVERIFY(!t.valor(2, 2).isNull()); // a NaN is a value, not a missing one
+        QVERIFY(std::isnan(t.valor(2, 2).toDouble()));
+        QCOMPARE(t.valor(2, 3), QVariant(QDate(1, 1, 1)));
+        QCOMPARE(t.valor(2, 4), QVariant(QDateTime(QDate(2017, 4, 5), QTime(10, 30))));
+        t.Edit();
+        for (int c = 0; c < t.FieldCount(); ++c)
+            t.campoEn(c).Clear();
+        t.Post();
+        for (int c = 0; c < t.FieldCount(); ++c)
+            QVERIFY(t.valor(2, c).isNull());
+    }
+
+    // Many rows of one text, then one of them edited: only that row changes, in both directions.
+    void textoRepetidoEditadoEnUnaFila()
+    {
+        MemTable t({{"Apellido", TipoCampo::Texto, 20}});
+        t.CreateDataSet();
+        t.agregarFilas(QVector<QVariantList>(1000, {QStringLiteral("Núñez")}));
+        t.setRecNo(500);
+        t.Edit();
+        t.FieldByName("Apellido").setAsString("Pérez");
+        t.Post();
+        for (int f = 0; f < t.RecordCount(); ++f)
+            QCOMPARE(t.valor(f, 0).toString(), f == 500 ? QStringLiteral("Pérez") : QStringLiteral("Núñez"));
+        QVERIFY(t.Locate("Apellido", "Pérez"));
+        QCOMPARE(t.RecNo(), 500);
+        t.Edit();
+        t.FieldByName("Apellido").setAsString("Núñez");
+        t.Cancel();
+        QCOMPARE(t.valor(500, 0).toString(), QStringLiteral("Pérez"));
+        t.First();
+        t.Delete();
+        QVERIFY(t.Locate("Apellido", "Núñez"));
+        QCOMPARE(t.RecNo(), 0);
+        QVERIFY(t.Locate("Apellido", "Pérez"));
+        QCOMPARE(t.RecNo(), 499);
+        t.Edit();
+        t.FieldByName("Apellido").Clear();
+        t.Post();
+        QVERIFY(!t.Locate("Apellido", "Pérez"));
+        QCOMPARE(t.RecordCount(), 999);
+    }
+
+    // A dictionary with more distinct texts than one or two bytes can number, each text twice.
+    void diccionarioGrande()
+    {
+        MemTable t({{"T", TipoCampo::Texto, 0}});
+        t.CreateDataSet();
+        QVector<QVariantList> filas;
+        for (int i = 0; i < 70000; ++i)
+            for (int vez = 0; vez < 2; ++vez)
+                filas.push_back({QStringLiteral("Nombre %1").arg(i)});
+        t.agregarFilas(filas);
+        QCOMPARE(t.RecordCount(), 140000);
+        for (const int f : {0, 511, 512, 131071, 131072, 139999})
+            QCOMPARE(t.valor(f, 0).toString(), QStringLiteral("Nombre %1").arg(f / 2));
+        QVERIFY(t.Locate("T", "Nombre 65536"));
+        QCOMPARE(t.RecNo(), 131072);
+        t.Delete();
+        QVERIFY(t.Locate("T", "Nombre 65536"));
+        QCOMPARE(t.RecNo(), 131072);
+        t.Delete();
+        QVERIFY(!t.Locate("T", "Nombre 65536"));
+        QCOMPARE(t.valor(131072, 0).toString(), QStringLiteral("Nombre 65537"));
+    }
+
+    // Texts of their own edited over and over: what the edits leave behind is reclaimed and the
+    // texts stay right.
+    void textosPropiosEditados()
+    {
+        MemTable t({{"T", TipoCampo::Texto, 0}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        QVector<QVariantList> filas;
+        for (int i = 0; i < 20000; ++i)
+            filas.push_back({QStringLiteral("Referencia larga número %1").arg(i), i});
+        t.agregarFilas(filas);
+        for (int vuelta = 1; vuelta <= 3; ++vuelta) {
+            for (int f = 0; f < t.RecordCount(); ++f) {
+                t.setRecNo(f);
+                t.Edit();
+                t.FieldByName("T").setAsString(QStringLiteral("Vuelta %1, texto propio de la fila %2").arg(vuelta).arg(f));
+                t.Post();
+            }
+        }
+        for (int f = 0; f < t.RecordCount(); f += 997)
+            QCOMPARE(t.valor(f, 0).toString(), QStringLiteral("Vuelta 3, texto propio de la fila %1").arg(f));
+        QVERIFY(t.Locate("T", "Vuelta 3, texto propio de la fila 12345"));
+        QCOMPARE(t.RecNo(), 12345);
+        QVERIFY(!t.Locate("T", "Vuelta 2, texto propio de la fila 12345"));
+    }
+
+    // A list emptied from its first row, or by deleting the same row again and again, with
+    // searches in between that must see the rows as they are.
+    void borrarRepetidamente_data()
+    {
+        QTest::addColumn<int>("fila");
+        QTest::newRow("la primera") << 0;
+        QTest::newRow("una a media tabla") << 3000;
+        QTest::newRow("la última") << -1;
+    }
+
+    void borrarRepetidamente()
+    {
+        QFETCH(int, fila);
+        MemTable t({{"Referencia", TipoCampo::Texto, 13}, {"Plaza", TipoCampo::Texto, 10}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        QVector<QVariantList> filas;
+        QStringList refs;
+        for (int i = 0; i < 20000; ++i) {
+            refs << QStringLiteral("012%1").arg(i * 7, 10, 10, QLatin1Char('0'));
+            filas.push_back({refs.last(), QStringLiteral("Plaza %1").arg(i % 3), i});
+        }
+        t.agregarFilas(filas);
+        QVERIFY(t.Locate("Referencia", refs[5]));
+        QVERIFY(t.Locate("Plaza", "Plaza 1"));
+        int paso = 0;
+        while (t.RecordCount() > 0) {
+            const int f = fila < 0 ? t.RecordCount() - 1 : std::min(fila, t.RecordCount() - 1);
+            const int quitada = f < fila || fila < 0 ? f : fila;
+            t.setRecNo(f);
+            t.Delete();
+            refs.removeAt(quitada);
+            if (++paso % 1500 == 0 || t.RecordCount() < 3) {
+                QCOMPARE(t.RecordCount(), refs.size());
+                for (const int k : {0, int(refs.size()) / 2, int(refs.size()) - 1}) {
+                    if (k < 0 || k >= refs.size())
+                        continue;
+                    QVERIFY(t.Locate("Referencia", refs[k]));
+                    QCOMPARE(t.RecNo(), k);
+                    QCOMPARE(t.valor(k, 0).toString(), refs[k]);
+                }
+                if (!refs.isEmpty()) {
+                    QVERIFY(t.Locate("Plaza", t.valor(0, 1)));
+                    QCOMPARE(t.RecNo(), 0);
+                }
+            }
+        }
+        QVERIFY(!t.Locate("Plaza", "Plaza 1"));
+        t.AppendRecord({refs.value(0, "0120000000007"), "Plaza 9", 1});
+        QVERIFY(t.Locate("Plaza", "Plaza 9"));
+        QCOMPARE(t.RecNo(), 0);
+    }
+
+    // Random changes against a plain list of rows, searching after each: a column of a few
+    // repeated texts and a column of texts of their own (digits, long, short, NUL, pairs).
+    void recorridoContraUnaLista_data()
+    {
+        QTest::addColumn<bool>("propios");
+        QTest::newRow("textos repetidos") << false;
+        QTest::newRow("textos propios") << true;
+    }
+
+    void recorridoContraUnaLista()
+    {
+        QFETCH(bool, propios);
+        MemTable t({{"K", TipoCampo::Texto, 12}, {"N", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        QRandomGenerator azar(propios ? 777 : 4);
+        QVector<QVariant> k; // the K of each row: null or a text
+        QVector<QVariant> n;
+        QStringList populares;
+        for (int i = 0; i < 40; ++i)
+            populares << QStringLiteral("pop%1").arg(i);
+        auto clave = [&]() -> QVariant {
+            if (!propios)
+                return QString::number(azar.bounded(12));
+            switch (azar.bounded(8)) {
+            case 0: return populares[azar.bounded(int(populares.size()))];
+            case 1: return QString::number(azar.bounded(1000000)).rightJustified(azar.bounded(7, 13), QLatin1Char('0'));
+            case 2: return QStringLiteral("Ñandú %1").arg(azar.bounded(100000));
+            case 3: return QStringLiteral("x") + QChar(0) + QString::number(azar.bounded(1000));
+            case 4: return QStringLiteral("\U0001F600%1").arg(azar.bounded(1000));
+            case 5: return QStringLiteral("ÿ%1").arg(azar.bounded(1000));
+            case 6: return QVariant();
+            default: return QString::number(azar.bounded(100000));
+            }
+        };
+        if (propios) {
+            QVector<QVariantList> filas;
+            for (int i = 0; i < 20000; ++i) {
+                filas.push_back({QStringLiteral("p%1").arg(i), i});
+                k << filas.last()[0];
+                n << QVariant(qint64(i));
+            }
+            t.agregarFilas(filas);
+        }
+        auto texto = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+        auto primera = [&](const QVector<QVariant>& col, const QString& buscado) {
+            for (int f = 0; f < col.size(); ++f)
+                if (!col[f].isNull() && col[f].toString() == buscado)
+                    return f;
+            return -1;
+        };
+        for (int paso = 0; paso < 2500; ++paso) {
+            const int op = azar.bounded(20);
+            const int filas = t.RecordCount();
+            if (op < 6 || filas == 0) {
+                const QVariant kk = clave();
+                const qint64 nn = azar.bounded(50);
+                t.Append();
+                t.FieldByName("K").setValue(kk);
+                t.FieldByName("N").setAsInteger(nn);
+                t.Post();
+                k << (texto(kk).isEmpty() ? QVariant() : kk);
+                n << QVariant(nn);
+            } else if (op < 8) {
+                const int f = azar.bounded(filas);
+                const QVariant kk = clave();
+                t.setRecNo(f);
+                t.Insert();
+                t.FieldByName("K").setValue(kk);
+                if (azar.bounded(2)) {
+                    t.Post();
+                    k.insert(f, texto(kk).isEmpty() ? QVariant() : kk);
+                    n.insert(f, QVariant());
+                } else {
+                    t.Cancel();
+                }
+            } else if (op < 11) {
+                const int f = azar.bounded(filas);
+                const QVariant kk = clave();
+                t.setRecNo(f);
+                t.Edit();
+                t.FieldByName("K").setValue(kk);
+                if (azar.bounded(3)) {
+                    t.Post();
+                    k[f] = texto(kk).isEmpty() ? QVariant() : kk;
+                } else {
+                    t.Cancel();
+                }
+            } else if (op < 16) {
+                // The first, the last, or the current row, as the windows delete them.
+                const int f = op < 13 ? 0 : op < 14 ? filas - 1 : std::clamp(t.RecNo(), 0, filas - 1);
+                t.setRecNo(f);
+                t.Delete();
+                k.removeAt(f);
+                n.removeAt(f);
+            } else if (op < 19) {
+                QVector<QVariantList> lote;
+                const int cuantas = azar.bounded(1, 30);
+                const bool malo = azar.bounded(4) == 0;
+                for (int i = 0; i < cuantas; ++i)
+                    lote.push_back({clave(), malo && i == cuantas - 1 ? QVariant("x") : QVariant(i)});
+                if (malo) {
+                    QVERIFY_THROWS_EXCEPTION(nuva::ConversionError, t.agregarFilas(lote));
+                } else {
+                    t.agregarFilas(lote);
+                    for (const QVariantList& v : lote) {
+                        k << (texto(v[0]).isEmpty() ? QVariant() : v[0]);
+                        n << QVariant(qint64(v[1].toInt()));
+                    }
+                }
+            } else if (azar.bounded(10) == 0) {
+                t.EmptyDataSet();
+                k.clear();
+                n.clear();
+            }
+            QCOMPARE(t.RecordCount(), k.size());
+            for (int i = 0; i < 3 && !k.isEmpty(); ++i) {
+                const int f = azar.bounded(int(k.size()));
+                QCOMPARE(t.valor(f, 0).isNull(), k[f].isNull());
+                QCOMPARE(texto(t.valor(f, 0)), texto(k[f]));
+                QCOMPARE(t.valor(f, 1), n[f]);
+            }
+            QStringList buscados{texto(clave())};
+            if (!k.isEmpty())
+                buscados << texto(k[azar.bounded(int(k.size()))]);
+            for (const QString& b : std::as_const(buscados)) {
+                const int esperado = primera(k, b);
+                const bool hallado = t.Locate("K", b);
+                QVERIFY2(hallado == (esperado >= 0), qPrintable(QStringLiteral("paso %1, «%2»").arg(paso).arg(b)));
+                if (hallado)
+                    QCOMPARE(t.RecNo(), esperado);
+            }
+            if (!n.isEmpty() && azar.bounded(4) == 0) {
+                const QString b = QString::number(azar.bounded(50));
+                const int esperado = primera(n, b);
+                QCOMPARE(t.Locate("N", b), esperado >= 0);
+                if (esperado >= 0)
                     QCOMPARE(t.RecNo(), esperado);
             }
         }

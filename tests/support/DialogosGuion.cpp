@@ -126,3 +126,34 @@ bool DialogosGuion::disenarReporte(nuva::PlantillaReporte& plantilla, const QStr
     const auto e = siguiente(Clase::Diseno, QStringLiteral("diseñar: ") + archivo);
     return e && e->diseno ? e->diseno(plantilla) : false;
 }
+
+namespace {
+
+class ProgresoGuion : public nuva::Progreso {
+public:
+    ProgresoGuion(DialogosGuion& d, qsizetype i, std::optional<qint64> limite) : d_(d), i_(i), limite_(limite) {}
+    bool avanzar(qint64 n) override
+    {
+        auto& p = d_.progresos[i_];
+        p.hechos += n;
+        if (limite_ && p.hechos >= *limite_)
+            p.cancelado = true;
+        return !p.cancelado;
+    }
+    bool cancelado() const override { return d_.progresos[i_].cancelado; }
+
+private:
+    DialogosGuion& d_;
+    qsizetype i_;
+    std::optional<qint64> limite_;
+};
+
+} // namespace
+
+std::unique_ptr<nuva::Progreso> DialogosGuion::progreso(const QString& titulo, qint64 total)
+{
+    progresos.append({titulo, total, 0, false});
+    const std::optional<qint64> limite = cancelarTras_;
+    cancelarTras_.reset();
+    return std::make_unique<ProgresoGuion>(*this, progresos.size() - 1, limite);
+}

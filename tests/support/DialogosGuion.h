@@ -40,6 +40,18 @@ public:
                        const nuva::ProyectoReporte* datos)>
         disenador;
 
+    // Progress the code reported: what the job said it did and how far it got. Progress is not a
+    // question: it needs no expectation.
+    struct ProgresoVisto {
+        QString titulo;
+        qint64 total = 0;
+        qint64 hechos = 0;
+        bool cancelado = false;
+    };
+    QList<ProgresoVisto> progresos;
+    // The next progress says the operator stopped it once this many rows are done.
+    void cancelarProgresoTras(qint64 filas) { cancelarTras_ = filas; }
+
     // Empty when every dialog was expected and every expectation was used.
     QStringList fallos() const;
     bool verificar() const { return fallos().isEmpty(); }
@@ -52,8 +64,10 @@ public:
     bool disenadorDisponible() const override;
     bool disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,
                         const nuva::ProyectoReporte* datos = nullptr) override;
+    std::unique_ptr<nuva::Progreso> progreso(const QString& titulo, qint64 total) override;
 
 private:
+    std::optional<qint64> cancelarTras_;
     enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar, Diseno };
     struct Esperado {
         Clase clase;

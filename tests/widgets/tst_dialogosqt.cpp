@@ -10,8 +10,12 @@
 #include <QPushButton>
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -131,6 +135,76 @@ private slots:
         nuva::Dialogos::instalar(anterior);
         QCOMPARE(visto, QStringLiteral("No existe la carpeta"));
         QVERIFY(!siguio);
+    }
+
+    // A job the operator cancelled ends its handler without any box.
+    void canceladoSinCaja()
+    {
+        nuva::DialogosQt d;
+        nuva::Dialogos* anterior = nuva::Dialogos::instalar(&d);
+        QString caja;
+        QTimer vigia; // a box would block here: close it and remember it
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                caja = m->text();
+                m->accept();
+            }
+        });
+        vigia.start(50);
+        bool siguio = false;
+        nuva::ejecutarProtegido([&] {
+            throw nuva::OperacionCancelada();
+            siguio = true;
+        });
+        nuva::Dialogos::instalar(anterior);
+        QCOMPARE(caja, QString());
+        QVERIFY(!siguio);
+    }
+
+    static QProgressDialog* dialogoProgreso()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                return p;
+        return nullptr;
+    }
+
+    // A short job shows nothing; a long one shows its rows and stops when "Cancelar" is pressed.
+    void progresoLargoYCancelar()
+    {
+        nuva::DialogosQt d;
+        {
+            auto corto = d.progreso(QStringLiteral("Copiando"), 100);
+            for (int i = 0; i < 100; ++i)
+                QVERIFY(corto->avanzar(1));
+            QVERIFY(!dialogoProgreso());
+        }
+
+        auto p = d.progreso(QStringLiteral("Guardando"), 1000000);
+        QVERIFY(p->avanzar(1000));
+        QVERIFY(!dialogoProgreso());
+        QThread::msleep(nuva::DialogosQt::kEsperaProgresoMs + 50);
+        qint64 hechos = 1000;
+        for (int i = 0; i < 64 && !dialogoProgreso(); ++i, ++hechos)
+            QVERIFY(p->avanzar(1));
+        QProgressDialog* dialogo = dialogoProgreso();
+        QVERIFY(dialogo);
+        QCOMPARE(dialogo->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(dialogo->labelText(), QStringLiteral("Guardando %1 de 1,000,000 registros…").arg(QLocale().toString(hechos)));
+        auto* cancelar = dialogo->findChild<QPushButton*>();
+        QVERIFY(cancelar);
+        QCOMPARE(cancelar->text(), QStringLiteral("Cancelar"));
+
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+        bool siguio = true;
+        for (int i = 0; i < 200 && siguio; ++i) {
+            QThread::msleep(1);
+            siguio = p->avanzar(1000);
+        }
+        QVERIFY(!siguio);
+        QVERIFY(p->cancelado());
+        p.reset();
+        QVERIFY(!dialogoProgreso());
     }
 };
 

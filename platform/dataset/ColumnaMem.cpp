@@ -1,0 +1,722 @@
+#include "ColumnaMem.h"
+
+#include "Formato.h"
+#include "NuvaError.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace nuva {
+
+namespace {
+
+// ---- Texts of digits as numbers ----
+
+constexpr int kMaxDigitos = 18; // 11^18 < 2^63
+
+// Each of 18 places holds a digit plus one (0: no more digits), in base 11: the length and the
+// leading zeros survive, and texts of digits sort as their numbers do.
+bool codigoDigitos(QStringView s, quint64* codigo)
+{
+    if (s.size() > kMaxDigitos)
+        return false;
+    quint64 v = 0;
+    for (int i = 0; i < kMaxDigitos; ++i) {
+        quint64 d = 0;
+        if (i < s.size()) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            d = quint64(c - u'0') + 1;
+        }
+        v = v * 11 + d;
+    }
+    *codigo = v;
+    return true;
+}
+
+QString textoDeCodigo(quint64 codigo)
+{
+    char16_t d[kMaxDigitos];
+    for (int i = kMaxDigitos - 1; i >= 0; --i) {
+        d[i] = char16_t(codigo % 11);
+        codigo /= 11;
+    }
+    int n = 0;
+    while (n < kMaxDigitos && d[n] != 0)
+        ++n;
+    QString r = QStringLiteral(""); // an empty text, not a missing one
+    r.resize(n);
+    QChar* p = r.data();
+    for (int i = 0; i < n; ++i)
+        p[i] = QChar(char16_t(u'0' + d[i] - 1));
+    return r;
+}
+
+// ---- Texts ----
+
+// Texts of a column, in one of two forms chosen by what the column holds:
+// - a dictionary: each distinct text stored once, rows holding its number in 1, 2 or 4 bytes
+//   (as many as the dictionary needs); numbers of texts no row uses any more are reused;
+// - cells of 8 bytes, once most rows hold texts of their own (references, codes): a text of up
+//   to 18 digits or of up to 7 Latin-1 characters lives in the cell itself, a longer one in a
+//   shared run of characters that is compacted when half of it is left over from changes.
+class ColumnaTexto : public ColumnaMem {
+public:
+    ColumnaTexto() { vaciar(); }
+
+    qsizetype filas() const override { return enCeldas_ ? celdas_.size() : ids_.size(); }
+
+    QVariant leer(qsizetype fila) const override
+    {
+        if (enCeldas_) {
+            const quint64 c = celdas_[fila];
+            return c == kNulo ? QVariant() : QVariant(decodificar(c));
+        }
+        const quint32 id = ids_.get(fila);
+        return id ? QVariant(textos_[id]) : QVariant();
+    }
+
+    void poner(qsizetype fila, const QVariant& v) override
+    {
+        const bool nulo = !v.isValid() || v.isNull();
+        const QString s = nulo ? QString() : v.toString();
+        if (!nulo)
+            decidirForma(s);
+        if (enCeldas_) {
+            const quint64 nueva = nulo ? kNulo : codificar(s);
+            soltarCelda(celdas_[fila]);
+            celdas_[fila] = nueva;
+            compactarArena();
+            return;
+        }
+        const quint32 nuevo = nulo ? 0 : internar(s);
+        const quint32 viejo = ids_.get(fila);
+        ids_.set(fila, nuevo);
+        soltar(viejo);
+    }
+
+    void agregar(const QVariant& v) override
+    {
+        const bool nulo = !v.isValid() || v.isNull();
+        const QString s = nulo ? QString() : v.toString();
+        if (!nulo)
+            decidirForma(s, 1);
+        if (enCeldas_)
+            celdas_.agregar(nulo ? kNulo : codificar(s));
+        else
+            ids_.agregar(nulo ? 0 : internar(s));
+    }
+
+    void insertarVacias(qsizetype fila, qsizetype cuantas) override
+    {
+        if (enCeldas_)
+            celdas_.insertar(fila, cuantas, kNulo);
+        else
+            ids_.insertar(fila, cuantas, 0);
+    }
+
+    void quitar(qsizetype fila) override
+    {
+        if (enCeldas_) {
+            soltarCelda(celdas_[fila]);
+            celdas_.quitar(fila);
+            compactarArena();
+        } else {
+            soltar(ids_.get(fila));
+            ids_.quitar(fila);
+        }
+    }
+
+    void truncar(qsizetype n) override
+    {
+        for (qsizetype f = n; f < filas(); ++f) {
+            if (enCeldas_)
+                soltarCelda(celdas_[f]);
+            else
+                soltar(ids_.get(f));
+        }
+        if (enCeldas_)
+            celdas_.truncar(n);
+        else
+            ids_.truncar(n);
+    }
+
+    void vaciar() override
+    {
+        enCeldas_ = false;
+        ids_.vaciar();
+        textos_.assign(1, QString());
+        textos_.shrink_to_fit();
+        usos_.assign(1, 0);
+        usos_.shrink_to_fit();
+        claves_.assign(1, 0);
+        claves_.shrink_to_fit();
+        porTexto_ = QHash<QString, quint32>();
+        std::vector<quint32>().swap(libres_);
+        celdas_.vaciar();
+        std::vector<char16_t>().swap(arena_);
+        basura_ = 0;
+    }
+
+    void reservar(qsizetype n) override
+    {
+        if (enCeldas_)
+            celdas_.reservar(n);
+        else
+            ids_.reservar(n);
+    }
+
+    qint64 bytes() const override
+    {
+        qint64 b = ids_.bytes() + celdas_.bytes() + qint64(arena_.capacity() * sizeof(char16_t));
+        b += qint64(textos_.capacity() * sizeof(QString) + usos_.capacity() * 4 + claves_.capacity() * 8 +
+                    libres_.capacity() * 4);
+        for (const QString& t : textos_)
+            b += t.isNull() ? 0 : 16 + qint64(t.capacity()) * 2;
+        b += qint64(porTexto_.capacity()) * 2 + porTexto_.size() * qint64(sizeof(QString) + 8);
+        return b;
+    }
+
+    bool clave(qsizetype fila, quint64* k) const override
+    {
+        if (enCeldas_) {
+            const quint64 c = celdas_[fila];
+            if (c == kNulo)
+                return false;
+            *k = (c >> 63) == 0 ? c : claveTexto(decodificar(c));
+            return true;
+        }
+        const quint32 id = ids_.get(fila);
+        if (!id)
+            return false;
+        *k = claves_[id];
+        return true;
+    }
+
+    bool muestra(qsizetype fila, const QString& texto) const override
+    {
+        if (enCeldas_) {
+            const quint64 c = celdas_[fila];
+            return c != kNulo && decodificar(c) == texto;
+        }
+        const quint32 id = ids_.get(fila);
+        return id && textos_[id] == texto;
+    }
+
+private:
+    // ---- Row numbers of dictionary entries, 1, 2 or 4 bytes each ----
+    class Ids {
+        // Runs f on the array of the width in use (defined first: callers deduce its type).
+        template <typename F>
+        decltype(auto) con(F&& f) const
+        {
+            switch (ancho_) {
+            case 1: return f(a8_);
+            case 2: return f(a16_);
+            default: return f(a32_);
+            }
+        }
+        template <typename F>
+        decltype(auto) con(F&& f)
+        {
+            switch (ancho_) {
+            case 1: return f(a8_);
+            case 2: return f(a16_);
+            default: return f(a32_);
+            }
+        }
+
+    public:
+        qsizetype size() const { return con([](const auto& t) { return t.size(); }); }
+        quint32 get(qsizetype i) const { return con([i](const auto& t) { return quint32(t[i]); }); }
+        void set(qsizetype i, quint32 id)
+        {
+            asegurar(id);
+            con([&](auto& t) { t[i] = static_cast<std::remove_reference_t<decltype(t[i])>>(id); });
+        }
+        void agregar(quint32 id)
+        {
+            asegurar(id);
+            con([&](auto& t) { t.agregar(static_cast<std::remove_reference_t<decltype(t[0])>>(id)); });
+        }
+        void insertar(qsizetype p, qsizetype n, quint32 id)
+        {
+            asegurar(id);
+            con([&](auto& t) { t.insertar(p, n, static_cast<std::remove_reference_t<decltype(t[0])>>(id)); });
+        }
+        void quitar(qsizetype p) { con([p](auto& t) { t.quitar(p); }); }
+        void truncar(qsizetype n) { con([n](auto& t) { t.truncar(n); }); }
+        void reservar(qsizetype n) { con([n](auto& t) { t.reservar(n); }); }
+        qint64 bytes() const { return a8_.bytes() + a16_.bytes() + a32_.bytes(); }
+        void vaciar()
+        {
+            a8_.vaciar();
+            a16_.vaciar();
+            a32_.vaciar();
+            ancho_ = 1;
+        }
+
+    private:
+        template <typename De, typename A>
+        static void copiar(De& de, A& a)
+        {
+            a.reservar(de.size());
+            for (qsizetype i = 0; i < de.size(); ++i)
+                a.agregar(de[i]);
+            de.vaciar();
+        }
+        void asegurar(quint32 id)
+        {
+            if (ancho_ == 1 && id > 0xFF) {
+                if (id > 0xFFFF) {
+                    copiar(a8_, a32_);
+                    ancho_ = 4;
+                } else {
+                    copiar(a8_, a16_);
+                    ancho_ = 2;
+                }
+            } else if (ancho_ == 2 && id > 0xFFFF) {
+                copiar(a16_, a32_);
+                ancho_ = 4;
+            }
+        }
+
+        int ancho_ = 1;
+        TiraHueco<quint8> a8_;
+        TiraHueco<quint16> a16_;
+        TiraHueco<quint32> a32_;
+    };
+
+    // ---- Dictionary ----
+
+    quint32 internar(const QString& s)
+    {
+        const auto it = porTexto_.constFind(s);
+        if (it != porTexto_.cend()) {
+            ++usos_[it.value()];
+            return it.value();
+        }
+        // A text built with room to spare is kept without it.
+        const QString guardado = s.capacity() > s.size() + 8 ? QString(s.constData(), s.size()) : s;
+        quint32 id;
+        if (!libres_.empty()) {
+            id = libres_.back();
+            libres_.pop_back();
+            textos_[id] = guardado;
+            usos_[id] = 1;
+            claves_[id] = claveTexto(guardado);
+        } else {
+            if (textos_.size() >= 0xFFFFFFFFu)
+                throw NuvaError(QStringLiteral("Too many distinct texts in one field"));
+            id = quint32(textos_.size());
+            textos_.push_back(guardado);
+            usos_.push_back(1);
+            claves_.push_back(claveTexto(guardado));
+        }
+        porTexto_.insert(guardado, id);
+        return id;
+    }
+
+    void soltar(quint32 id)
+    {
+        if (id == 0 || --usos_[id] != 0)
+            return;
+        porTexto_.remove(textos_[id]);
+        textos_[id] = QString();
+        libres_.push_back(id);
+    }
+
+    qsizetype distintos() const { return qsizetype(textos_.size() - 1 - libres_.size()); }
+
+    // A new distinct text in a column where most rows already hold texts of their own: cells
+    // cost less than dictionary entries from here on.
+    void decidirForma(const QString& s, qsizetype filasNuevas = 0)
+    {
+        if (enCeldas_ || distintos() + 1 < kMinDistintos || (distintos() + 1) * 4 <= (ids_.size() + filasNuevas) * 3 ||
+            porTexto_.contains(s))
+            return;
+        pasarACeldas();
+    }
+
+    void pasarACeldas()
+    {
+        const qsizetype n = ids_.size();
+        celdas_.reservar(n);
+        for (qsizetype f = 0; f < n; ++f) {
+            const quint32 id = ids_.get(f);
+            celdas_.agregar(id ? codificar(textos_[id]) : kNulo);
+        }
+        ids_.vaciar();
+        textos_.assign(1, QString());
+        textos_.shrink_to_fit();
+        usos_.assign(1, 0);
+        usos_.shrink_to_fit();
+        claves_.assign(1, 0);
+        claves_.shrink_to_fit();
+        porTexto_ = QHash<QString, quint32>();
+        std::vector<quint32>().swap(libres_);
+        enCeldas_ = true;
+    }
+
+    // ---- Cells ----
+
+    static constexpr quint64 kNulo = ~quint64(0);
+    static constexpr quint64 kLargoEscape = (quint64(1) << 22) - 1; // longer: length stored in the run
+    static constexpr quint64 kMaxDesplazamiento = quint64(1) << 40;
+
+    static bool esArena(quint64 c) { return (c >> 62) == 2; }
+    static bool esCorta(quint64 c) { return c != kNulo && (c >> 62) == 3; }
+
+    quint64 codificar(const QString& s)
+    {
+        quint64 c;
+        if (codigoDigitos(s, &c))
+            return c;
+        if (s.size() <= 7) {
+            bool latin = true;
+            for (const QChar ch : s)
+                latin = latin && ch.unicode() < 0xFF;
+            if (latin) {
+                c = (quint64(3) << 62) | (quint64(s.size()) << 56);
+                for (int i = 0; i < s.size(); ++i)
+                    c |= quint64(s[i].unicode()) << (8 * i);
+                return c;
+            }
+        }
+        const auto desplazamiento = quint64(arena_.size());
+        if (desplazamiento + quint64(s.size()) + 2 >= kMaxDesplazamiento)
+            throw NuvaError(QStringLiteral("Too much text in one field"));
+        quint64 largo = quint64(s.size());
+        if (largo >= kLargoEscape) {
+            arena_.push_back(char16_t(largo & 0xFFFF));
+            arena_.push_back(char16_t(largo >> 16));
+            largo = kLargoEscape;
+        }
+        const auto* datos = reinterpret_cast<const char16_t*>(s.constData());
+        arena_.insert(arena_.end(), datos, datos + s.size());
+        return (quint64(2) << 62) | (desplazamiento << 22) | largo;
+    }
+
+    // Where a run's characters start, and how many.
+    std::pair<quint64, quint64> tramo(quint64 c) const
+    {
+        quint64 desde = (c >> 22) & (kMaxDesplazamiento - 1);
+        quint64 largo = c & kLargoEscape;
+        if (largo == kLargoEscape) {
+            largo = quint64(arena_[desde]) | (quint64(arena_[desde + 1]) << 16);
+            desde += 2;
+        }
+        return {desde, largo};
+    }
+
+    QString decodificar(quint64 c) const
+    {
+        if ((c >> 63) == 0)
+            return textoDeCodigo(c);
+        if (esArena(c)) {
+            const auto [desde, largo] = tramo(c);
+            return QString(reinterpret_cast<const QChar*>(arena_.data() + desde), qsizetype(largo));
+        }
+        const int largo = int((c >> 56) & 7);
+        QString r = QStringLiteral("");
+        r.resize(largo);
+        for (int i = 0; i < largo; ++i)
+            r[i] = QChar(char16_t((c >> (8 * i)) & 0xFF));
+        return r;
+    }
+
+    void soltarCelda(quint64 c)
+    {
+        if (!esArena(c))
+            return;
+        basura_ += qint64(tramo(c).second) + ((c & kLargoEscape) == kLargoEscape ? 2 : 0);
+    }
+
+    void compactarArena()
+    {
+        if (basura_ < (1 << 20) || basura_ * 2 < qint64(arena_.size()))
+            return;
+        std::vector<char16_t> nuevo;
+        nuevo.reserve(arena_.size() - size_t(basura_));
+        for (qsizetype f = 0; f < celdas_.size(); ++f) {
+            const quint64 c = celdas_[f];
+            if (!esArena(c))
+                continue;
+            const auto [desde, largo] = tramo(c);
+            const auto destino = quint64(nuevo.size());
+            if ((c & kLargoEscape) == kLargoEscape) {
+                nuevo.push_back(arena_[desde - 2]);
+                nuevo.push_back(arena_[desde - 1]);
+            }
+            nuevo.insert(nuevo.end(), arena_.begin() + qsizetype(desde), arena_.begin() + qsizetype(desde + largo));
+            celdas_[f] = (quint64(2) << 62) | (destino << 22) | (c & kLargoEscape);
+        }
+        arena_.swap(nuevo);
+        basura_ = 0;
+    }
+
+    static constexpr qsizetype kMinDistintos = 16384;
+
+    bool enCeldas_ = false;
+    Ids ids_;
+    std::vector<QString> textos_; // entry 0: no value
+    std::vector<quint32> usos_;
+    std::vector<quint64> claves_;
+    QHash<QString, quint32> porTexto_;
+    std::vector<quint32> libres_;
+    TiraHueco<quint64> celdas_;
+    std::vector<char16_t> arena_;
+    qint64 basura_ = 0;
+};
+
+// ---- Numbers and dates ----
+
+// 32-bit integers (the range the table's integer fields accept) and a byte per row for "no value".
+class ColumnaEntero : public ColumnaMem {
+public:
+    qsizetype filas() const override { return valores_.size(); }
+    QVariant leer(qsizetype f) const override { return nulos_[f] ? QVariant() : QVariant(qint64(valores_[f])); }
+    void poner(qsizetype f, const QVariant& v) override
+    {
+        const bool nulo = !v.isValid() || v.isNull();
+        nulos_[f] = nulo;
+        valores_[f] = nulo ? 0 : qint32(v.toLongLong());
+    }
+    void agregar(const QVariant& v) override
+    {
+        const bool nulo = !v.isValid() || v.isNull();
+        nulos_.agregar(nulo);
+        valores_.agregar(nulo ? 0 : qint32(v.toLongLong()));
+    }
+    void insertarVacias(qsizetype f, qsizetype n) override
+    {
+        valores_.insertar(f, n, 0);
+        nulos_.insertar(f, n, 1);
+    }
+    void quitar(qsizetype f) override
+    {
+        valores_.quitar(f);
+        nulos_.quitar(f);
+    }
+    void truncar(qsizetype n) override
+    {
+        valores_.truncar(n);
+        nulos_.truncar(n);
+    }
+    void vaciar() override
+    {
+        valores_.vaciar();
+        nulos_.vaciar();
+    }
+    void reservar(qsizetype n) override
+    {
+        valores_.reservar(n);
+        nulos_.reservar(n);
+    }
+    qint64 bytes() const override { return valores_.bytes() + nulos_.bytes(); }
+
+private:
+    TiraHueco<qint32> valores_;
+    TiraHueco<quint8> nulos_;
+};
+
+// Doubles; "no value" is a NaN that no arithmetic makes (NaNs that come in are stored as the
+// ordinary quiet NaN, so they never look like it).
+class ColumnaFlotante : public ColumnaMem {
+public:
+    qsizetype filas() const override { return bits_.size(); }
+    QVariant leer(qsizetype f) const override
+    {
+        const quint64 b = bits_[f];
+        return b == kNulo ? QVariant() : QVariant(std::bit_cast<double>(b));
+    }
+    void poner(qsizetype f, const QVariant& v) override { bits_[f] = codificar(v); }
+    void agregar(const QVariant& v) override { bits_.agregar(codificar(v)); }
+    void insertarVacias(qsizetype f, qsizetype n) override { bits_.insertar(f, n, kNulo); }
+    void quitar(qsizetype f) override { bits_.quitar(f); }
+    void truncar(qsizetype n) override { bits_.truncar(n); }
+    void vaciar() override { bits_.vaciar(); }
+    void reservar(qsizetype n) override { bits_.reservar(n); }
+    qint64 bytes() const override { return bits_.bytes(); }
+
+private:
+    static constexpr quint64 kNulo = 0x7FF000004E554C4Cull; // a signalling NaN
+    static quint64 codificar(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return kNulo;
+        double d = v.toDouble();
+        if (std::isnan(d))
+            d = std::numeric_limits<double>::quiet_NaN();
+        return std::bit_cast<quint64>(d);
+    }
+    TiraHueco<quint64> bits_;
+};
+
+class ColumnaFecha : public ColumnaMem {
+public:
+    qsizetype filas() const override { return dias_.size(); }
+    QVariant leer(qsizetype f) const override
+    {
+        const qint64 d = dias_[f];
+        return d == kNulo ? QVariant() : QVariant(QDate::fromJulianDay(d));
+    }
+    void poner(qsizetype f, const QVariant& v) override { dias_[f] = codificar(v); }
+    void agregar(const QVariant& v) override { dias_.agregar(codificar(v)); }
+    void insertarVacias(qsizetype f, qsizetype n) override { dias_.insertar(f, n, kNulo); }
+    void quitar(qsizetype f) override { dias_.quitar(f); }
+    void truncar(qsizetype n) override { dias_.truncar(n); }
+    void vaciar() override { dias_.vaciar(); }
+    void reservar(qsizetype n) override { dias_.reservar(n); }
+    qint64 bytes() const override { return dias_.bytes(); }
+
+private:
+    static constexpr qint64 kNulo = std::numeric_limits<qint64>::min();
+    static qint64 codificar(const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return kNulo;
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toJulianDay() : kNulo;
+    }
+    TiraHueco<qint64> dias_;
+};
+
+class ColumnaMomento : public ColumnaMem {
+public:
+    qsizetype filas() const override { return momentos_.size(); }
+    QVariant leer(qsizetype f) const override
+    {
+        const QDateTime& m = momentos_[f];
+        return m.isValid() ? QVariant(m) : QVariant();
+    }
+    void poner(qsizetype f, const QVariant& v) override { momentos_[f] = codificar(v); }
+    void agregar(const QVariant& v) override { momentos_.agregar(codificar(v)); }
+    void insertarVacias(qsizetype f, qsizetype n) override { momentos_.insertar(f, n, QDateTime()); }
+    void quitar(qsizetype f) override { momentos_.quitar(f); }
+    void truncar(qsizetype n) override { momentos_.truncar(n); }
+    void vaciar() override { momentos_.vaciar(); }
+    void reservar(qsizetype n) override { momentos_.reservar(n); }
+    qint64 bytes() const override { return momentos_.bytes(); }
+
+private:
+    static QDateTime codificar(const QVariant& v)
+    {
+        return !v.isValid() || v.isNull() ? QDateTime() : v.toDateTime();
+    }
+    TiraHueco<QDateTime> momentos_;
+};
+
+} // namespace
+
+quint64 claveTexto(QStringView texto)
+{
+    quint64 c;
+    if (codigoDigitos(texto, &c))
+        return c;
+    return quint64(qHash(texto, 0)) | (quint64(1) << 63);
+}
+
+std::unique_ptr<ColumnaMem> ColumnaMem::crear(TipoCampo tipo)
+{
+    switch (tipo) {
+    case TipoCampo::Texto: return std::make_unique<ColumnaTexto>();
+    case TipoCampo::Entero: return std::make_unique<ColumnaEntero>();
+    case TipoCampo::Flotante: return std::make_unique<ColumnaFlotante>();
+    case TipoCampo::Fecha: return std::make_unique<ColumnaFecha>();
+    case TipoCampo::FechaHora: return std::make_unique<ColumnaMomento>();
+    }
+    return std::make_unique<ColumnaTexto>();
+}
+
+bool ColumnaMem::clave(qsizetype fila, quint64* k) const
+{
+    const QVariant v = leer(fila);
+    if (!v.isValid() || v.isNull())
+        return false;
+    *k = claveTexto(textoValor(v));
+    return true;
+}
+
+bool ColumnaMem::muestra(qsizetype fila, const QString& texto) const
+{
+    const QVariant v = leer(fila);
+    return v.isValid() && !v.isNull() && textoValor(v) == texto;
+}
+
+// ---- IndiceMem ----
+
+namespace {
+
+// Position of the first row of the list not below `fila`.
+qsizetype primeraNoMenor(const TiraHueco<quint32>& lista, quint32 fila)
+{
+    qsizetype desde = 0;
+    qsizetype hasta = lista.size();
+    if (hasta > 0 && lista[hasta - 1] < fila)
+        return hasta; // appended rows come last
+    while (desde < hasta) {
+        const qsizetype medio = desde + (hasta - desde) / 2;
+        if (lista[medio] < fila)
+            desde = medio + 1;
+        else
+            hasta = medio;
+    }
+    return desde;
+}
+
+} // namespace
+
+void IndiceMem::agregar(quint64 clave, quint32 fila)
+{
+    const auto it = primeras_.find(clave);
+    if (it == primeras_.end()) {
+        primeras_.insert(clave, fila);
+        return;
+    }
+    if (it.value() & kLista) {
+        TiraHueco<quint32>& lista = listas_[it.value() & ~kLista];
+        lista.insertar(primeraNoMenor(lista, fila), 1, fila);
+        return;
+    }
+    const quint32 otra = it.value();
+    quint32 id;
+    if (!listasLibres_.empty()) {
+        id = listasLibres_.back();
+        listasLibres_.pop_back();
+    } else {
+        id = quint32(listas_.size());
+        listas_.emplace_back();
+    }
+    TiraHueco<quint32>& lista = listas_[id];
+    lista.agregar(std::min(otra, fila));
+    lista.agregar(std::max(otra, fila));
+    it.value() = kLista | id;
+}
+
+void IndiceMem::quitar(quint64 clave, quint32 fila)
+{
+    const auto it = primeras_.find(clave);
+    if (it == primeras_.end())
+        return;
+    if (!(it.value() & kLista)) {
+        if (it.value() == fila)
+            primeras_.erase(it);
+        return;
+    }
+    const quint32 id = it.value() & ~kLista;
+    TiraHueco<quint32>& lista = listas_[id];
+    const qsizetype p = primeraNoMenor(lista, fila);
+    if (p == lista.size() || lista[p] != fila)
+        return;
+    lista.quitar(p);
+    if (lista.size() == 1) {
+        it.value() = lista[0];
+        lista.vaciar();
+        listasLibres_.push_back(id);
+    }
+}
+
+} // namespace nuva
