@@ -50,16 +50,22 @@ int partir(const Ch* p, qsizetype n, Tramo* tramos, int maximo)
 template <typename Ch>
 qsizetype contar(const Ch* p, qsizetype n)
 {
-    qsizetype lineas = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == Ch('\n')) {
-            ++lineas;
-        } else if (p[i] == Ch('\r')) {
-            ++lineas;
-            if (i + 1 < n && p[i + 1] == Ch('\n'))
-                ++i;
-        }
+    // Every LF and every CR ends a line, except a CR right before an LF. Counted without
+    // branches, so that the compiler takes many characters at a time.
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    qsizetype crlf = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const bool esCr = p[i] == Ch('\r');
+        lf += p[i] == Ch('\n');
+        cr += esCr;
+        crlf += esCr & (p[i + 1] == Ch('\n'));
     }
+    if (n > 0) {
+        lf += p[n - 1] == Ch('\n');
+        cr += p[n - 1] == Ch('\r');
+    }
+    qsizetype lineas = lf + cr - crlf;
     if (n > 0 && p[n - 1] != Ch('\n') && p[n - 1] != Ch('\r'))
         ++lineas;
     return lineas;
@@ -89,7 +95,14 @@ bool esUtf8Valido(QByteArrayView bytes)
     qsizetype i = 0;
     auto continuacion = [&](qsizetype j) { return j < n && (p[j] & 0xC0) == 0x80; };
     while (i < n) {
-        // Most of a store file is ASCII: eight bytes at a time.
+        // Most of a store file is ASCII: 32 bytes at a time, then eight.
+        while (i + 32 <= n) {
+            quint64 v[4];
+            std::memcpy(v, p + i, 32);
+            if (((v[0] | v[1] | v[2] | v[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            i += 32;
+        }
         if (i + 8 <= n) {
             quint64 v;
             std::memcpy(&v, p + i, 8);
@@ -248,6 +261,27 @@ QString CursorLineas::texto(const Tramo& t) const
         break;
     }
     return QString::fromUtf8(reinterpret_cast<const char*>(b8() + desde), t.largo);
+}
+
+QStringView CursorLineas::vista(const Tramo& t, QString& espacio) const
+{
+    const qsizetype desde = inicio_ + t.inicio;
+    if (dieciseis_)
+        return QStringView(b16() + desde, t.largo);
+    const uchar* p = b8() + desde;
+    bool ascii = true;
+    for (qsizetype i = 0; ascii && i < t.largo; ++i)
+        ascii = p[i] < 0x80;
+    if (!ascii) {
+        espacio = texto(t);
+        return espacio;
+    }
+    // ASCII is the same in UTF-8 and in Windows-1252: each byte is its character.
+    espacio.resize(t.largo);
+    char16_t* d = reinterpret_cast<char16_t*>(espacio.data());
+    for (qsizetype i = 0; i < t.largo; ++i)
+        d[i] = p[i];
+    return QStringView(espacio).first(t.largo);
 }
 
 QByteArrayView CursorLineas::crudo(const Tramo& t) const

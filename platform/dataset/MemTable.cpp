@@ -105,6 +105,7 @@ void MemTable::CreateDataSet()
     if (campos_.isEmpty())
         throw NuvaError(QStringLiteral("Field definitions required"));
     iniciarCambioTotal();
+    olvidarPendientes();
     crearColumnas();
     filas_ = 0;
     activa_ = true;
@@ -127,6 +128,7 @@ void MemTable::Close()
     if (!activa_)
         return;
     iniciarCambioTotal();
+    olvidarPendientes();
     columnas_.clear();
     filas_ = 0;
     activa_ = false;
@@ -141,6 +143,7 @@ void MemTable::EmptyDataSet()
 {
     verificarAbierta();
     iniciarCambioTotal();
+    olvidarPendientes();
     for (auto& c : columnas_)
         c->vaciar();
     filas_ = 0;
@@ -307,6 +310,7 @@ void MemTable::alCambiarFilaActual(int fila)
 
 void MemTable::abrirFilaNueva(int fila)
 {
+    publicarPendientes();
     if (fila < filas_)
         olvidarIndices(); // the rows below move down
     iniciarInsercion(fila);
@@ -382,6 +386,7 @@ void MemTable::Cancel()
 
 void MemTable::borrarFila(int fila)
 {
+    publicarPendientes();
     if (fila == filas_ - 1 || fila == 0) {
         for (size_t col = 0; col < indices_.size(); ++col)
             if (indices_[col])
@@ -426,6 +431,7 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
     Post();
     if (filas.isEmpty())
         return;
+    publicarPendientes();
     const int n = int(filas.size());
     const int primera = filas_;
     // The rows go into the columns past the last row the table shows, so a bad value can take
@@ -455,6 +461,143 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
             for (int f = primera; f < filas_; ++f)
                 indexar(f, int(col));
     ponerActual(filas_ - 1);
+}
+
+// ---- Bulk appends ----
+
+void MemTable::publicarPendientes()
+{
+    if (agregador_)
+        agregador_->publicar(false);
+}
+
+void MemTable::olvidarPendientes()
+{
+    if (agregador_) {
+        agregador_->completas_ = 0;
+        agregador_->columna_ = 0;
+    }
+}
+
+MemTable::Agregador::Agregador(MemTable& tabla, qsizetype filasPrevistas) : tabla_(tabla)
+{
+    tabla_.verificarAbierta();
+    if (tabla_.agregador_)
+        throw NuvaError(QStringLiteral("The table is already taking rows in bulk"));
+    tabla_.Post();
+    if (filasPrevistas > 0)
+        for (auto& c : tabla_.columnas_)
+            c->reservar(qsizetype(tabla_.filas_) + filasPrevistas);
+    tabla_.agregador_ = this;
+}
+
+MemTable::Agregador::~Agregador()
+{
+    tabla_.agregador_ = nullptr;
+    for (auto& c : tabla_.columnas_)
+        c->truncar(tabla_.filas_);
+}
+
+void MemTable::Agregador::avanzarA(int col)
+{
+    tabla_.verificarAbierta();
+    if (col < columna_ || col > int(tabla_.columnas_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    for (; columna_ < col; ++columna_)
+        tabla_.columnas_[columna_]->agregar(QVariant());
+}
+
+void MemTable::Agregador::texto(int col, QStringView s)
+{
+    avanzarA(col);
+    if (col == int(tabla_.columnas_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    const DefCampo& campo = tabla_.campos_[col];
+    if (campo.tipo != TipoCampo::Texto) {
+        valor(col, QVariant(s.toString()));
+        return;
+    }
+    ColumnaMem& columna = *tabla_.columnas_[col];
+    if (s.isEmpty()) {
+        columna.agregar(QVariant());
+    } else {
+        if (campo.tamano > 0 && s.size() > campo.tamano) {
+            qsizetype n = campo.tamano;
+            if (s.at(n - 1).isHighSurrogate())
+                --n; // never keep half a character
+            s = s.left(n);
+        }
+        if (s.isEmpty())
+            columna.agregar(QVariant(QStringLiteral(""))); // as a write stores it
+        else
+            columna.agregarTexto(s);
+    }
+    ++columna_;
+}
+
+void MemTable::Agregador::entero(int col, qint64 v)
+{
+    if (col >= 0 && col < int(tabla_.campos_.size()) && tabla_.campos_[col].tipo == TipoCampo::Entero &&
+        v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+        avanzarA(col);
+        tabla_.columnas_[col]->agregar(QVariant(v));
+        ++columna_;
+        return;
+    }
+    valor(col, QVariant(v));
+}
+
+void MemTable::Agregador::valor(int col, const QVariant& v)
+{
+    avanzarA(col);
+    if (col == int(tabla_.columnas_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    const QVariant convertido = tabla_.convertir(col, v);
+    tabla_.columnas_[col]->agregar(convertido);
+    ++columna_;
+}
+
+void MemTable::Agregador::finFila()
+{
+    avanzarA(int(tabla_.columnas_.size()));
+    ++completas_;
+    columna_ = 0;
+}
+
+void MemTable::Agregador::descartarFila()
+{
+    if (columna_ == 0)
+        return;
+    const int filas = filaSiguiente();
+    for (auto& c : tabla_.columnas_)
+        c->truncar(filas);
+    columna_ = 0;
+}
+
+QVariant MemTable::Agregador::leer(int fila, int col) const
+{
+    if (fila < 0 || fila >= filaSiguiente() || col < 0 || col >= int(tabla_.columnas_.size()))
+        return {};
+    return tabla_.columnas_[col]->leer(fila);
+}
+
+void MemTable::Agregador::publicar(bool moverActual)
+{
+    descartarFila();
+    if (completas_ == 0)
+        return;
+    MemTable& t = tabla_;
+    const int primera = t.filas_;
+    t.iniciarInsercion(primera, completas_);
+    t.filas_ += completas_;
+    completas_ = 0;
+    t.terminarInsercion();
+    for (size_t col = 0; col < t.indices_.size(); ++col)
+        if (t.indices_[col])
+            for (int f = primera; f < t.filas_; ++f)
+                t.indexar(f, int(col));
+    if (moverActual)
+        t.ponerActual(t.filas_ - 1);
 }
 
 // ---- Locate ----

@@ -66,6 +66,48 @@ public:
     // First row whose field shows this text; an index per field keeps repeated searches fast.
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
 
+    // Appends many rows straight into the table's storage, value by value, with no variant or
+    // list made per row: what the loader of a large file uses. Values are converted like writes
+    // (texts cut to the field's width, an empty text gives no value). The rows stay out of sight
+    // (RecordCount, the model) until publicar() shows them all in one notification and makes the
+    // last one current. Anything that adds or removes rows of the table meanwhile publishes the
+    // complete rows first. A row left half written is dropped, and so are the rows not published
+    // when the appender goes. One appender per table at a time.
+    class Agregador {
+    public:
+        // filasPrevistas: room to reserve at once (a guess is fine).
+        explicit Agregador(MemTable& tabla, qsizetype filasPrevistas = 0);
+        ~Agregador();
+        Agregador(const Agregador&) = delete;
+        Agregador& operator=(const Agregador&) = delete;
+
+        // Values of the row being written, field by field in increasing order; fields skipped
+        // have no value. A failed conversion raises the field's error and writes nothing.
+        void texto(int col, QStringView s);
+        void entero(int col, qint64 v);
+        void valor(int col, const QVariant& v);
+        // Closes the row being written.
+        void finFila();
+        // Drops the row being written.
+        void descartarFila();
+
+        int pendientes() const { return completas_; }
+        // The row number the next row takes.
+        int filaSiguiente() const { return tabla_.filas_ + completas_; }
+        // A cell of a row of the table or of a complete row not published yet.
+        QVariant leer(int fila, int col) const;
+        void publicar() { publicar(true); }
+
+    private:
+        friend class MemTable;
+        void avanzarA(int col);
+        void publicar(bool moverActual);
+
+        MemTable& tabla_;
+        int completas_ = 0;
+        int columna_ = 0; // the next field of the row being written
+    };
+
 private:
     void verificarAbierta() const;
     void verificarEdicion() const;
@@ -96,6 +138,9 @@ private:
     std::vector<std::unique_ptr<IndiceMem>> indices_; // by field; null until searched
     quint32 baseIndices_ = 0;
     QString localeIndices_;
+    Agregador* agregador_ = nullptr;
+    void publicarPendientes();
+    void olvidarPendientes();
 };
 
 } // namespace nuva
