@@ -715,12 +715,12 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     const int cCosto = columna("Costo");
 
     // The first database row of each register number, found at once for every list row.
-    QHash<qint64, int> porRegistro;
+    IndiceFilas porRegistro;
     const int nq = q.RecordCount();
-    porRegistro.reserve(nq);
+    porRegistro.reservar(size_t(nq));
     for (int f = nq - 1; f >= 0; --f)
         if (const auto reg = numeroDe(q.valor(f, cRegistro)))
-            porRegistro[*reg] = f;
+            porRegistro.poner(quint64(*reg), f);
 
     // Values go over as text, as the list's fields convert it; numbers already of the field's
     // kind go as they are (the same value, without a round trip through text).
@@ -736,31 +736,35 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
 
     const int n = t.RecordCount();
     estado_.resize(size_t(n), char(0));
+    // The rows are written in place, and whoever shows the list hears of them once.
+    auto registro = [&](int f) { return numeroDe(t.valor(f, kRegistroProspecto)); };
+    constexpr int kAdelanto = 8; // rows whose slot is fetched ahead
+    int f = 0;
     try {
-        for (int f = 0; f < n; ++f) {
-            const auto reg = numeroDe(t.valor(f, kRegistroProspecto));
-            const auto it = reg ? porRegistro.constFind(*reg) : porRegistro.cend();
-            if (it == porRegistro.cend()) {
+        MemTable::Escritor escritor(t);
+        for (int k = 0; k < std::min(n, kAdelanto); ++k)
+            if (const auto reg = registro(k))
+                porRegistro.precargar(quint64(*reg));
+        for (; f < n; ++f) {
+            if (f + kAdelanto < n)
+                if (const auto reg = registro(f + kAdelanto))
+                    porRegistro.precargar(quint64(*reg));
+            const auto reg = registro(f);
+            const int r = reg ? porRegistro.buscar(quint64(*reg)) : -1;
+            if (r < 0) {
                 estado_[size_t(f)] = 2; // what an earlier review wrote stays
                 continue;
             }
             estado_[size_t(f)] = 1;
-            const int r = it.value();
-            t.setRecNo(f);
-            t.Edit();
-            try {
-                t.asignar(kCGrupo, entero(q.valor(r, cGrupo)));
-                t.asignar(kNombres, texto(q.valor(r, cNombre)));
-                t.asignar(kApellidoPaterno, texto(q.valor(r, cPaterno)));
-                t.asignar(kApellidoMaterno, texto(q.valor(r, cMaterno)));
-                t.asignar(kImporteNUVA, flotante(q.valor(r, cCosto)));
-            } catch (...) {
-                t.Post(); // the row keeps what was copied before the failing value
-                throw;
-            }
-            t.Post();
+            // A value that does not convert stops here: the row keeps what was copied before it.
+            escritor.escribir(f, kCGrupo, entero(q.valor(r, cGrupo)));
+            escritor.escribir(f, kNombres, texto(q.valor(r, cNombre)));
+            escritor.escribir(f, kApellidoPaterno, texto(q.valor(r, cPaterno)));
+            escritor.escribir(f, kApellidoMaterno, texto(q.valor(r, cMaterno)));
+            escritor.escribir(f, kImporteNUVA, flotante(q.valor(r, cCosto)));
         }
     } catch (...) {
+        t.setRecNo(f); // the row being completed, as when it failed
         emit avisosCambiados();
         throw;
     }

@@ -600,6 +600,34 @@ void MemTable::Agregador::publicar(bool moverActual)
         t.ponerActual(t.filas_ - 1);
 }
 
+// ---- Writes in place ----
+
+MemTable::Escritor::Escritor(MemTable& tabla) : tabla_(tabla)
+{
+    tabla_.verificarAbierta();
+    tabla_.Post();
+}
+
+MemTable::Escritor::~Escritor()
+{
+    if (primera_ >= 0 && tabla_.activa_)
+        tabla_.filasModificadas(primera_, std::min(ultima_, tabla_.filas_ - 1));
+}
+
+void MemTable::Escritor::escribir(int fila, int col, const QVariant& v)
+{
+    MemTable& t = tabla_;
+    t.verificarAbierta();
+    if (fila < 0 || fila >= t.filas_ || col < 0 || col >= int(t.campos_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    if (t.estado_ != Estado::Browse)
+        t.Post();
+    const QVariant convertido = t.convertir(col, v); // a failed conversion changes nothing
+    t.guardar(fila, col, convertido);
+    primera_ = primera_ < 0 ? fila : std::min(primera_, fila);
+    ultima_ = std::max(ultima_, fila);
+}
+
 // ---- Locate ----
 
 void MemTable::indexar(int fila, int col)

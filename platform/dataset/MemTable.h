@@ -108,6 +108,25 @@ public:
         int columna_ = 0; // the next field of the row being written
     };
 
+    // Writes fields of stored rows in place, converted like writes, without edit state and
+    // without moving the current row: for completing many rows at once. Whoever shows the table
+    // hears of the changed rows once, when the writer goes. A pending change of the current row
+    // is posted first.
+    class Escritor {
+    public:
+        explicit Escritor(MemTable& tabla);
+        ~Escritor();
+        Escritor(const Escritor&) = delete;
+        Escritor& operator=(const Escritor&) = delete;
+        // A failed conversion raises the field's error and changes nothing.
+        void escribir(int fila, int col, const QVariant& v);
+
+    private:
+        MemTable& tabla_;
+        int primera_ = -1;
+        int ultima_ = -1;
+    };
+
 private:
     void verificarAbierta() const;
     void verificarEdicion() const;

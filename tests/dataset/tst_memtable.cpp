@@ -944,6 +944,42 @@ private slots:
         QCOMPARE(insertadas.size(), 4); // d and e together, then f, then h with the next, then j
     }
 
+    // Writes in place: converted like writes, the current row stays, searches follow, and whoever
+    // shows the table hears of the rows once.
+    void escritorEnSuSitio()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.agregarFilas({{"d"}, {"e"}, {"f"}});
+        QAbstractItemModelTester tester(t.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(t.Locate("Nombre", "e"));
+        t.setRecNo(1);
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("b2");
+        QSignalSpy cambios(t.modelo(), &QAbstractItemModel::dataChanged);
+        QSignalSpy filaActual(&t, &nuva::DataSet::filaActualCambiada);
+        {
+            MemTable::Escritor e(t);
+            QCOMPARE(t.State(), MemTable::Estado::Browse); // the pending change was stored
+            e.escribir(4, 0, QStringLiteral("nuevo texto largo"));
+            e.escribir(2, 1, "41");
+            QVERIFY_THROWS_EXCEPTION(nuva::ConversionError, e.escribir(3, 1, "x"));
+            QCOMPARE(errorDe([&] { e.escribir(6, 0, "fuera"); }), QStringLiteral("Field index out of range"));
+            QCOMPARE(cambios.size(), 0);
+        }
+        QCOMPARE(cambios.size(), 1);
+        QCOMPARE(cambios.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(cambios.first().at(1).toModelIndex().row(), 4);
+        QCOMPARE(filaActual.size(), 0);
+        QCOMPARE(t.RecNo(), 1);
+        QCOMPARE(nombres(t), QStringList({"a", "b2", "c", "d", "nuevo text", "f"}));
+        QCOMPARE(t.valor(2, 1), QVariant(qint64(41)));
+        QVERIFY(t.valor(3, 1).isNull());
+        QVERIFY(!t.Locate("Nombre", "e"));
+        QVERIFY(t.Locate("Nombre", "nuevo text"));
+        QCOMPARE(t.RecNo(), 4);
+    }
+
     // The payment import searches the reference of every line before appending it.
     void locateRapidoEnTablasGrandes()
     {
