@@ -2,6 +2,7 @@
 
 #include "Formato.h"
 #include "GuardarRejilla.h"
+#include "NuvaError.h"
 #include "ProgresoBarra.h"
 #include "Controles.h"
 #include "Rejilla.h"
@@ -567,6 +568,10 @@ void TFCobros::ComplementarDatosProspectos() { cargaCobros->ComplementarDatosPro
 
 void TFCobros::ToolButton9Click()
 {
+    // Rows that a filter hides all: no current row the operator sees, so nothing is asked or
+    // removed. (An empty list is refused by the list itself, after the question.)
+    if (cxGrid2->filaActual() < 0 && ClientDataSet_DTSOXXO->RecordCount() > 0)
+        throw nuva::NuvaError(nuva::MemTable::textoSinFilaActual());
     if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia,
                                   QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del "
                                                  "archivo cargado)"),

@@ -87,6 +87,16 @@ void MemTable::setCampos(const QVector<DefCampo>& campos)
     campos_ = campos;
 }
 
+void MemTable::ponerEstado(Estado estado)
+{
+    if (estado == estado_)
+        return;
+    estado_ = estado;
+    emit estadoEdicionCambiado();
+}
+
+QString MemTable::textoSinFilaActual() { return QStringLiteral("No hay un registro seleccionado."); }
+
 void MemTable::verificarAbierta() const
 {
     if (!activa_)
@@ -104,6 +114,7 @@ void MemTable::CreateDataSet()
 {
     if (campos_.isEmpty())
         throw NuvaError(QStringLiteral("Field definitions required"));
+    const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
     olvidarPendientes();
     crearColumnas();
@@ -114,6 +125,8 @@ void MemTable::CreateDataSet()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 void MemTable::crearColumnas()
@@ -127,6 +140,7 @@ void MemTable::Close()
 {
     if (!activa_)
         return;
+    const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
     olvidarPendientes();
     columnas_.clear();
@@ -137,11 +151,14 @@ void MemTable::Close()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 void MemTable::EmptyDataSet()
 {
     verificarAbierta();
+    const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
     olvidarPendientes();
     for (auto& c : columnas_)
@@ -152,6 +169,8 @@ void MemTable::EmptyDataSet()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 QVariant MemTable::valor(int fila, int col) const
@@ -322,6 +341,7 @@ void MemTable::abrirFilaNueva(int fila)
     filaEdicion_ = fila;
     respaldo_.clear();
     ponerActual(fila);
+    emit estadoEdicionCambiado(); // Post() made it Browse before
 }
 
 void MemTable::Append()
@@ -335,7 +355,7 @@ void MemTable::Insert()
 {
     verificarAbierta();
     Post();
-    abrirFilaNueva(RecNo() < 0 ? 0 : RecNo());
+    abrirFilaNueva(RecNo() < 0 ? filas_ : RecNo());
 }
 
 void MemTable::Edit()
@@ -348,19 +368,19 @@ void MemTable::Edit()
         return;
     }
     if (RecNo() < 0)
-        setRecNo(0);
+        throw NuvaError(textoSinFilaActual());
     respaldo_ = copiarFila(RecNo());
     filaEdicion_ = RecNo();
-    estado_ = Estado::Edit;
+    ponerEstado(Estado::Edit);
 }
 
 void MemTable::Post()
 {
     if (!activa_ || estado_ == Estado::Browse)
         return;
-    estado_ = Estado::Browse;
     filaEdicion_ = -1;
     respaldo_.clear();
+    ponerEstado(Estado::Browse);
 }
 
 void MemTable::Cancel()
@@ -370,18 +390,19 @@ void MemTable::Cancel()
     const int fila = filaEdicion_;
     const Estado estado = estado_;
     const QVector<QVariant> respaldo = respaldo_;
-    estado_ = Estado::Browse;
+    estado_ = Estado::Browse; // announced once the row is back as it was
     filaEdicion_ = -1;
     respaldo_.clear();
     if (estado == Estado::Insert) {
         borrarFila(fila);
         ponerActual(std::min(fila, filas_ - 1));
-        return;
+    } else {
+        for (int c = 0; c < respaldo.size(); ++c)
+            guardar(fila, c, respaldo[c]);
+        filaModificada(fila);
+        ponerActual(fila);
     }
-    for (int c = 0; c < respaldo.size(); ++c)
-        guardar(fila, c, respaldo[c]);
-    filaModificada(fila);
-    ponerActual(fila);
+    emit estadoEdicionCambiado();
 }
 
 void MemTable::borrarFila(int fila)
@@ -412,12 +433,17 @@ void MemTable::Delete()
     }
     if (filas_ == 0)
         throw NuvaError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (RecNo() < 0)
+        throw NuvaError(textoSinFilaActual());
+    const bool editando = estado_ != Estado::Browse;
     estado_ = Estado::Browse;
     filaEdicion_ = -1;
     respaldo_.clear();
-    const int fila = std::clamp(RecNo(), 0, filas_ - 1);
+    const int fila = std::min(RecNo(), filas_ - 1);
     borrarFila(fila);
     ponerActual(std::min(fila, filas_ - 1));
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 void MemTable::AppendRecord(const QVariantList& valores)

@@ -45,16 +45,18 @@ public:
     void asignar(int col, const QVariant& v) override;
 
     Estado State() const { return estado_; }
-    // A new blank row at the end / before the current row, in insert state; it becomes current.
-    // A pending change is posted first.
+    // A new blank row at the end / before the current row (at the end when there is no current
+    // row), in insert state; it becomes current. A pending change is posted first.
     void Append();
     void Insert();
     // Edit state on the current row; on an empty table it inserts, as a client dataset does.
+    // Rows without a current one (a grid's filter hides them all) refuse: NuvaError.
     void Edit();
     // Stores / drops the pending change of the current row; nothing in browse state.
     void Post();
     void Cancel();
-    // Deletes the current row; the next row becomes current, or the last one.
+    // Deletes the current row; the next row becomes current, or the last one. An empty table and
+    // rows without a current one refuse: NuvaError.
     void Delete();
 
     // Appends one stored row in a single step (values in field order, converted like writes; missing
@@ -65,6 +67,9 @@ public:
 
     // First row whose field shows this text; an index per field keeps repeated searches fast.
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
+
+    // The words of the refusal of Edit and Delete when no row is current.
+    static QString textoSinFilaActual();
 
     // Appends many rows straight into the table's storage, value by value, with no variant or
     // list made per row: what the loader of a large file uses. Values are converted like writes
@@ -127,8 +132,13 @@ public:
         int ultima_ = -1;
     };
 
+signals:
+    // State() changed: a row went into editing or inserting, or was stored or dropped.
+    void estadoEdicionCambiado();
+
 private:
     void verificarAbierta() const;
+    void ponerEstado(Estado estado);
     void verificarEdicion() const;
     QVariant convertir(int col, const QVariant& v) const;
     void guardar(int fila, int col, const QVariant& convertido);

@@ -276,6 +276,53 @@ private slots:
         QCOMPARE(errorDe([&] { t.Delete(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
     }
 
+    // Rows without a current one (a grid's filter hides them all): edit and delete refuse and
+    // change nothing, insert adds the row at the end.
+    void sinFilaActual()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.dejarSinFilaActual();
+        QCOMPARE(errorDe([&] { t.Delete(); }), QStringLiteral("No hay un registro seleccionado."));
+        QCOMPARE(errorDe([&] { t.Edit(); }), QStringLiteral("No hay un registro seleccionado."));
+        QCOMPARE(t.State(), MemTable::Estado::Browse);
+        QCOMPARE(nombres(t), QStringList({"a", "b", "c"}));
+        t.Insert();
+        t.FieldByName("Nombre").setAsString("d");
+        t.Post();
+        QCOMPARE(nombres(t), QStringList({"a", "b", "c", "d"}));
+        QCOMPARE(t.RecNo(), 3);
+    }
+
+    // Every change of State() is announced, once, after the change is done.
+    void estadoEdicionAnunciado()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        QList<MemTable::Estado> vistos;
+        connect(&t, &MemTable::estadoEdicionCambiado, this, [&] { vistos << t.State(); });
+        using E = MemTable::Estado;
+        t.setRecNo(1);
+        t.Edit();
+        t.Edit(); // already editing: nothing new
+        t.Post();
+        t.Post();
+        t.Append();
+        t.Insert(); // stores the appended row, then inserts
+        t.Cancel();
+        t.Edit();
+        t.Cancel();
+        t.Edit();
+        t.Delete();
+        t.Append();
+        t.Delete(); // deleting an inserted row drops it
+        t.Edit();
+        t.EmptyDataSet();
+        QCOMPARE(vistos, (QList<E>{E::Edit, E::Browse, E::Insert, E::Browse, E::Insert, E::Browse, E::Edit,
+                                   E::Browse, E::Edit, E::Browse, E::Insert, E::Browse, E::Edit, E::Browse}));
+        QCOMPARE(nombres(t), QStringList());
+    }
+
     void vaciarCerrarYAbrir()
     {
         Fixture fx;
