@@ -81,6 +81,7 @@ private:
     qsizetype inicio_ = 0;   // the current line
     qsizetype largo_ = 0;
     qsizetype numero_ = -1;
+    mutable qsizetype lineas_ = -1; // counted, when it has been
 };
 
 } // namespace nuva
