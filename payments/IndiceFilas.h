@@ -1,9 +1,53 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace nuva {
+
+// Large blocks in 2 MiB pages where the system offers them: lookups all over a table of tens of
+// megabytes then cost a cache miss each, not a cache miss and a page-table walk.
+template <typename T>
+struct AsignadorPaginasGrandes {
+    using value_type = T;
+    static constexpr std::size_t kPagina = std::size_t(2) << 20;
+
+    AsignadorPaginasGrandes() = default;
+    template <typename U>
+    AsignadorPaginasGrandes(const AsignadorPaginasGrandes<U>&) {}
+
+    T* allocate(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kPagina)
+            return std::allocator<T>().allocate(n);
+        void* p = std::aligned_alloc(kPagina, redondeo(bytes));
+        if (!p)
+            throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+        madvise(p, redondeo(bytes), MADV_HUGEPAGE);
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        if (n * sizeof(T) < kPagina)
+            std::allocator<T>().deallocate(p, n);
+        else
+            std::free(p);
+    }
+    template <typename U>
+    bool operator==(const AsignadorPaginasGrandes<U>&) const { return true; }
+
+private:
+    static std::size_t redondeo(std::size_t bytes) { return (bytes + kPagina - 1) & ~(kPagina - 1); }
+};
 
 // Row numbers by a 64-bit key, compact and quick for a million keys: one array of slots with
 // linear probing, entries moved back on removal (no tombstones), so that a lookup costs one or
@@ -22,6 +66,20 @@ public:
             if (r.clave == clave)
                 return r.fila;
         }
+    }
+
+    // Brings the key's slot towards the cache ahead of a lookup.
+    void precargar(std::uint64_t clave) const
+    {
+        if (ranuras_.empty())
+            return;
+        const Ranura& r = ranuras_[posicion(clave)];
+#if defined(__GNUC__) && defined(__x86_64__)
+        // GCC 12 drops __builtin_prefetch of this address once the function is inlined.
+        asm volatile("prefetcht0 %0" : : "m"(r));
+#else
+        __builtin_prefetch(&r);
+#endif
     }
 
     void poner(std::uint64_t clave, int fila)
@@ -113,7 +171,7 @@ private:
             capacidad *= 2;
             ++bits;
         }
-        std::vector<Ranura> viejas;
+        std::vector<Ranura, AsignadorPaginasGrandes<Ranura>> viejas;
         viejas.swap(ranuras_);
         ranuras_.assign(capacidad, Ranura{});
         mascara_ = capacidad - 1;
@@ -124,7 +182,7 @@ private:
                 poner(r.clave, r.fila);
     }
 
-    std::vector<Ranura> ranuras_;
+    std::vector<Ranura, AsignadorPaginasGrandes<Ranura>> ranuras_;
     std::size_t mascara_ = 0;
     int desplazamiento_ = 60;
     std::size_t usadas_ = 0;

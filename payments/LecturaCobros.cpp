@@ -1,5 +1,6 @@
 #include "LecturaCobros.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -47,22 +48,62 @@ int partir(const Ch* p, qsizetype n, Tramo* tramos, int maximo)
     return k;
 }
 
+// Line ends in p[0, n): every LF and every CR, except a CR right before an LF. Counted without
+// branches, so that the compiler takes many characters at a time.
+template <typename Ch>
+qsizetype finesDeLinea(const Ch* p, qsizetype n)
+{
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    qsizetype crlf = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const bool esCr = p[i] == Ch('\r');
+        lf += p[i] == Ch('\n');
+        cr += esCr;
+        crlf += esCr & (p[i + 1] == Ch('\n'));
+    }
+    if (n > 0) {
+        lf += p[n - 1] == Ch('\n');
+        cr += p[n - 1] == Ch('\r');
+    }
+    return lf + cr - crlf;
+}
+
+// A last line without its break counts too.
+template <typename Ch>
+qsizetype conUltima(const Ch* p, qsizetype n, qsizetype fines)
+{
+    return n > 0 && p[n - 1] != Ch('\n') && p[n - 1] != Ch('\r') ? fines + 1 : fines;
+}
+
 template <typename Ch>
 qsizetype contar(const Ch* p, qsizetype n)
 {
-    qsizetype lineas = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == Ch('\n')) {
-            ++lineas;
-        } else if (p[i] == Ch('\r')) {
-            ++lineas;
-            if (i + 1 < n && p[i + 1] == Ch('\n'))
-                ++i;
-        }
+    return conUltima(p, n, finesDeLinea(p, n));
+}
+
+// UTF-8 validity and the lines of 8-bit text in one pass, a piece at a time, so that the second
+// look at each piece finds it in the cache. Pieces end before a byte that starts a character, so
+// that no character is split between two (and a sequence that is broken stays broken).
+bool validarYContar(const uchar* p, qsizetype n, qsizetype* lineas)
+{
+    constexpr qsizetype kTrozo = 64 * 1024;
+    bool valido = true;
+    qsizetype fines = 0;
+    for (qsizetype desde = 0; desde < n;) {
+        qsizetype hasta = std::min(n, desde + kTrozo);
+        while (hasta < n && (p[hasta] & 0xC0) == 0x80)
+            ++hasta;
+        if (valido)
+            valido = esUtf8Valido(QByteArrayView(p + desde, hasta - desde));
+        fines += finesDeLinea(p + desde, hasta - desde);
+        // A CR LF split between two pieces is one line end, not two.
+        if (hasta < n && p[hasta - 1] == '\r' && p[hasta] == '\n')
+            --fines;
+        desde = hasta;
     }
-    if (n > 0 && p[n - 1] != Ch('\n') && p[n - 1] != Ch('\r'))
-        ++lineas;
-    return lineas;
+    *lineas = conUltima(p, n, fines);
+    return valido;
 }
 
 // Moves past one line starting at `desde`; returns where the next one starts.
@@ -89,7 +130,14 @@ bool esUtf8Valido(QByteArrayView bytes)
     qsizetype i = 0;
     auto continuacion = [&](qsizetype j) { return j < n && (p[j] & 0xC0) == 0x80; };
     while (i < n) {
-        // Most of a store file is ASCII: eight bytes at a time.
+        // Most of a store file is ASCII: 32 bytes at a time, then eight.
+        while (i + 32 <= n) {
+            quint64 v[4];
+            std::memcpy(v, p + i, 32);
+            if (((v[0] | v[1] | v[2] | v[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            i += 32;
+        }
         if (i + 8 <= n) {
             quint64 v;
             std::memcpy(&v, p + i, 8);
@@ -180,6 +228,17 @@ QStringList partirLinea(QStringView linea)
 
 CursorLineas::CursorLineas(QByteArray datos) : datos_(std::move(datos))
 {
+    const auto* p = reinterpret_cast<const uchar*>(datos_.constData());
+    const qsizetype n = datos_.size();
+    const bool marca = (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) ||
+                       (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)));
+    if (!marca) {
+        // The whole file is looked at anyway to tell UTF-8 from Windows-1252: its lines are
+        // counted on the way.
+        codificacion_ = validarYContar(p, n, &lineas_) ? Codificacion::Utf8 : Codificacion::Windows1252;
+        unidades_ = n;
+        return;
+    }
     codificacion_ = detectarCodificacion(datos_, &desde_);
     dieciseis_ = codificacion_ == Codificacion::Utf16LE || codificacion_ == Codificacion::Utf16BE;
     if (!dieciseis_) {
@@ -201,7 +260,12 @@ CursorLineas::CursorLineas(QByteArray datos) : datos_(std::move(datos))
     }
 }
 
-qsizetype CursorLineas::contarLineas() const { return dieciseis_ ? contar(b16(), unidades_) : contar(b8(), unidades_); }
+qsizetype CursorLineas::contarLineas() const
+{
+    if (lineas_ < 0)
+        lineas_ = dieciseis_ ? contar(b16(), unidades_) : contar(b8(), unidades_);
+    return lineas_;
+}
 
 bool CursorLineas::siguiente()
 {
@@ -248,6 +312,27 @@ QString CursorLineas::texto(const Tramo& t) const
         break;
     }
     return QString::fromUtf8(reinterpret_cast<const char*>(b8() + desde), t.largo);
+}
+
+QStringView CursorLineas::vista(const Tramo& t, QString& espacio) const
+{
+    const qsizetype desde = inicio_ + t.inicio;
+    if (dieciseis_)
+        return QStringView(b16() + desde, t.largo);
+    const uchar* p = b8() + desde;
+    bool ascii = true;
+    for (qsizetype i = 0; ascii && i < t.largo; ++i)
+        ascii = p[i] < 0x80;
+    if (!ascii) {
+        espacio = texto(t);
+        return espacio;
+    }
+    // ASCII is the same in UTF-8 and in Windows-1252: each byte is its character.
+    espacio.resize(t.largo);
+    char16_t* d = reinterpret_cast<char16_t*>(espacio.data());
+    for (qsizetype i = 0; i < t.largo; ++i)
+        d[i] = p[i];
+    return QStringView(espacio).first(t.largo);
 }
 
 QByteArrayView CursorLineas::crudo(const Tramo& t) const

@@ -62,6 +62,9 @@ public:
     int partir(Tramo* tramos, int maximo) const;
     // An item decoded to text.
     QString texto(const Tramo& t) const;
+    // The same as a view, decoded into `espacio` when it must be (its room is reused from line to
+    // line); UTF-16 items are seen where they stand. Valid until `espacio` changes or the cursor goes.
+    QStringView vista(const Tramo& t, QString& espacio) const;
     // An item's bytes as they stand in the file: equal bytes are equal texts.
     QByteArrayView crudo(const Tramo& t) const;
 
@@ -78,6 +81,7 @@ private:
     qsizetype inicio_ = 0;   // the current line
     qsizetype largo_ = 0;
     qsizetype numero_ = -1;
+    mutable qsizetype lineas_ = -1; // counted, when it has been
 };
 
 } // namespace nuva

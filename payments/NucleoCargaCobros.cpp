@@ -14,6 +14,9 @@
 #include <QLocale>
 
 #include <cmath>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <limits>
 
 namespace nuva {
@@ -92,23 +95,8 @@ const char* const kSqlRevisar =
     "Prospectos.ApellidoMaterno,GruposEnFormacion.Costo From \"Prospectos\" left join \"GruposEnFormacion\" on "
     "GruposEnFormacion.Clave=Prospectos.CGrupo Where RegistroProspecto in (";
 
-// Rows travel to the list in blocks of this many: one model notification each.
-constexpr int kLote = 4096;
 // Lines between two progress reports.
 constexpr int kCadaLineas = 256;
-// Distinct texts remembered per column while loading; past that, texts are no longer shared.
-constexpr int kMaxInternos = 65536;
-
-// A text cut to a field's width as the list stores it, never keeping half a character.
-QString cortar(const QString& s, int ancho)
-{
-    if (ancho <= 0 || s.size() <= ancho)
-        return s;
-    int n = ancho;
-    if (s.at(n - 1).isHighSurrogate())
-        --n;
-    return s.left(n);
-}
 
 bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -118,7 +106,7 @@ class LectorImporte {
 public:
     LectorImporte() : separador_(QLocale().decimalPoint()) {}
 
-    double leer(const QString& texto) const
+    double leer(QStringView texto) const
     {
         // Up to 15 digits are exact in a double, and so is their division by a power of ten:
         // the result is the correctly rounded value, as the full conversion gives it.
@@ -146,19 +134,47 @@ public:
             if (i == n && digitos <= 15 && (!punto || escala > 1))
                 return mantisa / escala;
         }
-        return flotanteDesdeTexto(texto);
+        return flotanteDesdeTexto(texto.toString());
     }
 
 private:
     QString separador_;
 };
 
+// A whole file read at once. A large one goes into memory laid out in 2 MiB pages where the
+// system offers them: tens of megabytes then take a few dozen page faults, not thousands.
+QByteArray leerTodo(QFile& archivo)
+{
+    const qint64 tamano = archivo.size();
+    if (tamano <= 0 || tamano >= std::numeric_limits<qsizetype>::max() / 2 || archivo.isSequential())
+        return archivo.readAll();
+    QByteArray datos(qsizetype(tamano), Qt::Uninitialized);
+#if defined(MADV_HUGEPAGE)
+    constexpr quintptr kPagina = quintptr(2) << 20;
+    const auto inicio = (quintptr(datos.data()) + kPagina - 1) & ~(kPagina - 1);
+    const auto fin = (quintptr(datos.data()) + quintptr(tamano)) & ~(kPagina - 1);
+    if (fin > inicio)
+        madvise(reinterpret_cast<void*>(inicio), fin - inicio, MADV_HUGEPAGE);
+#endif
+    qint64 leidos = 0;
+    while (leidos < tamano) {
+        const qint64 n = archivo.read(datos.data() + leidos, tamano - leidos);
+        if (n <= 0)
+            break;
+        leidos += n;
+    }
+    datos.truncate(qsizetype(leidos)); // a file that shrank meanwhile
+    if (leidos == tamano && archivo.error() == QFileDevice::NoError)
+        datos += archivo.readAll(); // and one that grew
+    return datos;
+}
+
 // The register number of a reference: empty gives no value; otherwise a whole number as the
 // list's integer field takes it, or the field's own error.
-QVariant registroDe(QStringView texto)
+std::optional<qint64> registroDe(QStringView texto)
 {
     if (texto.isEmpty())
-        return {};
+        return std::nullopt;
     qint64 v = 0;
     bool digitos = texto.size() <= 9;
     for (qsizetype i = 0; digitos && i < texto.size(); ++i) {
@@ -167,7 +183,7 @@ QVariant registroDe(QStringView texto)
         v = v * 10 + (c - u'0');
     }
     if (digitos)
-        return QVariant(v);
+        return v;
     const QString t = texto.toString();
     auto invalido = [&] {
         return ConversionError(
@@ -180,7 +196,7 @@ QVariant registroDe(QStringView texto)
     }
     if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
         throw invalido();
-    return QVariant(v);
+    return v;
 }
 
 // A register number read back from the database or the list, when it is a whole number.
@@ -212,46 +228,17 @@ std::optional<qint64> numeroDe(const QVariant& v)
 
 } // namespace
 
-// The rows of a load on their way to the list, and what the load remembers meanwhile.
+// A load on its way into the list: its rows go straight into the list's storage and show when
+// it ends; what the load remembers meanwhile.
 struct NucleoCargaCobros::Lote {
-    MemTable& tabla;
-    QVector<QVariantList> filas; // the inner lists are reused from block to block
-    int usadas = 0;
-    int base = 0;                // list row of filas[0]
-    int actual = -1;             // the row the last line added or found
+    MemTable::Agregador filas;
+    int actual = -1; // the row the last line added or found
     QString archivo;
     int linea = 0;
     int dobles = 0;
     LectorImporte importes;
-    // Equal texts of the repeating columns share one string.
-    QHash<QByteArrayView, QString> internos[5];
-    QHash<quint64, QString> planteles;
 
-    explicit Lote(MemTable& t) : tabla(t), base(t.RecordCount()) {}
-
-    QVariantList& nueva()
-    {
-        if (usadas == filas.size()) {
-            filas.append(QVariantList());
-            filas.last().resize(kCampos);
-        }
-        return filas[usadas++];
-    }
-
-    int siguienteFila() const { return base + usadas; }
-
-    void volcar()
-    {
-        if (usadas == 0)
-            return;
-        if (usadas < filas.size())
-            filas.resize(usadas);
-        tabla.agregarFilas(filas);
-        usadas = 0;
-        base = tabla.RecordCount();
-    }
-
-    const QVariant& pendiente(int fila, int campo) const { return filas[fila - base][campo]; }
+    explicit Lote(MemTable& t, qsizetype previstas = 0) : filas(t, previstas) {}
 };
 
 NucleoCargaCobros::NucleoCargaCobros(Query* revisar, QObject* parent) : QObject(parent)
@@ -414,104 +401,106 @@ void NucleoCargaCobros::limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO)
     V_PagosOXXO.Importe.clear();
 }
 
-QVariant NucleoCargaCobros::valorFila(int fila, int campo, const Lote* lote) const
-{
-    if (lote && fila >= lote->base)
-        return lote->pendiente(fila, campo);
-    return ClientDataSet_DTSOXXO->valor(fila, campo);
-}
-
-void NucleoCargaCobros::compararConGuardada(const TCobrosOXXO& r, const QString& referencia, int fila, Lote& lote)
+void NucleoCargaCobros::compararConGuardada(const Campos& r, QStringView referencia, int fila, Lote& lote)
 {
     const QVector<DefCampo>& campos = camposPagos();
-    auto difiere = [&](int campo, const QString& leido) {
-        return cortar(valorFila(fila, campo, &lote).toString(), campos[campo].tamano) !=
-               cortar(leido, campos[campo].tamano);
+    auto cortada = [&](QStringView leido, int campo) {
+        const int ancho = campos[campo].tamano;
+        if (leido.size() <= ancho)
+            return leido;
+        return leido.left(leido.at(ancho - 1).isHighSurrogate() ? ancho - 1 : ancho);
     };
-    bool distinto = difiere(kTienda, r.Tienda) || difiere(kFecha, r.Fecha) || difiere(kHora, r.Hora);
+    auto difiere = [&](int campo, QStringView leido) {
+        return lote.filas.leer(fila, campo).toString() != cortada(leido, campo);
+    };
+    bool distinto = difiere(kTienda, r[1]) || difiere(kFecha, r[2]) || difiere(kHora, r[3]);
     if (!distinto) {
         // The amount by value: 850 and 850.00 are the same payment.
-        const QString guardado = cortar(valorFila(fila, kImporte, &lote).toString(), campos[kImporte].tamano);
+        const QString guardado = lote.filas.leer(fila, kImporte).toString();
         try {
-            distinto = std::abs(lote.importes.leer(guardado) - lote.importes.leer(r.Importe)) > 0.0049;
+            distinto = std::abs(lote.importes.leer(guardado) - lote.importes.leer(r[6])) > 0.0049;
         } catch (const ConversionError&) {
-            distinto = guardado != cortar(r.Importe, campos[kImporte].tamano);
+            distinto = guardado != cortada(r[6], kImporte);
         }
     }
     if (!distinto)
         return;
-    dobles_.push_back({referencia, r.Tienda, r.Fecha, r.Hora, r.Importe, lote.archivo, lote.linea});
+    dobles_.push_back({referencia.toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[6].toString(),
+                       lote.archivo, lote.linea});
     ++lote.dobles;
 }
 
-bool NucleoCargaCobros::alta(const TCobrosOXXO& r, Lote& lote)
-{
-    // The payment code is RPU followed by Sin_uso; only its characters 3 to 15 matter.
-    char16_t clave[15];
+namespace {
+
+// The payment code is RPU followed by Sin_uso; only its first fifteen characters matter.
+struct CodigoPago {
+    char16_t c[15];
     int n = 0;
-    for (const QString* parte : {&r.RPU, &r.Sin_Uso})
-        for (qsizetype i = 0; i < parte->size() && n < 15; ++i)
-            clave[n++] = parte->at(i).unicode();
-    const QStringView codigo(clave, n);
-    auto tramo = [&](int desde, int cuantos) {
-        return desde >= n ? QStringView() : codigo.mid(desde, std::min(cuantos, n - desde));
-    };
-    const QStringView referencia = tramo(2, 13);
+
+    explicit CodigoPago(QStringView rpu, QStringView sinUso)
+    {
+        for (const QStringView parte : {rpu, sinUso})
+            for (qsizetype i = 0; i < parte.size() && n < 15; ++i)
+                c[n++] = parte[i].unicode();
+    }
+    // Characters from position desde (0-based), as many as there are up to cuantos.
+    QStringView tramo(int desde, int cuantos) const
+    {
+        return desde >= n ? QStringView() : QStringView(c, n).mid(desde, std::min(cuantos, n - desde));
+    }
+    QStringView referencia() const { return tramo(2, 13); }
+};
+
+} // namespace
+
+void NucleoCargaCobros::precargar(const Campos& r) const
+{
+    const Clave c = claveDe(CodigoPago(r[4], r[5]).referencia());
+    if (c.esNumero)
+        indiceNumero_.precargar(c.numero);
+}
+
+bool NucleoCargaCobros::alta(const Campos& r, Lote& lote)
+{
+    const CodigoPago codigo(r[4], r[5]);
+    auto tramo = [&](int desde, int cuantos) { return codigo.tramo(desde, cuantos); };
+    const QStringView referencia = codigo.referencia();
     const Clave c = claveDe(referencia);
     const int existente = buscar(c);
     if (existente >= 0) {
-        compararConGuardada(r, referencia.toString(), existente, lote);
+        compararConGuardada(r, referencia, existente, lote);
         lote.actual = existente;
         return false;
     }
     // Converted before the row exists: a register that is not a whole number leaves no half row.
-    const QVariant registro = registroDe(tramo(6, 9));
+    const std::optional<qint64> registro = registroDe(tramo(6, 9));
 
-    QString plantel;
-    const QStringView p = tramo(2, 3);
-    quint64 llave = quint64(p.size());
-    for (const QChar ch : p)
-        llave = (llave << 16) | ch.unicode();
-    const auto it = lote.planteles.constFind(llave);
-    if (it != lote.planteles.cend()) {
-        plantel = it.value();
-    } else {
-        plantel = p.toString();
-        lote.planteles.insert(llave, plantel);
-    }
-
-    const int fila = lote.siguienteFila();
-    QVariantList& v = lote.nueva();
-    v[kPlaza] = r.Plaza;
-    v[kTienda] = r.Tienda;
-    v[kFecha] = r.Fecha;
-    v[kHora] = r.Hora;
-    v[kRPU] = r.RPU;
-    v[kSinUso] = r.Sin_Uso;
-    v[kReferencia] = c.esNumero ? referencia.toString() : c.texto;
-    v[kImporte] = r.Importe;
-    v[kPlantel] = plantel;
-    v[kRegistroProspecto] = registro;
+    MemTable::Agregador& f = lote.filas;
+    const int fila = f.filaSiguiente();
+    f.texto(kPlaza, r[0]);
+    f.texto(kTienda, r[1]);
+    f.texto(kFecha, r[2]);
+    f.texto(kHora, r[3]);
+    f.texto(kRPU, r[4]);
+    f.texto(kSinUso, r[5]);
+    f.texto(kReferencia, referencia);
+    f.texto(kImporte, r[6]);
+    f.texto(kPlantel, tramo(2, 3));
+    if (registro)
+        f.entero(kRegistroProspecto, *registro);
+    f.finFila();
     indexar(c, fila);
     lote.actual = fila;
-    if (lote.usadas == kLote)
-        lote.volcar();
     return true;
 }
 
 bool NucleoCargaCobros::AltaCobroOXXO(TCobrosOXXO V_CobrosOXXO)
 {
+    const TCobrosOXXO& v = V_CobrosOXXO;
+    const Campos campos = {v.Plaza, v.Tienda, v.Fecha, v.Hora, v.RPU, v.Sin_Uso, v.Importe};
     Lote lote(*ClientDataSet_DTSOXXO);
-    lote_ = &lote;
-    bool agregado = false;
-    try {
-        agregado = alta(V_CobrosOXXO, lote);
-        lote.volcar();
-    } catch (...) {
-        lote_ = nullptr;
-        throw;
-    }
-    lote_ = nullptr;
+    const bool agregado = alta(campos, lote);
+    lote.filas.publicar();
     ClientDataSet_DTSOXXO->setRecNo(lote.actual);
     if (lote.dobles > 0)
         reconstruirDobles();
@@ -524,13 +513,13 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
     ResultadoCarga r;
     MemTable& tabla = *ClientDataSet_DTSOXXO;
     tabla.Post();
-    Lote lote(tabla);
+    CursorLineas lineas(std::move(datos));
+    const qsizetype total = lineas.contarLineas();
+    // Room for every line at once: the storage is not copied as the list grows.
+    Lote lote(tabla, std::min<qsizetype>(total, std::numeric_limits<int>::max()));
     lote.archivo = nombreParaDobles;
-    lote_ = &lote;
     cargando_ = true;
     try {
-        CursorLineas lineas(std::move(datos));
-        const qsizetype total = lineas.contarLineas();
         if (total == 0)
             throw NuvaError(QStringLiteral("El archivo está vacío."));
         if (total > std::numeric_limits<int>::max())
@@ -538,49 +527,51 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
         if (progreso)
             progreso->rango(int(total - 1));
         indiceNumero_.reservar(indiceNumero_.size() + size_t(total));
-        // Each field is read into the record; the repeating ones are shared between lines.
-        TCobrosOXXO registro;
-        Tramo tramos[7];
-        auto leer = [&](int i, int interno) {
-            if (interno < 0)
-                return lineas.texto(tramos[i]);
-            QHash<QByteArrayView, QString>& h = lote.internos[interno];
-            const QByteArrayView crudo = lineas.crudo(tramos[i]);
-            const auto it = h.constFind(crudo);
-            if (it != h.cend())
-                return it.value();
-            QString t = lineas.texto(tramos[i]);
-            if (h.size() < kMaxInternos)
-                h.insert(crudo, t);
-            return t;
+        // Lines go in small groups: a group is read and split first, and the index slots of its
+        // references are on their way to the cache while its lines are added one by one. Only
+        // adding has effects, in line order, so a failing line still stops everything after it.
+        constexpr int kGrupo = 8;
+        struct Linea {
+            int numero = 0;
+            int campos = 0; // -1: a line that is skipped
+            Campos vistas;
         };
-        while (lineas.siguiente()) {
-            const int i = int(lineas.numero());
-            if (progreso && (i % kCadaLineas == 0 || i == total - 1))
-                progreso->posicion(i);
-            if (IncluyeEncabezados && i == 0)
-                continue;
-            if (lineas.vacia() || lineas.es(kEncabezado))
-                continue;
-            const int campos = lineas.partir(tramos, 7);
-            limpiarPagosOXXO(registro);
-            if (campos < 7)
-                throw NuvaError(QStringLiteral("List index out of bounds (%1)").arg(campos));
-            registro.Plaza = leer(0, 0);
-            registro.Tienda = leer(1, 1);
-            registro.Fecha = leer(2, 2);
-            registro.Hora = leer(3, 3);
-            registro.RPU = leer(4, -1);
-            registro.Sin_Uso = leer(5, -1);
-            registro.Importe = leer(6, 4);
-            lote.importes.leer(registro.Importe); // must be a number, though the list keeps the text
-            lote.linea = i + 1;
-            if (alta(registro, lote))
-                ++r.agregados;
-            else
-                ++r.omitidos;
+        Linea grupo[kGrupo];
+        QString espacio[kGrupo][7]; // each field's characters, reused from group to group
+        Tramo tramos[7];
+        for (bool quedan = true; quedan;) {
+            int g = 0;
+            while (g < kGrupo && (quedan = lineas.siguiente())) {
+                Linea& l = grupo[g];
+                l.numero = int(lineas.numero());
+                l.campos = -1;
+                if (!(IncluyeEncabezados && l.numero == 0) && !lineas.vacia() && !lineas.es(kEncabezado)) {
+                    l.campos = lineas.partir(tramos, 7);
+                    if (l.campos == 7) {
+                        for (int k = 0; k < 7; ++k)
+                            l.vistas[size_t(k)] = lineas.vista(tramos[k], espacio[g][k]);
+                        precargar(l.vistas);
+                    }
+                }
+                ++g;
+            }
+            for (int j = 0; j < g; ++j) {
+                const Linea& l = grupo[j];
+                if (progreso && (l.numero % kCadaLineas == 0 || l.numero == total - 1))
+                    progreso->posicion(l.numero);
+                if (l.campos < 0)
+                    continue;
+                if (l.campos < 7)
+                    throw NuvaError(QStringLiteral("List index out of bounds (%1)").arg(l.campos));
+                lote.importes.leer(l.vistas[6]); // must be a number, though the list keeps the text
+                lote.linea = l.numero + 1;
+                if (alta(l.vistas, lote))
+                    ++r.agregados;
+                else
+                    ++r.omitidos;
+            }
         }
-        lote.volcar();
+        lote.filas.publicar();
         r.exito = true;
         r.mensaje = QStringLiteral("Lectura exitosa.\r%1   Agregados.\r%2   Omitidos (repetidos)")
                         .arg(r.agregados)
@@ -588,7 +579,7 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
     } catch (const std::exception& e) {
         // The rows before the failing line stay.
         try {
-            lote.volcar();
+            lote.filas.publicar();
         } catch (...) {
         }
         const auto* nuva = dynamic_cast<const NuvaError*>(&e);
@@ -598,7 +589,6 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
                         .arg(r.error);
     }
     cargando_ = false;
-    lote_ = nullptr;
     r.dobles = lote.dobles;
     if (lote.actual >= 0)
         tabla.setRecNo(lote.actual);
@@ -614,10 +604,10 @@ ResultadoCarga NucleoCargaCobros::CargarArchivoOXXO(const QString& V_ArchivoOXXO
     QFile archivo(V_ArchivoOXXO);
     QByteArray datos;
     QString falla;
-    if (!archivo.open(QIODevice::ReadOnly)) {
+    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         falla = QStringLiteral("Cannot open file \"%1\". %2").arg(V_ArchivoOXXO, archivo.errorString());
     } else {
-        datos = archivo.readAll();
+        datos = leerTodo(archivo);
         if (archivo.error() != QFileDevice::NoError)
             falla = QStringLiteral("Cannot read file \"%1\". %2").arg(V_ArchivoOXXO, archivo.errorString());
         archivo.close();
@@ -756,12 +746,12 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     const int cCosto = columna("Costo");
 
     // The first database row of each register number, found at once for every list row.
-    QHash<qint64, int> porRegistro;
+    IndiceFilas porRegistro;
     const int nq = q.RecordCount();
-    porRegistro.reserve(nq);
+    porRegistro.reservar(size_t(nq));
     for (int f = nq - 1; f >= 0; --f)
         if (const auto reg = numeroDe(q.valor(f, cRegistro)))
-            porRegistro[*reg] = f;
+            porRegistro.poner(quint64(*reg), f);
 
     // Values go over as text, as the list's fields convert it; numbers already of the field's
     // kind go as they are (the same value, without a round trip through text).
@@ -777,31 +767,35 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
 
     const int n = t.RecordCount();
     estado_.resize(size_t(n), char(0));
+    // The rows are written in place, and whoever shows the list hears of them once.
+    auto registro = [&](int f) { return numeroDe(t.valor(f, kRegistroProspecto)); };
+    constexpr int kAdelanto = 8; // rows whose slot is fetched ahead
+    int f = 0;
     try {
-        for (int f = 0; f < n; ++f) {
-            const auto reg = numeroDe(t.valor(f, kRegistroProspecto));
-            const auto it = reg ? porRegistro.constFind(*reg) : porRegistro.cend();
-            if (it == porRegistro.cend()) {
+        MemTable::Escritor escritor(t);
+        for (int k = 0; k < std::min(n, kAdelanto); ++k)
+            if (const auto reg = registro(k))
+                porRegistro.precargar(quint64(*reg));
+        for (; f < n; ++f) {
+            if (f + kAdelanto < n)
+                if (const auto reg = registro(f + kAdelanto))
+                    porRegistro.precargar(quint64(*reg));
+            const auto reg = registro(f);
+            const int r = reg ? porRegistro.buscar(quint64(*reg)) : -1;
+            if (r < 0) {
                 estado_[size_t(f)] = 2; // what an earlier review wrote stays
                 continue;
             }
             estado_[size_t(f)] = 1;
-            const int r = it.value();
-            t.setRecNo(f);
-            t.Edit();
-            try {
-                t.asignar(kCGrupo, entero(q.valor(r, cGrupo)));
-                t.asignar(kNombres, texto(q.valor(r, cNombre)));
-                t.asignar(kApellidoPaterno, texto(q.valor(r, cPaterno)));
-                t.asignar(kApellidoMaterno, texto(q.valor(r, cMaterno)));
-                t.asignar(kImporteNUVA, flotante(q.valor(r, cCosto)));
-            } catch (...) {
-                t.Post(); // the row keeps what was copied before the failing value
-                throw;
-            }
-            t.Post();
+            // A value that does not convert stops here: the row keeps what was copied before it.
+            escritor.escribir(f, kCGrupo, entero(q.valor(r, cGrupo)));
+            escritor.escribir(f, kNombres, texto(q.valor(r, cNombre)));
+            escritor.escribir(f, kApellidoPaterno, texto(q.valor(r, cPaterno)));
+            escritor.escribir(f, kApellidoMaterno, texto(q.valor(r, cMaterno)));
+            escritor.escribir(f, kImporteNUVA, flotante(q.valor(r, cCosto)));
         }
     } catch (...) {
+        t.setRecNo(f); // the row being completed, as when it failed
         emit avisosCambiados();
         throw;
     }

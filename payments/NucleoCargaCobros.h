@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -170,9 +171,11 @@ private:
     int buscar(const Clave& c) const;
     void indexar(const Clave& c, int fila);
     void olvidar(const Clave& c, int fila);
-    bool alta(const TCobrosOXXO& r, Lote& lote);
-    void compararConGuardada(const TCobrosOXXO& r, const QString& referencia, int fila, Lote& lote);
-    QVariant valorFila(int fila, int campo, const Lote* lote) const;
+    // The seven fields of a line, as read.
+    using Campos = std::array<QStringView, 7>;
+    bool alta(const Campos& r, Lote& lote);
+    void precargar(const Campos& r) const;
+    void compararConGuardada(const Campos& r, QStringView referencia, int fila, Lote& lote);
     void reconstruirIndice();
     void reconstruirDobles();
     void alQuitarFilas(int primera, int ultima);
@@ -186,7 +189,6 @@ private:
     std::vector<PosibleDoble> dobles_;
     bool cargando_ = false;
     bool doblesQuitados_ = false;
-    Lote* lote_ = nullptr; // the load in progress, whose rows are not in the list yet
     Query* propia_ = nullptr;
 };
 

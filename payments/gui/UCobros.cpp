@@ -2,6 +2,8 @@
 
 #include "Formato.h"
 #include "GuardarRejilla.h"
+#include "NuvaError.h"
+#include "ProgresoBarra.h"
 #include "Controles.h"
 #include "Rejilla.h"
 #include "Reloj.h"
@@ -12,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -34,38 +35,6 @@
 TFCobros* FCobros = nullptr;
 
 namespace {
-
-// The load's progress on the bar: a few dozen repaints a second at most, and the window repaints
-// meanwhile. Input waits until the load ends, so that no other command starts during it.
-class ProgresoBarra : public nuva::ProgresoCarga {
-public:
-    explicit ProgresoBarra(QProgressBar* barra) : barra_(barra) { reloj_.start(); }
-
-    void rango(int maximo) override
-    {
-        barra_->setRange(0, maximo);
-        barra_->setValue(0);
-        repintar();
-    }
-
-    void posicion(int linea) override
-    {
-        if (linea != barra_->maximum() && reloj_.elapsed() < 40)
-            return;
-        barra_->setValue(linea);
-        repintar();
-    }
-
-private:
-    void repintar()
-    {
-        reloj_.restart();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    QProgressBar* barra_;
-    QElapsedTimer reloj_;
-};
 
 QToolButton* botonGrande(QWidget* padre, const char* nombre, const QString& texto, const QIcon& icono)
 {
@@ -581,7 +550,7 @@ void TFCobros::CargarDatosOXXO()
 
 void TFCobros::CargarArchivoOXXO(const QString& V_ArchivoOXXO, bool IncluyeEncabezados)
 {
-    ProgresoBarra progreso(ProgressBar1);
+    nuva::ProgresoBarra progreso(ProgressBar1);
     cargaCobros->CargarArchivoOXXO(V_ArchivoOXXO, IncluyeEncabezados, &progreso);
 }
 
@@ -599,6 +568,10 @@ void TFCobros::ComplementarDatosProspectos() { cargaCobros->ComplementarDatosPro
 
 void TFCobros::ToolButton9Click()
 {
+    // Rows that a filter hides all: no current row the operator sees, so nothing is asked or
+    // removed. (An empty list is refused by the list itself, after the question.)
+    if (cxGrid2->filaActual() < 0 && ClientDataSet_DTSOXXO->RecordCount() > 0)
+        throw nuva::NuvaError(nuva::MemTable::textoSinFilaActual());
     if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia,
                                   QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del "
                                                  "archivo cargado)"),

@@ -259,10 +259,12 @@ void DataSet::terminarBorrado()
         modelo_->endRemoveRows();
 }
 
-void DataSet::filaModificada(int fila)
+void DataSet::filaModificada(int fila) { filasModificadas(fila, fila); }
+
+void DataSet::filasModificadas(int primera, int ultima)
 {
-    if (modelo_ && modelo_->columnas_ > 0)
-        emit modelo_->dataChanged(modelo_->index(fila, 0), modelo_->index(fila, modelo_->columnas_ - 1));
+    if (modelo_ && modelo_->columnas_ > 0 && primera <= ultima)
+        emit modelo_->dataChanged(modelo_->index(primera, 0), modelo_->index(ultima, modelo_->columnas_ - 1));
 }
 
 // ---- DataSetModel ----

@@ -104,6 +104,7 @@ protected:
     void iniciarBorrado(int fila);
     void terminarBorrado();
     void filaModificada(int fila);
+    void filasModificadas(int primera, int ultima);
     void moverA(int fila); // sets the current row without resetting Eof/Bof rules of Next/Prior
     // Announces the current row again: another row took its number (insert, delete) or its values
     // were put back (cancel), so whoever shows it must read it afresh.

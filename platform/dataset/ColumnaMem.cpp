@@ -3,7 +3,9 @@
 #include "Formato.h"
 #include "NuvaError.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -109,6 +111,24 @@ public:
             ids_.agregar(nulo ? 0 : internar(s));
     }
 
+    void agregarTexto(QStringView s) override
+    {
+        if (!enCeldas_) {
+            // A text the dictionary has costs one lookup and no copy.
+            if (const quint32 id = buscar(s)) {
+                ++usos_[id];
+                ids_.agregar(id);
+                return;
+            }
+            if (!celdasConvienen(1)) {
+                ids_.agregar(internarNuevo(s.toString()));
+                return;
+            }
+            pasarACeldas();
+        }
+        celdas_.agregar(codificar(s));
+    }
+
     void insertarVacias(qsizetype fila, qsizetype cuantas) override
     {
         if (enCeldas_)
@@ -154,6 +174,7 @@ public:
         claves_.assign(1, 0);
         claves_.shrink_to_fit();
         porTexto_ = QHash<QString, quint32>();
+        std::vector<quint32>().swap(recientes_);
         std::vector<quint32>().swap(libres_);
         celdas_.vaciar();
         std::vector<char16_t>().swap(arena_);
@@ -172,7 +193,7 @@ public:
     {
         qint64 b = ids_.bytes() + celdas_.bytes() + qint64(arena_.capacity() * sizeof(char16_t));
         b += qint64(textos_.capacity() * sizeof(QString) + usos_.capacity() * 4 + claves_.capacity() * 8 +
-                    libres_.capacity() * 4);
+                    libres_.capacity() * 4 + recientes_.capacity() * 4);
         for (const QString& t : textos_)
             b += t.isNull() ? 0 : 16 + qint64(t.capacity()) * 2;
         b += qint64(porTexto_.capacity()) * 2 + porTexto_.size() * qint64(sizeof(QString) + 8);
@@ -249,6 +270,7 @@ private:
         void quitar(qsizetype p) { con([p](auto& t) { t.quitar(p); }); }
         void truncar(qsizetype n) { con([n](auto& t) { t.truncar(n); }); }
         void reservar(qsizetype n) { con([n](auto& t) { t.reservar(n); }); }
+        qsizetype capacidad() const { return con([](const auto& t) { return t.capacidad(); }); }
         qint64 bytes() const { return a8_.bytes() + a16_.bytes() + a32_.bytes(); }
         void vaciar()
         {
@@ -262,7 +284,7 @@ private:
         template <typename De, typename A>
         static void copiar(De& de, A& a)
         {
-            a.reservar(de.size());
+            a.reservar(std::max(de.size(), de.capacidad()));
             for (qsizetype i = 0; i < de.size(); ++i)
                 a.agregar(de[i]);
             de.vaciar();
@@ -291,6 +313,47 @@ private:
 
     // ---- Dictionary ----
 
+    // The dictionary number of a text, 0 when it has none. Bulk appends ask for the same few
+    // texts again and again: a small table of recent answers, keyed like the search index, saves
+    // most lookups in the dictionary.
+    quint32 buscar(QStringView s)
+    {
+        const quint64 clave = claveTexto(s);
+        const auto quiere = size_t(std::clamp<quint64>(std::bit_ceil(quint64(distintos()) * 2 + 1), 256, kMaxRecientes));
+        if (recientes_.size() < quiere)
+            recientes_.assign(quiere, 0);
+        // A few places from the key's home: an answer found there is checked, never trusted.
+        const size_t mascara = recientes_.size() - 1;
+        const size_t casa = size_t((clave * 0x9E3779B97F4A7C15ull) >> 32) & mascara;
+        for (size_t k = 0; k < kSondeos; ++k) {
+            const quint32 id = recientes_[(casa + k) & mascara];
+            if (id != 0 && id < claves_.size() && claves_[id] == clave && usos_[id] > 0 &&
+                (claveExacta(clave) || igual(textos_[id], s)))
+                return id;
+        }
+        // The lookup reads the characters where they are.
+        const auto it = porTexto_.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(s.data()), s.size()));
+        if (it == porTexto_.cend())
+            return 0;
+        // Into a free or stale place near home, or else in place of the first.
+        size_t sitio = casa;
+        for (size_t k = 0; k < kSondeos; ++k) {
+            const size_t i = (casa + k) & mascara;
+            const quint32 id = recientes_[i];
+            if (id == 0 || id >= usos_.size() || usos_[id] == 0) {
+                sitio = i;
+                break;
+            }
+        }
+        recientes_[sitio] = it.value();
+        return it.value();
+    }
+
+    static bool igual(const QString& a, QStringView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.constData(), b.data(), size_t(b.size()) * sizeof(char16_t)) == 0;
+    }
+
     quint32 internar(const QString& s)
     {
         const auto it = porTexto_.constFind(s);
@@ -298,6 +361,12 @@ private:
             ++usos_[it.value()];
             return it.value();
         }
+        return internarNuevo(s);
+    }
+
+    // A text the dictionary does not have yet.
+    quint32 internarNuevo(const QString& s)
+    {
         // A text built with room to spare is kept without it.
         const QString guardado = s.capacity() > s.size() + 8 ? QString(s.constData(), s.size()) : s;
         quint32 id;
@@ -334,16 +403,21 @@ private:
     // cost less than dictionary entries from here on.
     void decidirForma(const QString& s, qsizetype filasNuevas = 0)
     {
-        if (enCeldas_ || distintos() + 1 < kMinDistintos || (distintos() + 1) * 4 <= (ids_.size() + filasNuevas) * 3 ||
-            porTexto_.contains(s))
+        if (enCeldas_ || !celdasConvienen(filasNuevas) || porTexto_.contains(s))
             return;
         pasarACeldas();
+    }
+
+    // Whether one more distinct text would make cells the cheaper form.
+    bool celdasConvienen(qsizetype filasNuevas) const
+    {
+        return distintos() + 1 >= kMinDistintos && (distintos() + 1) * 4 > (ids_.size() + filasNuevas) * 3;
     }
 
     void pasarACeldas()
     {
         const qsizetype n = ids_.size();
-        celdas_.reservar(n);
+        celdas_.reservar(std::max(n, ids_.capacidad())); // the room asked for the rows to come
         for (qsizetype f = 0; f < n; ++f) {
             const quint32 id = ids_.get(f);
             celdas_.agregar(id ? codificar(textos_[id]) : kNulo);
@@ -356,6 +430,7 @@ private:
         claves_.assign(1, 0);
         claves_.shrink_to_fit();
         porTexto_ = QHash<QString, quint32>();
+        std::vector<quint32>().swap(recientes_);
         std::vector<quint32>().swap(libres_);
         enCeldas_ = true;
     }
@@ -369,7 +444,7 @@ private:
     static bool esArena(quint64 c) { return (c >> 62) == 2; }
     static bool esCorta(quint64 c) { return c != kNulo && (c >> 62) == 3; }
 
-    quint64 codificar(const QString& s)
+    quint64 codificar(QStringView s)
     {
         quint64 c;
         if (codigoDigitos(s, &c))
@@ -458,6 +533,8 @@ private:
     }
 
     static constexpr qsizetype kMinDistintos = 16384;
+    static constexpr quint64 kMaxRecientes = 65536;
+    static constexpr size_t kSondeos = 4;
 
     bool enCeldas_ = false;
     Ids ids_;
@@ -465,6 +542,7 @@ private:
     std::vector<quint32> usos_;
     std::vector<quint64> claves_;
     QHash<QString, quint32> porTexto_;
+    std::vector<quint32> recientes_; // dictionary numbers of texts asked for lately, by key
     std::vector<quint32> libres_;
     TiraHueco<quint64> celdas_;
     std::vector<char16_t> arena_;

@@ -29,6 +29,9 @@ public:
     virtual QVariant leer(qsizetype fila) const = 0;
     virtual void poner(qsizetype fila, const QVariant& valor) = 0;
     virtual void agregar(const QVariant& valor) = 0;
+    // Appends a text of a text field: not empty, already cut to the field's width. Bulk loads
+    // hand texts over this way, with no string or variant made for each.
+    virtual void agregarTexto(QStringView texto) { agregar(QVariant(texto.toString())); }
     virtual void insertarVacias(qsizetype fila, qsizetype cuantas) = 0;
     virtual void quitar(qsizetype fila) = 0;
     virtual void truncar(qsizetype filas) = 0; // keeps the first rows

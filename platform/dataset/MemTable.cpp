@@ -87,6 +87,16 @@ void MemTable::setCampos(const QVector<DefCampo>& campos)
     campos_ = campos;
 }
 
+void MemTable::ponerEstado(Estado estado)
+{
+    if (estado == estado_)
+        return;
+    estado_ = estado;
+    emit estadoEdicionCambiado();
+}
+
+QString MemTable::textoSinFilaActual() { return QStringLiteral("No hay un registro seleccionado."); }
+
 void MemTable::verificarAbierta() const
 {
     if (!activa_)
@@ -104,7 +114,9 @@ void MemTable::CreateDataSet()
 {
     if (campos_.isEmpty())
         throw NuvaError(QStringLiteral("Field definitions required"));
+    const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
+    olvidarPendientes();
     crearColumnas();
     filas_ = 0;
     activa_ = true;
@@ -113,6 +125,8 @@ void MemTable::CreateDataSet()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 void MemTable::crearColumnas()
@@ -126,7 +140,9 @@ void MemTable::Close()
 {
     if (!activa_)
         return;
+    const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
+    olvidarPendientes();
     columnas_.clear();
     filas_ = 0;
     activa_ = false;
@@ -135,12 +151,16 @@ void MemTable::Close()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 void MemTable::EmptyDataSet()
 {
     verificarAbierta();
+    const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
+    olvidarPendientes();
     for (auto& c : columnas_)
         c->vaciar();
     filas_ = 0;
@@ -149,6 +169,8 @@ void MemTable::EmptyDataSet()
     respaldo_.clear();
     olvidarIndices();
     terminarCambioTotal(-1);
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 QVariant MemTable::valor(int fila, int col) const
@@ -307,6 +329,7 @@ void MemTable::alCambiarFilaActual(int fila)
 
 void MemTable::abrirFilaNueva(int fila)
 {
+    publicarPendientes();
     if (fila < filas_)
         olvidarIndices(); // the rows below move down
     iniciarInsercion(fila);
@@ -318,6 +341,7 @@ void MemTable::abrirFilaNueva(int fila)
     filaEdicion_ = fila;
     respaldo_.clear();
     ponerActual(fila);
+    emit estadoEdicionCambiado(); // Post() made it Browse before
 }
 
 void MemTable::Append()
@@ -331,7 +355,7 @@ void MemTable::Insert()
 {
     verificarAbierta();
     Post();
-    abrirFilaNueva(RecNo() < 0 ? 0 : RecNo());
+    abrirFilaNueva(RecNo() < 0 ? filas_ : RecNo());
 }
 
 void MemTable::Edit()
@@ -344,19 +368,19 @@ void MemTable::Edit()
         return;
     }
     if (RecNo() < 0)
-        setRecNo(0);
+        throw NuvaError(textoSinFilaActual());
     respaldo_ = copiarFila(RecNo());
     filaEdicion_ = RecNo();
-    estado_ = Estado::Edit;
+    ponerEstado(Estado::Edit);
 }
 
 void MemTable::Post()
 {
     if (!activa_ || estado_ == Estado::Browse)
         return;
-    estado_ = Estado::Browse;
     filaEdicion_ = -1;
     respaldo_.clear();
+    ponerEstado(Estado::Browse);
 }
 
 void MemTable::Cancel()
@@ -366,22 +390,24 @@ void MemTable::Cancel()
     const int fila = filaEdicion_;
     const Estado estado = estado_;
     const QVector<QVariant> respaldo = respaldo_;
-    estado_ = Estado::Browse;
+    estado_ = Estado::Browse; // announced once the row is back as it was
     filaEdicion_ = -1;
     respaldo_.clear();
     if (estado == Estado::Insert) {
         borrarFila(fila);
         ponerActual(std::min(fila, filas_ - 1));
-        return;
+    } else {
+        for (int c = 0; c < respaldo.size(); ++c)
+            guardar(fila, c, respaldo[c]);
+        filaModificada(fila);
+        ponerActual(fila);
     }
-    for (int c = 0; c < respaldo.size(); ++c)
-        guardar(fila, c, respaldo[c]);
-    filaModificada(fila);
-    ponerActual(fila);
+    emit estadoEdicionCambiado();
 }
 
 void MemTable::borrarFila(int fila)
 {
+    publicarPendientes();
     if (fila == filas_ - 1 || fila == 0) {
         for (size_t col = 0; col < indices_.size(); ++col)
             if (indices_[col])
@@ -407,12 +433,17 @@ void MemTable::Delete()
     }
     if (filas_ == 0)
         throw NuvaError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (RecNo() < 0)
+        throw NuvaError(textoSinFilaActual());
+    const bool editando = estado_ != Estado::Browse;
     estado_ = Estado::Browse;
     filaEdicion_ = -1;
     respaldo_.clear();
-    const int fila = std::clamp(RecNo(), 0, filas_ - 1);
+    const int fila = std::min(RecNo(), filas_ - 1);
     borrarFila(fila);
     ponerActual(std::min(fila, filas_ - 1));
+    if (editando)
+        emit estadoEdicionCambiado();
 }
 
 void MemTable::AppendRecord(const QVariantList& valores)
@@ -426,6 +457,7 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
     Post();
     if (filas.isEmpty())
         return;
+    publicarPendientes();
     const int n = int(filas.size());
     const int primera = filas_;
     // The rows go into the columns past the last row the table shows, so a bad value can take
@@ -455,6 +487,171 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
             for (int f = primera; f < filas_; ++f)
                 indexar(f, int(col));
     ponerActual(filas_ - 1);
+}
+
+// ---- Bulk appends ----
+
+void MemTable::publicarPendientes()
+{
+    if (agregador_)
+        agregador_->publicar(false);
+}
+
+void MemTable::olvidarPendientes()
+{
+    if (agregador_) {
+        agregador_->completas_ = 0;
+        agregador_->columna_ = 0;
+    }
+}
+
+MemTable::Agregador::Agregador(MemTable& tabla, qsizetype filasPrevistas) : tabla_(tabla)
+{
+    tabla_.verificarAbierta();
+    if (tabla_.agregador_)
+        throw NuvaError(QStringLiteral("The table is already taking rows in bulk"));
+    tabla_.Post();
+    if (filasPrevistas > 0)
+        for (auto& c : tabla_.columnas_)
+            c->reservar(qsizetype(tabla_.filas_) + filasPrevistas);
+    tabla_.agregador_ = this;
+}
+
+MemTable::Agregador::~Agregador()
+{
+    tabla_.agregador_ = nullptr;
+    for (auto& c : tabla_.columnas_)
+        c->truncar(tabla_.filas_);
+}
+
+void MemTable::Agregador::avanzarA(int col)
+{
+    tabla_.verificarAbierta();
+    if (col < columna_ || col > int(tabla_.columnas_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    for (; columna_ < col; ++columna_)
+        tabla_.columnas_[columna_]->agregar(QVariant());
+}
+
+void MemTable::Agregador::texto(int col, QStringView s)
+{
+    avanzarA(col);
+    if (col == int(tabla_.columnas_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    const DefCampo& campo = tabla_.campos_[col];
+    if (campo.tipo != TipoCampo::Texto) {
+        valor(col, QVariant(s.toString()));
+        return;
+    }
+    ColumnaMem& columna = *tabla_.columnas_[col];
+    if (s.isEmpty()) {
+        columna.agregar(QVariant());
+    } else {
+        if (campo.tamano > 0 && s.size() > campo.tamano) {
+            qsizetype n = campo.tamano;
+            if (s.at(n - 1).isHighSurrogate())
+                --n; // never keep half a character
+            s = s.left(n);
+        }
+        if (s.isEmpty())
+            columna.agregar(QVariant(QStringLiteral(""))); // as a write stores it
+        else
+            columna.agregarTexto(s);
+    }
+    ++columna_;
+}
+
+void MemTable::Agregador::entero(int col, qint64 v)
+{
+    if (col >= 0 && col < int(tabla_.campos_.size()) && tabla_.campos_[col].tipo == TipoCampo::Entero &&
+        v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+        avanzarA(col);
+        tabla_.columnas_[col]->agregar(QVariant(v));
+        ++columna_;
+        return;
+    }
+    valor(col, QVariant(v));
+}
+
+void MemTable::Agregador::valor(int col, const QVariant& v)
+{
+    avanzarA(col);
+    if (col == int(tabla_.columnas_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    const QVariant convertido = tabla_.convertir(col, v);
+    tabla_.columnas_[col]->agregar(convertido);
+    ++columna_;
+}
+
+void MemTable::Agregador::finFila()
+{
+    avanzarA(int(tabla_.columnas_.size()));
+    ++completas_;
+    columna_ = 0;
+}
+
+void MemTable::Agregador::descartarFila()
+{
+    if (columna_ == 0)
+        return;
+    const int filas = filaSiguiente();
+    for (auto& c : tabla_.columnas_)
+        c->truncar(filas);
+    columna_ = 0;
+}
+
+QVariant MemTable::Agregador::leer(int fila, int col) const
+{
+    if (fila < 0 || fila >= filaSiguiente() || col < 0 || col >= int(tabla_.columnas_.size()))
+        return {};
+    return tabla_.columnas_[col]->leer(fila);
+}
+
+void MemTable::Agregador::publicar(bool moverActual)
+{
+    descartarFila();
+    if (completas_ == 0)
+        return;
+    MemTable& t = tabla_;
+    const int primera = t.filas_;
+    t.iniciarInsercion(primera, completas_);
+    t.filas_ += completas_;
+    completas_ = 0;
+    t.terminarInsercion();
+    for (size_t col = 0; col < t.indices_.size(); ++col)
+        if (t.indices_[col])
+            for (int f = primera; f < t.filas_; ++f)
+                t.indexar(f, int(col));
+    if (moverActual)
+        t.ponerActual(t.filas_ - 1);
+}
+
+// ---- Writes in place ----
+
+MemTable::Escritor::Escritor(MemTable& tabla) : tabla_(tabla)
+{
+    tabla_.verificarAbierta();
+    tabla_.Post();
+}
+
+MemTable::Escritor::~Escritor()
+{
+    if (primera_ >= 0 && tabla_.activa_)
+        tabla_.filasModificadas(primera_, std::min(ultima_, tabla_.filas_ - 1));
+}
+
+void MemTable::Escritor::escribir(int fila, int col, const QVariant& v)
+{
+    MemTable& t = tabla_;
+    t.verificarAbierta();
+    if (fila < 0 || fila >= t.filas_ || col < 0 || col >= int(t.campos_.size()))
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    if (t.estado_ != Estado::Browse)
+        t.Post();
+    const QVariant convertido = t.convertir(col, v); // a failed conversion changes nothing
+    t.guardar(fila, col, convertido);
+    primera_ = primera_ < 0 ? fila : std::min(primera_, fila);
+    ultima_ = std::max(ultima_, fila);
 }
 
 // ---- Locate ----

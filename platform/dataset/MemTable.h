@@ -45,16 +45,18 @@ public:
     void asignar(int col, const QVariant& v) override;
 
     Estado State() const { return estado_; }
-    // A new blank row at the end / before the current row, in insert state; it becomes current.
-    // A pending change is posted first.
+    // A new blank row at the end / before the current row (at the end when there is no current
+    // row), in insert state; it becomes current. A pending change is posted first.
     void Append();
     void Insert();
     // Edit state on the current row; on an empty table it inserts, as a client dataset does.
+    // Rows without a current one (a grid's filter hides them all) refuse: NuvaError.
     void Edit();
     // Stores / drops the pending change of the current row; nothing in browse state.
     void Post();
     void Cancel();
-    // Deletes the current row; the next row becomes current, or the last one.
+    // Deletes the current row; the next row becomes current, or the last one. An empty table and
+    // rows without a current one refuse: NuvaError.
     void Delete();
 
     // Appends one stored row in a single step (values in field order, converted like writes; missing
@@ -66,8 +68,77 @@ public:
     // First row whose field shows this text; an index per field keeps repeated searches fast.
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
 
+    // The words of the refusal of Edit and Delete when no row is current.
+    static QString textoSinFilaActual();
+
+    // Appends many rows straight into the table's storage, value by value, with no variant or
+    // list made per row: what the loader of a large file uses. Values are converted like writes
+    // (texts cut to the field's width, an empty text gives no value). The rows stay out of sight
+    // (RecordCount, the model) until publicar() shows them all in one notification and makes the
+    // last one current. Anything that adds or removes rows of the table meanwhile publishes the
+    // complete rows first. A row left half written is dropped, and so are the rows not published
+    // when the appender goes. One appender per table at a time.
+    class Agregador {
+    public:
+        // filasPrevistas: room to reserve at once (a guess is fine).
+        explicit Agregador(MemTable& tabla, qsizetype filasPrevistas = 0);
+        ~Agregador();
+        Agregador(const Agregador&) = delete;
+        Agregador& operator=(const Agregador&) = delete;
+
+        // Values of the row being written, field by field in increasing order; fields skipped
+        // have no value. A failed conversion raises the field's error and writes nothing.
+        void texto(int col, QStringView s);
+        void entero(int col, qint64 v);
+        void valor(int col, const QVariant& v);
+        // Closes the row being written.
+        void finFila();
+        // Drops the row being written.
+        void descartarFila();
+
+        int pendientes() const { return completas_; }
+        // The row number the next row takes.
+        int filaSiguiente() const { return tabla_.filas_ + completas_; }
+        // A cell of a row of the table or of a complete row not published yet.
+        QVariant leer(int fila, int col) const;
+        void publicar() { publicar(true); }
+
+    private:
+        friend class MemTable;
+        void avanzarA(int col);
+        void publicar(bool moverActual);
+
+        MemTable& tabla_;
+        int completas_ = 0;
+        int columna_ = 0; // the next field of the row being written
+    };
+
+    // Writes fields of stored rows in place, converted like writes, without edit state and
+    // without moving the current row: for completing many rows at once. Whoever shows the table
+    // hears of the changed rows once, when the writer goes. A pending change of the current row
+    // is posted first.
+    class Escritor {
+    public:
+        explicit Escritor(MemTable& tabla);
+        ~Escritor();
+        Escritor(const Escritor&) = delete;
+        Escritor& operator=(const Escritor&) = delete;
+        // A failed conversion raises the field's error and changes nothing.
+        void escribir(int fila, int col, const QVariant& v);
+
+    private:
+        MemTable& tabla_;
+        int primera_ = -1;
+        int ultima_ = -1;
+    };
+
+signals:
+    // State() changed: a row went into editing or inserting, or was stored or dropped.
+    void estadoEdicionCambiado();
+
 private:
     void verificarAbierta() const;
+    void ponerEstado(Estado estado);
     void verificarEdicion() const;
     QVariant convertir(int col, const QVariant& v) const;
     void guardar(int fila, int col, const QVariant& convertido);
@@ -96,6 +167,9 @@ private:
     std::vector<std::unique_ptr<IndiceMem>> indices_; // by field; null until searched
     quint32 baseIndices_ = 0;
     QString localeIndices_;
+    Agregador* agregador_ = nullptr;
+    void publicarPendientes();
+    void olvidarPendientes();
 };
 
 } // namespace nuva

@@ -88,7 +88,17 @@ public:
         ini_ = fin_ = 0;
     }
 
-    void reservar(qsizetype n) { v_.reserve(size_t(n) + hueco()); }
+    // Room for n values. Asking again and again for a little more (a block of rows at a time)
+    // grows by half at least, so the values are not copied for every block.
+    void reservar(qsizetype n)
+    {
+        const size_t pedido = size_t(n) + hueco();
+        if (pedido <= v_.capacity())
+            return;
+        v_.reserve(std::max(pedido, v_.capacity() + v_.capacity() / 2));
+    }
+    // Values it holds room for, gap left aside.
+    qsizetype capacidad() const { return qsizetype(v_.capacity() - hueco()); }
     qint64 bytes() const { return qint64(v_.capacity() * sizeof(T)); }
 
 private:

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -112,6 +114,79 @@ QVariant comoFecha(const QVariant& v, TipoCampo tipo)
     return v;
 }
 
+enum TipoCelda : quint8 { kNulo, kEntero, kReal, kTexto, kBlob, kOtro };
+
+constexpr qsizetype kBloque = 4 << 20;
+
+// Where the values of an open statement's rows go.
+struct Almacen {
+    std::vector<std::unique_ptr<Query::Celda[]>>& bloques;
+    qsizetype bloque; // cells a block holds
+    std::vector<QByteArray>& textos;
+    QVector<QVariant>& otros;
+    qsizetype celdas = 0;
+
+    Query::Celda& nueva()
+    {
+        if (celdas % bloque == 0)
+            bloques.push_back(std::make_unique_for_overwrite<Query::Celda[]>(size_t(bloque)));
+        return bloques.back()[celdas++ % bloque];
+    }
+    const Query::Celda& en(qsizetype i) const { return bloques[size_t(i / bloque)][i % bloque]; }
+
+    void texto(const char* datos, qsizetype n, TipoCelda tipo)
+    {
+        if (textos.empty() || textos.back().size() + n > textos.back().capacity()) {
+            textos.emplace_back();
+            textos.back().reserve(std::max(kBloque, n));
+        }
+        QByteArray& b = textos.back();
+        Query::Celda c;
+        c.v = (qint64(textos.size() - 1) << 32) | b.size();
+        c.largo = quint32(n);
+        c.tipo = tipo;
+        b.append(datos, n);
+        nueva() = c;
+    }
+
+    void guardar(sqlite3_stmt* st, int col)
+    {
+        Query::Celda c;
+        switch (sqlite3_column_type(st, col)) {
+        case SQLITE_INTEGER:
+            c.v = sqlite3_column_int64(st, col);
+            c.tipo = kEntero;
+            break;
+        case SQLITE_FLOAT:
+            c.v = std::bit_cast<qint64>(sqlite3_column_double(st, col));
+            c.tipo = kReal;
+            break;
+        case SQLITE_TEXT: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            texto(t, sqlite3_column_bytes(st, col), kTexto);
+            return;
+        }
+        case SQLITE_BLOB: {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, col));
+            texto(b, sqlite3_column_bytes(st, col), kBlob);
+            return;
+        }
+        default:
+            break;
+        }
+        nueva() = c;
+    }
+
+    void otro(const QVariant& v)
+    {
+        Query::Celda c;
+        c.v = otros.size();
+        c.tipo = kOtro;
+        otros.append(v);
+        nueva() = c;
+    }
+};
+
 QVariant leer(sqlite3_stmt* st, int col)
 {
     switch (sqlite3_column_type(st, col)) {
@@ -205,27 +280,38 @@ void Query::Open()
         fecha[c] = campos[c].tipo == TipoCampo::Fecha || campos[c].tipo == TipoCampo::FechaHora;
     }
 
-    QVector<QVariant> valores;
-    valores.reserve(qsizetype(columnas) * 256);
+    std::vector<std::unique_ptr<Celda[]>> celdas;
+    std::vector<QByteArray> textos;
+    QVector<QVariant> otros;
+    Almacen almacen{celdas, kCeldasBloque, textos, otros};
     qsizetype filas = 0;
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        for (int c = 0; c < columnas; ++c)
-            valores.append(fecha[c] ? comoFecha(leer(s.st, c), campos[c].tipo) : leer(s.st, c));
+        for (int c = 0; c < columnas; ++c) {
+            if (fecha[c])
+                almacen.otro(comoFecha(leer(s.st, c), campos[c].tipo));
+            else
+                almacen.guardar(s.st, c);
+        }
         ++filas;
     }
     if (rc != SQLITE_DONE)
         bd::fallaMotor(db, rc, DatabaseName);
     if (filas > std::numeric_limits<int>::max())
         throw NuvaError(QStringLiteral("La consulta devolvió demasiadas filas."));
+    if (textos.size() >= (size_t(1) << 31))
+        throw NuvaError(QStringLiteral("La consulta devolvió demasiado texto."));
 
     // Expressions carry no declared type: the first value that is not null tells it.
     for (int c = 0; c < columnas; ++c) {
         if (!sinTipo[c])
             continue;
         for (qsizetype f = 0; f < filas; ++f) {
-            const QVariant& v = valores.at(f * columnas + c);
-            if (v.isValid()) {
-                campos[c].tipo = tipoAlmacenado(v);
+            const Celda& v = almacen.en(f * columnas + c);
+            if (v.tipo != kNulo) {
+                campos[c].tipo = v.tipo == kEntero  ? TipoCampo::Entero
+                                 : v.tipo == kReal  ? TipoCampo::Flotante
+                                 : v.tipo == kOtro  ? tipoAlmacenado(otros.at(v.v))
+                                                    : TipoCampo::Texto;
                 break;
             }
         }
@@ -233,7 +319,9 @@ void Query::Open()
 
     iniciarCambioTotal();
     campos_ = std::move(campos);
-    valores_ = std::move(valores);
+    celdas_ = std::move(celdas);
+    textos_ = std::move(textos);
+    otros_ = std::move(otros);
     filas_ = int(filas);
     activa_ = true;
     terminarCambioTotal(filas_ > 0 ? 0 : -1);
@@ -241,14 +329,39 @@ void Query::Open()
 
 void Query::Close()
 {
-    if (!activa_ && campos_.isEmpty() && valores_.isEmpty())
+    if (!activa_ && campos_.isEmpty() && celdas_.empty())
         return;
     iniciarCambioTotal();
     activa_ = false;
     campos_ = {};
-    valores_ = {};
+    std::vector<std::unique_ptr<Celda[]>>().swap(celdas_);
+    std::vector<QByteArray>().swap(textos_);
+    otros_ = {};
     filas_ = 0;
     terminarCambioTotal(-1);
+}
+
+QVariant Query::valor(int fila, int col) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return {};
+    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
+    switch (c.tipo) {
+    case kEntero:
+        return QVariant(qint64(c.v));
+    case kReal:
+        return QVariant(std::bit_cast<double>(c.v));
+    case kTexto:
+        return QVariant(QString::fromUtf8(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo));
+    case kBlob:
+        // An empty blob comes from the engine as no bytes at all.
+        return c.largo == 0 ? QVariant(QByteArray())
+                            : QVariant(QByteArray(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo));
+    case kOtro:
+        return otros_.at(c.v);
+    default:
+        return QVariant();
+    }
 }
 
 } // namespace nuva

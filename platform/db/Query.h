@@ -6,6 +6,9 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 namespace nuva {
 
 // A read-only query: runs its SQL text through the named session against the database folder
@@ -32,16 +35,27 @@ public:
     int RecordCount() const override { return filas_; }
     int FieldCount() const override { return int(campos_.size()); }
     DefCampo campo(int col) const override { return campos_.at(col); }
-    QVariant valor(int fila, int col) const override
-    {
-        return valores_.at(qsizetype(fila) * campos_.size() + col);
-    }
+    QVariant valor(int fila, int col) const override;
+
+    // The rows as stored: 16 bytes a value, texts as the database gives them (UTF-8) in large
+    // blocks, so that a result of a million rows costs no allocation per value; a value is made
+    // when it is read.
+    struct Celda {
+        qint64 v = 0;      // the number, the double's bits, where a text starts, or an index
+        quint32 largo = 0; // bytes of a text
+        quint8 tipo = 0;   // see Query.cpp
+    };
 
 private:
     bool activa_ = false;
     QVector<DefCampo> campos_;
-    // Row after row in one block: a million rows cost no allocation per row.
-    QVector<QVariant> valores_;
+    // Row after row, in blocks of kCeldasBloque: the result grows without copying what it holds.
+    static constexpr int kBitsBloque = 16;
+    static constexpr qsizetype kCeldasBloque = qsizetype(1) << kBitsBloque;
+    std::vector<std::unique_ptr<Celda[]>> celdas_;
+    const Celda& celda(qsizetype i) const { return celdas_[size_t(i >> kBitsBloque)][i & (kCeldasBloque - 1)]; }
+    std::vector<QByteArray> textos_; // blocks of UTF-8 text and blobs
+    QVector<QVariant> otros_;         // values of other kinds (dates), as read
     int filas_ = 0;
 };
 

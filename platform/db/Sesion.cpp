@@ -82,7 +82,9 @@ struct Conexion {
 // fails (SQLITE_NOTADB), so the read is what tells a good password from a bad one.
 int probar(const QByteArray& archivo, const QString* clave, Conexion& c)
 {
-    int rc = sqlite3_open_v2(archivo.constData(), &c.db, SQLITE_OPEN_READONLY, nullptr);
+    // One thread uses the connection: no locking around every call (a query of a million rows
+    // reads each value through several calls).
+    int rc = sqlite3_open_v2(archivo.constData(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return rc;
     if (clave) {

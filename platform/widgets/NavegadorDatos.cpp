@@ -124,24 +124,11 @@ void NavegadorDatos::setDataSet(MemTable* tabla)
     conexiones_.clear();
     tabla_ = tabla;
     if (tabla) {
-        // Storing or dropping a row tells nobody; a change seen now is looked at again once the
-        // handler that made it is over, by which time such a row has been stored.
-        auto seguir = [this] {
-            actualizarBotones();
-            if (!revisionPendiente_) {
-                revisionPendiente_ = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        revisionPendiente_ = false;
-                        actualizarBotones();
-                    },
-                    Qt::QueuedConnection);
-            }
-        };
+        auto seguir = [this] { actualizarBotones(); };
         QAbstractItemModel* m = tabla->modelo();
         conexiones_ << connect(tabla, &DataSet::filaActualCambiada, this, seguir)
                     << connect(tabla, &DataSet::estadoCambiado, this, seguir)
+                    << connect(tabla, &MemTable::estadoEdicionCambiado, this, seguir)
                     << connect(m, &QAbstractItemModel::rowsInserted, this, seguir)
                     << connect(m, &QAbstractItemModel::rowsRemoved, this, seguir)
                     << connect(m, &QAbstractItemModel::modelReset, this, seguir)
@@ -162,6 +149,9 @@ void NavegadorDatos::actualizarBotones()
     const bool editando = activa && tabla_->State() != MemTable::Estado::Browse;
     const bool vacia = !activa || tabla_->RecordCount() == 0;
     const int fila = activa ? tabla_->RecNo() : -1;
+    // Rows without a current one (a grid's filter hides them all): nothing the operator sees to
+    // delete or edit.
+    const bool sinActual = !vacia && fila < 0;
     const bool alPrincipio = vacia || fila <= 0;
     const bool alFinal = vacia || fila >= tabla_->RecordCount() - 1;
     auto habilitar = [this](Boton b, bool si) { botones_.value(int(b))->setEnabled(si); };
@@ -170,8 +160,8 @@ void NavegadorDatos::actualizarBotones()
     habilitar(Boton::Siguiente, !alFinal);
     habilitar(Boton::Ultimo, !alFinal);
     habilitar(Boton::Insertar, activa);
-    habilitar(Boton::Borrar, !vacia);
-    habilitar(Boton::Editar, activa && !editando); // on an empty table it inserts
+    habilitar(Boton::Borrar, !vacia && !sinActual);
+    habilitar(Boton::Editar, activa && !editando && !sinActual); // on an empty table it inserts
     habilitar(Boton::Guardar, editando);
     habilitar(Boton::Cancelar, editando);
     habilitar(Boton::Refrescar, activa);

@@ -34,8 +34,7 @@ public:
 
     // Presses a button as the operator's click does: its action (when enabled), then clic().
     void pulsar(Boton b);
-    // Enables the buttons by the table's state: called on the table's signals, and by whoever
-    // stores or drops a row behind the navigator's back.
+    // Enables the buttons by the table's state; the table's signals call it.
     void actualizarBotones();
 
 signals:
@@ -47,7 +46,6 @@ private:
     QPointer<MemTable> tabla_;
     QList<QMetaObject::Connection> conexiones_;
     QHash<int, QToolButton*> botones_;
-    bool revisionPendiente_ = false;
 };
 
 } // namespace nuva

@@ -303,6 +303,58 @@ private slots:
         QCOMPARE(columna(QStringLiteral("Nombres")), quedan);
     }
 
+    // A filter that hides every row of the print list leaves no current row: the navigator's
+    // delete and edit (and the double click) touch no row the operator cannot see; insert adds
+    // a row at the end.
+    void filtroSinFilasVisibles()
+    {
+        DialogosGuion d;
+        lista().setRecNo(1);
+        w->cxGrid2->setFiltro(QStringLiteral("Nombres"), QStringLiteral("zz"));
+        QCOMPARE(w->cxGrid2->filasVista(), 0);
+        QCOMPARE(lista().RecNo(), -1);
+        QVERIFY(!w->DBNavigator1->boton(Boton::Borrar)->isEnabled());
+        QVERIFY(!w->DBNavigator1->boton(Boton::Editar)->isEnabled());
+        QVERIFY(w->DBNavigator1->boton(Boton::Insertar)->isEnabled());
+        QTest::mouseClick(w->DBNavigator1->boton(Boton::Borrar), Qt::LeftButton);
+        w->DBNavigator1->pulsar(Boton::Borrar);
+        w->DBNavigator1->pulsar(Boton::Editar);
+        bool mostrado = false;
+        enDialogo([&] { cerrar(QStringLiteral("Cancelar")); }, &mostrado);
+        QTest::mouseDClick(w->cxGrid2->tabla()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(0);
+        QVERIFY(!mostrado);
+        QCOMPARE(lista().State(), nuva::MemTable::Estado::Browse);
+        QCOMPARE(columna(QStringLiteral("Nombres")), (QStringList{"Ana", "Beto", "Carla"}));
+        enDialogo([&] {
+            escribir(a->cxDBTextEdit2, QStringLiteral("Zoe"));
+            cerrar(QStringLiteral("Aceptar"));
+        });
+        w->DBNavigator1->pulsar(Boton::Insertar);
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(columna(QStringLiteral("Nombres")), (QStringList{"Ana", "Beto", "Carla", "Zoe"}));
+    }
+
+    // The navigator hears at once when the list goes into editing and when the row is stored or
+    // dropped, whoever does it.
+    void navegadorSigueLaEdicion()
+    {
+        lista().setRecNo(0);
+        QVERIFY(!w->DBNavigator1->boton(Boton::Guardar)->isEnabled());
+        lista().Edit();
+        QVERIFY(w->DBNavigator1->boton(Boton::Guardar)->isEnabled());
+        QVERIFY(w->DBNavigator1->boton(Boton::Cancelar)->isEnabled());
+        QVERIFY(!w->DBNavigator1->boton(Boton::Editar)->isEnabled());
+        lista().Post();
+        QVERIFY(!w->DBNavigator1->boton(Boton::Guardar)->isEnabled());
+        QVERIFY(w->DBNavigator1->boton(Boton::Editar)->isEnabled());
+        lista().Append();
+        QVERIFY(w->DBNavigator1->boton(Boton::Cancelar)->isEnabled());
+        lista().Cancel();
+        QVERIFY(!w->DBNavigator1->boton(Boton::Cancelar)->isEnabled());
+        QCOMPARE(lista().RecordCount(), 3);
+    }
+
     // The drop-down calendar writes the day picked; an empty date is a missing one.
     void calendarioYFechaVacia()
     {

@@ -276,6 +276,53 @@ private slots:
         QCOMPARE(errorDe([&] { t.Delete(); }), QStringLiteral("Cannot perform this operation on an empty dataset"));
     }
 
+    // Rows without a current one (a grid's filter hides them all): edit and delete refuse and
+    // change nothing, insert adds the row at the end.
+    void sinFilaActual()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.dejarSinFilaActual();
+        QCOMPARE(errorDe([&] { t.Delete(); }), QStringLiteral("No hay un registro seleccionado."));
+        QCOMPARE(errorDe([&] { t.Edit(); }), QStringLiteral("No hay un registro seleccionado."));
+        QCOMPARE(t.State(), MemTable::Estado::Browse);
+        QCOMPARE(nombres(t), QStringList({"a", "b", "c"}));
+        t.Insert();
+        t.FieldByName("Nombre").setAsString("d");
+        t.Post();
+        QCOMPARE(nombres(t), QStringList({"a", "b", "c", "d"}));
+        QCOMPARE(t.RecNo(), 3);
+    }
+
+    // Every change of State() is announced, once, after the change is done.
+    void estadoEdicionAnunciado()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        QList<MemTable::Estado> vistos;
+        connect(&t, &MemTable::estadoEdicionCambiado, this, [&] { vistos << t.State(); });
+        using E = MemTable::Estado;
+        t.setRecNo(1);
+        t.Edit();
+        t.Edit(); // already editing: nothing new
+        t.Post();
+        t.Post();
+        t.Append();
+        t.Insert(); // stores the appended row, then inserts
+        t.Cancel();
+        t.Edit();
+        t.Cancel();
+        t.Edit();
+        t.Delete();
+        t.Append();
+        t.Delete(); // deleting an inserted row drops it
+        t.Edit();
+        t.EmptyDataSet();
+        QCOMPARE(vistos, (QList<E>{E::Edit, E::Browse, E::Insert, E::Browse, E::Insert, E::Browse, E::Edit,
+                                   E::Browse, E::Edit, E::Browse, E::Insert, E::Browse, E::Edit, E::Browse}));
+        QCOMPARE(nombres(t), QStringList());
+    }
+
     void vaciarCerrarYAbrir()
     {
         Fixture fx;
@@ -813,6 +860,171 @@ private slots:
                     QCOMPARE(t.RecNo(), esperado);
             }
         }
+    }
+
+    // The bulk appender stores what agregarFilas stores, value for value, whichever form the text
+    // columns take (a dictionary that turns into cells on the way included).
+    void agregadorComoAgregarFilas_data()
+    {
+        QTest::addColumn<int>("filas");
+        QTest::newRow("pocas") << 50;
+        QTest::newRow("diccionario que pasa a celdas") << 40000;
+    }
+
+    void agregadorComoAgregarFilas()
+    {
+        QFETCH(int, filas);
+        const QVector<DefCampo> campos = {{"Corto", TipoCampo::Texto, 8},   {"Propio", TipoCampo::Texto, 0},
+                                          {"N", TipoCampo::Entero, 0},      {"Repetido", TipoCampo::Texto, 20},
+                                          {"Importe", TipoCampo::Flotante, 0}};
+        const QStringList raros = {QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                                   QStringLiteral("\U0001F600\U0001F601 ok"),
+                                   QStringLiteral("0123456789012345678"),
+                                   QStringLiteral("000"),
+                                   QStringLiteral("Núñez.é"),
+                                   QStringLiteral("ÿÿÿÿÿÿÿ"),
+                                   QString(300, QChar(u'ñ')),
+                                   QStringLiteral("  "),
+                                   QString()};
+        QRandomGenerator azar(7);
+        QVector<QVariantList> datos;
+        for (int i = 0; i < filas; ++i) {
+            const QString raro = raros[azar.bounded(int(raros.size()))];
+            const QString propio = azar.bounded(10) == 0 ? raro : QStringLiteral("%1-%2").arg(i * 7919 % 100003).arg(i);
+            const QVariant n = azar.bounded(5) == 0 ? QVariant() : QVariant(qint64(azar.bounded(-5000, 5000)));
+            datos.push_back({raro, propio, n, QStringLiteral("Tienda %1").arg(azar.bounded(300)), "850.50"});
+        }
+        MemTable esperada(campos);
+        esperada.CreateDataSet();
+        esperada.agregarFilas(datos);
+
+        MemTable t(campos);
+        t.CreateDataSet();
+        {
+            MemTable::Agregador a(t, 16);
+            for (const QVariantList& f : std::as_const(datos)) {
+                a.texto(0, f[0].toString());
+                a.texto(1, f[1].toString());
+                if (!f[2].isNull())
+                    a.entero(2, f[2].toLongLong());
+                a.texto(3, f[3].toString());
+                a.valor(4, f[4]);
+                a.finFila();
+            }
+            QCOMPARE(t.RecordCount(), 0); // nothing shows before it is published
+            QCOMPARE(a.leer(filas - 1, 1), esperada.valor(filas - 1, 1));
+            a.publicar();
+        }
+        QCOMPARE(t.RecordCount(), filas);
+        QCOMPARE(t.RecNo(), filas - 1);
+        for (int f = 0; f < filas; ++f)
+            for (int c = 0; c < campos.size(); ++c) {
+                const QVariant v = t.valor(f, c);
+                const QVariant e = esperada.valor(f, c);
+                QVERIFY2(v.isNull() == e.isNull() && v.typeId() == e.typeId() && v == e,
+                         qPrintable(QStringLiteral("fila %1, campo %2").arg(f).arg(c)));
+            }
+        for (const int f : {0, filas / 2, filas - 1}) {
+            QVERIFY(t.Locate("Propio", esperada.valor(f, 1)));
+            QVERIFY(esperada.Locate("Propio", esperada.valor(f, 1)));
+            QCOMPARE(t.RecNo(), esperada.RecNo());
+        }
+    }
+
+    // Rows written in bulk: out of sight until published, a half row dropped, an integer out of
+    // range refused, and changes of the table meanwhile keep rows and storage together.
+    void agregadorMientrasCambiaLaTabla()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        QAbstractItemModelTester tester(t.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy insertadas(t.modelo(), &QAbstractItemModel::rowsInserted);
+        {
+            MemTable::Agregador a(t);
+            QCOMPARE(errorDe([&] { MemTable::Agregador otro(t); }),
+                     QStringLiteral("The table is already taking rows in bulk"));
+            a.texto(0, u"d");
+            a.entero(1, 4);
+            a.finFila();
+            a.texto(0, u"nunca");
+            a.descartarFila();
+            a.texto(0, u"e");
+            QVERIFY_THROWS_EXCEPTION(nuva::ConversionError, a.entero(1, 3000000000LL));
+            QCOMPARE(errorDe([&] { a.texto(0, u"atrás"); }), QStringLiteral("Field index out of range"));
+            a.finFila(); // "e" without a number
+            QCOMPARE(a.filaSiguiente(), 5);
+            QCOMPARE(nombres(t), QStringList({"a", "b", "c"}));
+            // Deleting a row shows the complete pending rows first, the current row staying.
+            t.setRecNo(1);
+            t.Delete();
+            QCOMPARE(nombres(t), QStringList({"a", "c", "d", "e"}));
+            QCOMPARE(t.RecNo(), 1);
+            QCOMPARE(a.pendientes(), 0);
+            a.texto(0, u"f");
+            a.texto(0 + 1, u"6");
+            a.finFila();
+            a.texto(0, u"medio");
+            a.publicar(); // the half row goes
+            QCOMPARE(nombres(t), QStringList({"a", "c", "d", "e", "f"}));
+            QCOMPARE(t.valor(2, 1), QVariant(qint64(4)));
+            QVERIFY(t.valor(3, 1).isNull());
+            QCOMPARE(t.valor(4, 1), QVariant(qint64(6)));
+            QCOMPARE(t.RecNo(), 4);
+            a.texto(0, u"g");
+            a.finFila();
+            // Emptying the table drops what was pending too.
+            t.EmptyDataSet();
+            QCOMPARE(a.filaSiguiente(), 0);
+            a.texto(0, u"h");
+            a.finFila();
+            a.texto(0, u"sin publicar");
+            a.finFila();
+            a.publicar();
+            a.texto(0, u"i");
+            a.finFila();
+        } // the appender leaves, and the row it did not publish with it
+        QCOMPARE(nombres(t), QStringList({"h", "sin public"}));
+        t.Append();
+        t.FieldByName("Nombre").setAsString("j");
+        t.Post();
+        QCOMPARE(nombres(t), QStringList({"h", "sin public", "j"}));
+        QCOMPARE(insertadas.size(), 4); // d and e together, then f, then h with the next, then j
+    }
+
+    // Writes in place: converted like writes, the current row stays, searches follow, and whoever
+    // shows the table hears of the rows once.
+    void escritorEnSuSitio()
+    {
+        Fixture fx;
+        MemTable& t = fx.t;
+        t.agregarFilas({{"d"}, {"e"}, {"f"}});
+        QAbstractItemModelTester tester(t.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(t.Locate("Nombre", "e"));
+        t.setRecNo(1);
+        t.Edit();
+        t.FieldByName("Nombre").setAsString("b2");
+        QSignalSpy cambios(t.modelo(), &QAbstractItemModel::dataChanged);
+        QSignalSpy filaActual(&t, &nuva::DataSet::filaActualCambiada);
+        {
+            MemTable::Escritor e(t);
+            QCOMPARE(t.State(), MemTable::Estado::Browse); // the pending change was stored
+            e.escribir(4, 0, QStringLiteral("nuevo texto largo"));
+            e.escribir(2, 1, "41");
+            QVERIFY_THROWS_EXCEPTION(nuva::ConversionError, e.escribir(3, 1, "x"));
+            QCOMPARE(errorDe([&] { e.escribir(6, 0, "fuera"); }), QStringLiteral("Field index out of range"));
+            QCOMPARE(cambios.size(), 0);
+        }
+        QCOMPARE(cambios.size(), 1);
+        QCOMPARE(cambios.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(cambios.first().at(1).toModelIndex().row(), 4);
+        QCOMPARE(filaActual.size(), 0);
+        QCOMPARE(t.RecNo(), 1);
+        QCOMPARE(nombres(t), QStringList({"a", "b2", "c", "d", "nuevo text", "f"}));
+        QCOMPARE(t.valor(2, 1), QVariant(qint64(41)));
+        QVERIFY(t.valor(3, 1).isNull());
+        QVERIFY(!t.Locate("Nombre", "e"));
+        QVERIFY(t.Locate("Nombre", "nuevo text"));
+        QCOMPARE(t.RecNo(), 4);
     }
 
     // The payment import searches the reference of every line before appending it.

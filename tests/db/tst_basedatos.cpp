@@ -525,6 +525,49 @@ private slots:
         QCOMPARE(QDir(campus_).entryList(QDir::Files), QStringList{QStringLiteral("nuva.db")});
     }
 
+    // A result larger than the blocks it is kept in: every value comes back as the engine gave
+    // it, across the blocks' edges; an empty text is not a missing one.
+    void resultadoGrandeEnBloques()
+    {
+        Sesion s(QStringLiteral("S2"));
+        s.AddPassword(kClave);
+        s.Open();
+        Query q;
+        q.DatabaseName = campus_;
+        const int n = 70000;
+        q.SQL = QStringList{QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)").arg(n),
+                            QStringLiteral("select i as Registro, 'Núñez ' || i || ' ' || substr(hex(randomblob(40)), 1, 70) as Texto,"),
+                            QStringLiteral("case when i % 3 = 0 then '' when i % 3 = 1 then null else 'ñ' end as Vacio,"),
+                            QStringLiteral("i * 0.25 as Costo, case when i % 2 = 0 then x'00ff' else x'' end as Bytes,"),
+                            QStringLiteral("case when i % 5 = 0 then i else 'x' || i end as Mezcla from n")};
+        q.Open();
+        QCOMPARE(q.RecordCount(), n);
+        for (const int f : {0, 10921, 10922, 10923, 40000, 65535, 65536, n - 1}) {
+            const int i = f + 1;
+            QCOMPARE(q.valor(f, 0), QVariant(qint64(i)));
+            const QString texto = q.valor(f, 1).toString();
+            QVERIFY2(texto.startsWith(QStringLiteral("Núñez %1 ").arg(i)) && texto.size() == QStringLiteral("Núñez %1 ").arg(i).size() + 70,
+                     qPrintable(texto));
+            const QVariant vacio = q.valor(f, 2);
+            if (i % 3 == 1) {
+                QVERIFY(!vacio.isValid());
+            } else {
+                QCOMPARE(vacio.typeId(), QMetaType::QString);
+                QCOMPARE(vacio.toString().isNull(), false);
+                QCOMPARE(vacio.toString(), i % 3 == 0 ? QString() : QStringLiteral("ñ"));
+            }
+            QCOMPARE(q.valor(f, 3), QVariant(i * 0.25));
+            QCOMPARE(q.valor(f, 4).typeId(), QMetaType::QByteArray);
+            QCOMPARE(q.valor(f, 4).toByteArray(), i % 2 == 0 ? QByteArray("\x00\xff", 2) : QByteArray());
+            QCOMPARE(q.valor(f, 5), i % 5 == 0 ? QVariant(qint64(i)) : QVariant(QStringLiteral("x%1").arg(i)));
+        }
+        // The first value that is not null tells the kind of an expression's column.
+        QCOMPARE(q.campo(2).tipo, TipoCampo::Texto);
+        QCOMPARE(q.campo(5).tipo, TipoCampo::Texto);
+        QVERIFY(!q.valor(n, 0).isValid());
+        QVERIFY(!q.valor(0, 6).isValid());
+    }
+
     // A million rows load in memory in a few seconds.
     void millonDeFilas()
     {

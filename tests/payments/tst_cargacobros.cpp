@@ -287,6 +287,39 @@ private slots:
         QCOMPARE(c.contarLineas(), 7);
     }
 
+    // A large file is looked at in pieces: a CR LF or a character split between two pieces
+    // counts and decodes as in one piece, and a bad byte far in still means Windows-1252.
+    void archivoGrandeEnTrozos_data()
+    {
+        QTest::addColumn<bool>("malo");
+        QTest::newRow("UTF-8") << false;
+        QTest::newRow("Windows-1252") << true;
+    }
+
+    void archivoGrandeEnTrozos()
+    {
+        QFETCH(bool, malo);
+        QByteArray datos(65535, 'a');
+        datos += "\r\nb\r\r\n";
+        datos += QByteArray(131071 - datos.size(), 'c');
+        datos += "\xC3\xB1\n"; // ñ across the next edge
+        datos += QByteArray(70000, 'd') + (malo ? "\xFF" : "e") + "\rf\r\n\n";
+        qsizetype esperadas = 0;
+        for (qsizetype i = 0; i < datos.size(); ++i)
+            esperadas += datos[i] == '\n' || (datos[i] == '\r' && (i + 1 == datos.size() || datos[i + 1] != '\n'));
+        nuva::CursorLineas c(datos);
+        QCOMPARE(c.codificacion(), malo ? nuva::Codificacion::Windows1252 : nuva::Codificacion::Utf8);
+        QCOMPARE(c.contarLineas(), esperadas);
+        QStringList lineas;
+        while (c.siguiente())
+            lineas << c.linea();
+        QCOMPARE(lineas.size(), esperadas);
+        QCOMPARE(lineas.at(1), QStringLiteral("b"));
+        QCOMPARE(lineas.at(2), QString());
+        QCOMPARE(lineas.at(3).right(2), malo ? QStringLiteral("\u00C3\u00B1") : QStringLiteral("cñ"));
+        QCOMPARE(lineas.at(4).right(1), malo ? QStringLiteral("\u00FF") : QStringLiteral("e"));
+    }
+
     // ---- Lines, rows and counts ----
 
     void encabezadosYVacias()

@@ -299,6 +299,29 @@ private slots:
         cargar(tmp.filePath("t.txt"), exito(3, 0));
     }
 
+    // A filter that hides every row leaves no current row: "Eliminar registro actual" asks
+    // nothing and removes nothing, and says why.
+    void eliminarActualSinFilasVisibles()
+    {
+        cargar(escribir("f.txt", {linea(1), linea(2), linea(3)}), exito(3, 0));
+        FCobros->cxGrid2->setFiltro(QStringLiteral("Importe"), QStringLiteral("999"));
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 0);
+        DialogosGuion d;
+        d.esperarError(QStringLiteral("No hay un registro seleccionado."));
+        FCobros->ToolButton9->trigger();
+        d.esperarError(QStringLiteral("No hay un registro seleccionado."));
+        FCobros->Eilminarseleccionados1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lista().RecordCount(), 3);
+        // With the filter gone, the current row is one the operator sees again.
+        FCobros->cxGrid2->quitarFiltro();
+        QVERIFY(FCobros->cxGrid2->filaActual() >= 0);
+        d.esperarPregunta(kEliminarUno, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->ToolButton9->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lista().RecordCount(), 2);
+    }
+
     void revisarYAvisos()
     {
         cargar(escribir("r.txt", {linea(1), linea(2), linea(9), linea(3, "900")}), exito(4, 0));
