@@ -45,7 +45,7 @@ for o in "${objetivos[@]}"; do
         -artifact_prefix="$hallazgos/" >"$registro" 2>&1
     estado=$?
     set -e
-    grep -E '^#[0-9]+ +(INITED|DONE)' "$registro" | tail -2 || true
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$registro" | tail -2 || true
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$registro" || true
     if ((estado == 0)); then
         echo "   limpio ($registro)"
