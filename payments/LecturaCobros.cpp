@@ -1,5 +1,7 @@
 #include "LecturaCobros.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -311,7 +313,15 @@ QString CursorLineas::texto(const Tramo& t) const
     case Codificacion::Utf8ConBom:
         break;
     }
-    return QString::fromUtf8(reinterpret_cast<const char*>(b8() + desde), t.largo);
+    const char* p = reinterpret_cast<const char*>(b8() + desde);
+    // fromUtf8 drops a mark at the start of what it is given; inside the file a mark is a
+    // character (U+FEFF) like any other, and an item keeps it wherever it stands.
+    if (t.largo >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder d(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return d.decode(QByteArrayView(p, t.largo));
+    }
+    return QString::fromUtf8(p, t.largo);
 }
 
 QStringView CursorLineas::vista(const Tramo& t, QString& espacio) const

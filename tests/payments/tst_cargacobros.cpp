@@ -250,6 +250,47 @@ private slots:
         QVERIFY(nuva::esUtf8Valido("a\xF0\x9F\x98\x80 \xC3\xB1 abcdefghijklmnop"));
     }
 
+    // A byte-order mark inside a UTF-8 file is a character of the text, wherever it stands.
+    void marcaDentroDelTexto_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("fila");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("caja");
+        const QString marca(QChar(0xFEFF));
+        QTest::newRow("al principio de un campo") << QByteArray("P,T,F,\xEF\xBB\xBFH,9,9,4\r\n") << 0 << "Hora"
+                                                  << marca + "H" << exito(1, 0);
+        QTest::newRow("al principio de una línea")
+            << QByteArray("P,T,F,H,9,9,4\r\n\xEF\xBB\xBFQ,T,F,H,99012,0,5\r\n") << 1 << "Plaza" << marca + "Q"
+            << exito(2, 0);
+        QTest::newRow("tras la marca del archivo") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFP,T,F,H,9,9,4") << 0
+                                                   << "Plaza" << marca + "P" << exito(1, 0);
+        QTest::newRow("en la referencia") << QByteArray("P,T,F,H,990120000000471,\xEF\xBB\xBF" "1,4") << 0
+                                          << "Sin_uso" << marca + "1" << exito(1, 0);
+        // Found by the fuzzer: the mark before the fourth field of the first line.
+        QFile f(QStringLiteral(NUVA_SOURCE_DIR "/tests/payments/archivos/fuzz/marca_en_campo.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QTest::newRow("archivo del fuzzer") << f.readAll() << 0 << "Hora" << marca + "H"
+                                            << fallo(3, "List index out of bounds (5)");
+    }
+
+    void marcaDentroDelTexto()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, fila);
+        QFETCH(QString, campo);
+        QFETCH(QString, esperado);
+        QFETCH(QString, caja);
+        cargar(escribir("marca.txt", bytes), caja);
+        QCOMPARE(texto(lista(), fila, campo.toLatin1().constData()), esperado);
+        // The line as the cursor reads it keeps the mark too.
+        nuva::CursorLineas c(bytes);
+        for (int i = 0; i <= fila; ++i)
+            QVERIFY(c.siguiente());
+        QVERIFY(c.linea().contains(esperado));
+    }
+
     void finesDeLinea_data()
     {
         QTest::addColumn<QString>("separador");
