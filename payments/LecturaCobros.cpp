@@ -140,6 +140,8 @@ bool esUtf8Valido(QByteArrayView bytes)
                 break;
             i += 32;
         }
+        if (i == n)
+            break;
         if (i + 8 <= n) {
             quint64 v;
             std::memcpy(&v, p + i, 8);

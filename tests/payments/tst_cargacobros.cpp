@@ -248,6 +248,12 @@ private slots:
         QVERIFY(!nuva::esUtf8Valido("\xC0\xAF"));     // overlong
         QVERIFY(!nuva::esUtf8Valido("\xF4\x90\x80\x80"));
         QVERIFY(nuva::esUtf8Valido("a\xF0\x9F\x98\x80 \xC3\xB1 abcdefghijklmnop"));
+        // ASCII read in blocks that end exactly where the text ends: the byte after it is not
+        // the text's, whatever it holds.
+        for (const int largo : {8, 32, 64, 72}) {
+            const QByteArray mas = QByteArray(largo, 'S') + '\xFF';
+            QVERIFY2(nuva::esUtf8Valido(QByteArrayView(mas).first(largo)), QByteArray::number(largo).constData());
+        }
     }
 
     // A byte-order mark inside a UTF-8 file is a character of the text, wherever it stands.
