@@ -1,9 +1,7 @@
 #include "DatosBanco.h"
 
-#include "Formato.h"
 #include "UOXXO.h"
 
-#include <cmath>
 #include <iterator>
 
 namespace nuva::banco {
@@ -98,21 +96,7 @@ Prospecto prospecto(const Campus& c, qint64 indice)
 
 QString codigoPago(const QString& plantel, int registro, const QDate& vencimiento, double costo)
 {
-    TOOXXO o;
-    o.Referencia = TOOXXO::rellenaCeros(plantel.left(3), 3) + QLatin1Char('0') +
-                   TOOXXO::rellenaCeros(QString::number(registro).left(9), 9);
-    o.MaxDigEntero = 4;
-    o.MaxDigDecimal = 0;
-    o.MaxDigRef = 13;
-    o.prefijoCliente = "99";
-    o.Vigencia = oleDesdeFecha(vencimiento.startOfDay());
-    o.MontoEntero = QString::number(qint64(std::trunc(costo)));
-    o.MontoDecimal = QString();
-    o.LlenarCadenasCero();
-    o.formatoFecha = FF_aaaammdd;
-    o.AsignarFormatoFechaSt(FF_aaaammdd);
-    o.Verificador2_1();
-    return o.CadenaCompleta;
+    return nuva::codigoPagoTienda(plantel, QString::number(registro), vencimiento.startOfDay(), costo);
 }
 
 } // namespace nuva::banco

@@ -10,7 +10,6 @@
 
 #include <QDir>
 
-#include <cmath>
 
 namespace nuva {
 
@@ -107,22 +106,7 @@ QString NucleoCobros::rutaPlantillaOrden()
 QString NucleoCobros::codigoPago(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,
                                  double costo)
 {
-    TOOXXO o;
-    const QString plantel = TOOXXO::rellenaCeros(numeroPlantel.left(3), 3);
-    const QString reg = TOOXXO::rellenaCeros(registro.left(9), 9);
-    o.Referencia = plantel + QLatin1Char('0') + reg;
-    o.MaxDigEntero = 4;
-    o.MaxDigDecimal = 0;
-    o.MaxDigRef = 13;
-    o.prefijoCliente = "99";
-    o.Vigencia = oleDesdeFecha(vigencia);
-    o.MontoEntero = QString::number(qint64(std::trunc(costo)));
-    o.MontoDecimal = "";
-    o.LlenarCadenasCero();
-    o.formatoFecha = FF_aaaammdd;
-    o.AsignarFormatoFechaSt(FF_aaaammdd);
-    o.Verificador2_1();
-    return o.CadenaCompleta;
+    return codigoPagoTienda(numeroPlantel, registro, vigencia, costo);
 }
 
 std::optional<OrdenPago> NucleoCobros::prepararOrdenActual(const QString& nombrePlantel)

@@ -3,6 +3,8 @@
 #include "Formato.h"
 #include "NuvaError.h"
 
+#include <cmath>
+
 namespace {
 
 const char* const kFormatos[] = {"yyyymmdd", "yyyyddmm", "ddmmyyyy", "mmddyyyy", "yymmdd", "yyddmm", "ddmmyy",
@@ -87,3 +89,27 @@ void TOOXXO::verificador1_3_7()
         },
         [](int suma) { return suma % 9 + 1; });
 }
+
+namespace nuva {
+
+QString codigoPagoTienda(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,
+                         double costo)
+{
+    TOOXXO o;
+    o.Referencia = TOOXXO::rellenaCeros(numeroPlantel.left(3), 3) + QLatin1Char('0') +
+                   TOOXXO::rellenaCeros(registro.left(9), 9);
+    o.MaxDigEntero = 4;
+    o.MaxDigDecimal = 0;
+    o.MaxDigRef = 13;
+    o.prefijoCliente = "99";
+    o.Vigencia = oleDesdeFecha(vigencia);
+    o.MontoEntero = QString::number(qint64(std::trunc(costo)));
+    o.MontoDecimal = QString();
+    o.LlenarCadenasCero();
+    o.formatoFecha = FF_aaaammdd;
+    o.AsignarFormatoFechaSt(FF_aaaammdd);
+    o.Verificador2_1();
+    return o.CadenaCompleta;
+}
+
+} // namespace nuva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // Bounded text: storing a longer text keeps its first N characters.
@@ -82,3 +83,10 @@ private:
     template <typename Producto, typename Digito>
     void calcular(Producto producto, Digito digitoDeSuma);
 };
+
+namespace nuva {
+// The 28-digit payment code the store scans: campus (3 digits), "0", register (9 digits), due
+// date as aaaammdd and the whole amount, with the 2-1 check digit.
+QString codigoPagoTienda(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,
+                         double costo);
+} // namespace nuva

@@ -1,6 +1,5 @@
 #include "DemoNuva.h"
 
-#include "Formato.h"
 #include "NuvaError.h"
 #include "Programa.h"
 #include "UOXXO.h"
@@ -282,20 +281,7 @@ QVector<Prospecto> escribirPlantel(const QString& archivo, const QString& clave,
 
 QString codigoPago(const QString& numeroPlantel, int registro, const QDate& vencimiento, double costo)
 {
-    TOOXXO o;
-    o.Referencia = numeroPlantel + QLatin1Char('0') + TOOXXO::rellenaCeros(QString::number(registro), 9);
-    o.MaxDigEntero = 4;
-    o.MaxDigDecimal = 0;
-    o.MaxDigRef = 13;
-    o.prefijoCliente = "99";
-    o.Vigencia = oleDesdeFecha(vencimiento.startOfDay());
-    o.MontoEntero = QString::number(qint64(std::trunc(costo)));
-    o.MontoDecimal = QString();
-    o.LlenarCadenasCero();
-    o.formatoFecha = FF_aaaammdd;
-    o.AsignarFormatoFechaSt(FF_aaaammdd);
-    o.Verificador2_1();
-    return o.CadenaCompleta;
+    return nuva::codigoPagoTienda(numeroPlantel, QString::number(registro), vencimiento.startOfDay(), costo);
 }
 
 // Payments of the first campus as the store returns them.
