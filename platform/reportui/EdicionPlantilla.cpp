@@ -334,39 +334,15 @@ void EdicionPlantilla::duplicar()
 
 void EdicionPlantilla::traerAlFrente()
 {
-    if (arrastre_)
-        return;
-    if (seleccion_.isEmpty())
-        return;
-    const Estado antes = estado();
-    QList<RefElemento> nueva;
-    RefElemento nuevaPrincipal;
-    for (bool banda : {false, true}) {
-        QList<ElementoReporte>& l = lista(banda);
-        QList<ElementoReporte> resto, arriba;
-        QList<int> origenes;
-        for (int i = 0; i < l.size(); ++i) {
-            if (seleccion_.contains(RefElemento{banda, i})) {
-                arriba.append(l.at(i));
-                origenes.append(i);
-            } else {
-                resto.append(l.at(i));
-            }
-        }
-        for (int k = 0; k < arriba.size(); ++k) {
-            const RefElemento r{banda, int(resto.size()) + k};
-            nueva.append(r);
-            if (principal_ == RefElemento{banda, origenes.at(k)})
-                nuevaPrincipal = r;
-        }
-        l = resto + arriba;
-    }
-    seleccion_ = nueva;
-    principal_ = nuevaPrincipal;
-    registrar(antes, QStringLiteral("traer al frente"));
+    moverAlExtremo(true, QStringLiteral("traer al frente"));
 }
 
 void EdicionPlantilla::enviarAlFondo()
+{
+    moverAlExtremo(false, QStringLiteral("enviar al fondo"));
+}
+
+void EdicionPlantilla::moverAlExtremo(bool alFrente, const QString& accion)
 {
     if (arrastre_)
         return;
@@ -377,23 +353,28 @@ void EdicionPlantilla::enviarAlFondo()
     RefElemento nuevaPrincipal;
     for (bool banda : {false, true}) {
         QList<ElementoReporte>& l = lista(banda);
-        QList<ElementoReporte> resto, abajo;
+        QList<ElementoReporte> resto, elegidos;
+        QList<int> origenes;
         for (int i = 0; i < l.size(); ++i) {
             if (seleccion_.contains(RefElemento{banda, i})) {
-                const RefElemento r{banda, int(abajo.size())};
-                nueva.append(r);
-                if (principal_ == RefElemento{banda, i})
-                    nuevaPrincipal = r;
-                abajo.append(l.at(i));
+                elegidos.append(l.at(i));
+                origenes.append(i);
             } else {
                 resto.append(l.at(i));
             }
         }
-        l = abajo + resto;
+        const int primero = alFrente ? int(resto.size()) : 0;
+        for (int k = 0; k < elegidos.size(); ++k) {
+            const RefElemento r{banda, primero + k};
+            nueva.append(r);
+            if (principal_ == RefElemento{banda, origenes.at(k)})
+                nuevaPrincipal = r;
+        }
+        l = alFrente ? resto + elegidos : elegidos + resto;
     }
     seleccion_ = nueva;
     principal_ = nuevaPrincipal;
-    registrar(antes, QStringLiteral("enviar al fondo"));
+    registrar(antes, accion);
 }
 
 RefElemento EdicionPlantilla::agregar(const ElementoReporte& elemento, bool banda, const QString& accion)

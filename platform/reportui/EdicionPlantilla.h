@@ -114,6 +114,8 @@ private:
     void restaurar(const Estado& e);
     // Records the step from 'antes' to the current state.
     void registrar(const Estado& antes, const QString& accion, const QString& claveFusion = {});
+    // Moves the selected elements, in their order, to the top (front) or the bottom of their list.
+    void moverAlExtremo(bool alFrente, const QString& accion);
     QList<ElementoReporte>& lista(bool banda) { return banda ? plantilla_.banda.elementos : plantilla_.encabezado; }
     ElementoReporte* editable(RefElemento ref);
     QList<RefElemento> validos(const QList<RefElemento>& refs) const;

@@ -5,6 +5,7 @@
 #include "ReglaDisenador.h"
 #include "SistemaReporte.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -170,6 +171,7 @@ void TestDisenador::deshacerYRehacer_data()
     QTest::newRow("negrita de dos a la vez") << "negrita" << "cambiar negrita";
     QTest::newRow("eliminar") << "eliminar" << "eliminar 2 elementos";
     QTest::newRow("traer al frente") << "alFrente" << "traer al frente";
+    QTest::newRow("enviar al fondo") << "alFondo" << "enviar al fondo";
 }
 
 void TestDisenador::deshacerYRehacer()
@@ -211,6 +213,23 @@ void TestDisenador::deshacerYRehacer()
     const PlantillaReporte cambiada = d.plantilla();
     QVERIFY(!(cambiada == original));
     QCOMPARE(d.edicion()->pila()->count(), 1);
+    if (cambio == QLatin1String("alFrente") || cambio == QLatin1String("alFondo")) {
+        // The two go to the end of the band's list (drawn last, on top) or to its start, in the
+        // order they had, and the selection follows them.
+        QList<int> indices;
+        for (const RefElemento& r : d.edicion()->seleccion())
+            indices.append(r.indice);
+        std::sort(indices.begin(), indices.end());
+        const int n = int(cambiada.banda.elementos.size());
+        const QList<int> esperados =
+            cambio == QLatin1String("alFrente") ? QList<int>({n - 2, n - 1}) : QList<int>({0, 1});
+        QCOMPARE(indices, esperados);
+        const bool nombresAntes = nombres.indice < curso.indice;
+        QCOMPARE(cambiada.banda.elementos.at(indices.at(0)).valor,
+                 nombresAntes ? QStringLiteral("Nombres") : QStringLiteral("Curso:"));
+        QCOMPARE(cambiada.banda.elementos.at(indices.at(1)).valor,
+                 nombresAntes ? QStringLiteral("Curso:") : QStringLiteral("Nombres"));
+    }
     QCOMPARE(deshacer->text(), QStringLiteral("Deshacer ") + nombre);
     QVERIFY(d.findChild<QMenu*>(QStringLiteral("menuEdicion"))->actions().contains(deshacer));
 
