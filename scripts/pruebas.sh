@@ -8,7 +8,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 (cd "$raiz/build" && ctest --output-on-failure --timeout 600)
 if [[ ${CI:-} == true || ${NUVA_SANITIZERS:-} == 1 ]]; then
     # Light optimisation keeps the instrumented build quick and its reports readable.
-    "$raiz/scripts/compilar.sh" "$raiz/build-san" -DNUVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+    "$raiz/scripts/compilar.sh" "$raiz/build-san" -DNUVA_SANITIZE=ON -DNUVA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
     # Leaks in the system's libraries (fontconfig, Qt plugins) are not ours to fix; any other report fails.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
