@@ -8,6 +8,12 @@
 
 namespace nuva::banco {
 
+void fijarZonaHoraria()
+{
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}
+
 namespace {
 
 qint64 campoEstado(const char* nombre)

@@ -5,6 +5,10 @@
 
 namespace nuva::banco {
 
+// Call first in main. Dates go through local time many times per row; with TZ unset the C library
+// looks at /etc/localtime again every time.
+void fijarZonaHoraria();
+
 // Bytes the heap holds in use now (glibc's count of allocated bytes).
 qint64 heapEnUso();
 // Resident memory now and at its peak (VmRSS and VmHWM of /proc/self/status), in bytes.

@@ -193,8 +193,7 @@ void repintar(nuva::Rejilla& rejilla)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    nuva::banco::fijarZonaHoraria();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NUVA RIX"));
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));

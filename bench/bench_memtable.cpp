@@ -29,10 +29,7 @@ void informe(const char* que, qint64 heap, qint64 filas, qint64 archivo)
 
 int main(int argc, char** argv)
 {
-    // Dates go through local time many times per row; with TZ unset the C library looks at
-    // /etc/localtime again every time.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    nuva::banco::fijarZonaHoraria();
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
     qint64 filas = 1000000;

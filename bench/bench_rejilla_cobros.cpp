@@ -65,8 +65,7 @@ QVector<QVariantList> filasRevisadas(const OpcionesCobros& o)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    nuva::banco::fijarZonaHoraria();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NUVA RIX"));
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));

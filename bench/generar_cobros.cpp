@@ -2,6 +2,7 @@
 
 #include "Argumentos.h"
 #include "GeneradorCobros.h"
+#include "Medidas.h"
 #include "NuvaError.h"
 
 #include <QCoreApplication>
@@ -35,10 +36,7 @@ const char* const kAyuda =
 
 int main(int argc, char** argv)
 {
-    // Dates go through local time many times per row; with TZ unset the C library looks at
-    // /etc/localtime again every time.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    nuva::banco::fijarZonaHoraria();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -114,12 +114,21 @@ void MemTable::CreateDataSet()
 {
     if (campos_.isEmpty())
         throw NuvaError(QStringLiteral("Field definitions required"));
+    reiniciar(true);
+}
+
+// Opening and closing both drop every row, any edit in progress and the indexes.
+void MemTable::reiniciar(bool abrir)
+{
     const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
     olvidarPendientes();
-    crearColumnas();
+    if (abrir)
+        crearColumnas();
+    else
+        columnas_.clear();
     filas_ = 0;
-    activa_ = true;
+    activa_ = abrir;
     estado_ = Estado::Browse;
     filaEdicion_ = -1;
     respaldo_.clear();
@@ -138,21 +147,8 @@ void MemTable::crearColumnas()
 
 void MemTable::Close()
 {
-    if (!activa_)
-        return;
-    const bool editando = estado_ != Estado::Browse;
-    iniciarCambioTotal();
-    olvidarPendientes();
-    columnas_.clear();
-    filas_ = 0;
-    activa_ = false;
-    estado_ = Estado::Browse;
-    filaEdicion_ = -1;
-    respaldo_.clear();
-    olvidarIndices();
-    terminarCambioTotal(-1);
-    if (editando)
-        emit estadoEdicionCambiado();
+    if (activa_)
+        reiniciar(false);
 }
 
 void MemTable::EmptyDataSet()

@@ -1,36 +1,12 @@
 #include "BaseCifrada.h"
 #include "DemoNuva.h"
+#include "ProgramaCli.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
-
-namespace {
-
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-Salida cli(const QStringList& args, const QString& salidaEn = {})
-{
-    QProcess p;
-    if (!salidaEn.isEmpty())
-        p.setStandardOutputFile(salidaEn);
-    p.start(QStringLiteral(NUVA_BIN_DIR "/nuvarix-cli"), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, QStringLiteral("nuvarix-cli no terminó")};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-} // namespace
 
 class TstCli : public QObject {
     Q_OBJECT
@@ -42,7 +18,7 @@ private slots:
     void initTestCase()
     {
         demo = tmp.path() + QStringLiteral("/demo");
-        const Salida s = cli({QStringLiteral("demo"), demo});
+        const SalidaCli s = cli({QStringLiteral("demo"), demo});
         QCOMPARE(s.codigo, 0);
         QCOMPARE(s.out.trimmed(), demo);
         QVERIFY(QFile::exists(demo + "/nuva.ini") && QFile::exists(demo + "/cobros_ejemplo.txt"));
@@ -71,7 +47,7 @@ private slots:
         QFETCH(int, codigo);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        const Salida s = cli(args);
+        const SalidaCli s = cli(args);
         QCOMPARE(s.codigo, codigo);
         QCOMPARE(s.out, out);
         QCOMPARE(s.err, err);
@@ -79,14 +55,14 @@ private slots:
 
     void grupo()
     {
-        const Salida s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
+        const SalidaCli s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
         QCOMPARE(s.codigo, 0);
         const QStringList lineas = s.out.split('\n', Qt::SkipEmptyParts);
         QVERIFY(lineas.first().startsWith("RegistroProspecto  Nombre"));
         QVERIFY(s.out.contains(QStringLiteral("José")) && s.out.contains(QStringLiteral("Peña")));
         QVERIFY(lineas.size() > 24); // 24 prospects, some listed twice
 
-        const Salida x = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "--exportar", tmp.path() + "/g.xlsx"});
+        const SalidaCli x = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "--exportar", tmp.path() + "/g.xlsx"});
         QCOMPARE(x.codigo, 0);
         QCOMPARE(x.out.trimmed(), tmp.path() + "/g.xlsx");
         QVERIFY(QFileInfo(tmp.path() + "/g.xlsx").size() > 0);
@@ -95,7 +71,7 @@ private slots:
     // An unknown group is told on standard output, with the empty listing.
     void grupoDesconocido()
     {
-        const Salida s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "999"});
+        const SalidaCli s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "999"});
         QCOMPARE(s.codigo, 0);
         QVERIFY2(s.out.startsWith(QStringLiteral("No se encontraron alumnos para el grupo 999\n")), qPrintable(s.out));
         QCOMPARE(s.err, QString());
@@ -122,7 +98,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, motivo);
-        const Salida s = cli(args);
+        const SalidaCli s = cli(args);
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.out, QString());
         QVERIFY2(s.err.startsWith(motivo + QStringLiteral("\nUso:\n")), qPrintable(s.err));
@@ -143,7 +119,7 @@ private slots:
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no hay /dev/full");
         QFETCH(QStringList, args);
-        const Salida s = cli(args, QStringLiteral("/dev/full"));
+        const SalidaCli s = cli(args, QStringLiteral("/dev/full"));
         QCOMPARE(s.codigo, 1);
         QVERIFY2(s.err.startsWith(QStringLiteral("No se pudo escribir la salida estándar")), qPrintable(s.err));
         QCOMPARE(s.err.count('\n'), 1);
@@ -154,7 +130,7 @@ private slots:
     // The first prospect of group 1201 (José Peña Muñoz), as the listing gives it.
     QString primerProspecto()
     {
-        const Salida s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
+        const SalidaCli s = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
         return s.out.split('\n').value(1).section(' ', 0, 0);
     }
 
@@ -163,7 +139,7 @@ private slots:
         if (QStandardPaths::findExecutable("zbarimg").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
             QSKIP("zbarimg o pdftoppm no están instalados");
         const QString pdf = tmp.path() + "/orden.pdf";
-        const Salida s = cli({"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro",
+        const SalidaCli s = cli({"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro",
                               primerProspecto(), "--vigencia", "2030-04-05", "--pdf", pdf});
         QCOMPARE(s.codigo, 0);
         const QString codigo = s.out.trimmed();
@@ -196,7 +172,7 @@ private slots:
         const QString otra = tmp.path() + QStringLiteral("/demo-nul");
         QCOMPARE(cli({QStringLiteral("demo"), otra}).codigo, 0);
         const QStringList args{"grupo", "-PATHNUVA", otra + "/", "--grupo", "1201"};
-        const Salida antes = cli(args);
+        const SalidaCli antes = cli(args);
         QCOMPARE(antes.codigo, 0);
         const QStringList lineasAntes = antes.out.split('\n');
         const QString registro = lineasAntes.value(1).section(' ', 0, 0);
@@ -205,7 +181,7 @@ private slots:
         crearBaseCifrada(otra + "/servidor/centro/nuva.db", QStringLiteral("nuvadb1"),
                          {QStringLiteral("update Prospectos set Nombre = Nombre || char(0) || 'Ana' "
                                          "where RegistroProspecto = %1").arg(registro)});
-        const Salida despues = cli(args);
+        const SalidaCli despues = cli(args);
         QCOMPARE(despues.codigo, 0);
         const QStringList lineas = despues.out.split('\n');
         QCOMPARE(lineas.size(), lineasAntes.size());
@@ -227,7 +203,7 @@ private slots:
         QFETCH(QString, nombre);
         const QString tuberia = tmp.path() + "/" + nombre;
         QCOMPARE(::mkfifo(QFile::encodeName(tuberia).constData(), 0666), 0);
-        const Salida s = nombre.endsWith(".pdf")
+        const SalidaCli s = nombre.endsWith(".pdf")
                              ? cli({"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro",
                                     primerProspecto(), "--vigencia", "2030-04-05", "--pdf", tuberia})
                              : cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "--exportar", tuberia});
@@ -243,7 +219,7 @@ private slots:
     void ordenDePagoRechazos()
     {
         const QStringList base{"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--pdf", tmp.path() + "/x.pdf"};
-        Salida s = cli(base + QStringList{"--registro", "1"});
+        SalidaCli s = cli(base + QStringList{"--registro", "1"});
         QCOMPARE(s.codigo, 1);
         QVERIFY(s.err.contains("No se encontró el prospecto 1"));
         // A due date already past is asked about and, without --si, declined: nothing is written.

@@ -1,26 +1,13 @@
 // nuvarix-cli cobros on the demo campus: loads, review, views and the files it writes, judged
 // where an outside program can read them.
+#include "ProgramaCli.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-Salida cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(NUVA_BIN_DIR "/nuvarix-cli"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 const QString kExito = QStringLiteral("Lectura exitosa.\n11   Agregados.\n1   Omitidos (repetidos)\n");
 const QString kDoble = QStringLiteral("1 posible pago doble (repetido con otra tienda, fecha, hora o importe): véalo en "
@@ -45,7 +32,7 @@ private slots:
 
     void vistaCobros()
     {
-        const Salida s = cli({"cobros", cobros});
+        const SalidaCli s = cli({"cobros", cobros});
         QCOMPARE(s.err, QString());
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.out.startsWith(kExito + kDoble));
@@ -60,12 +47,12 @@ private slots:
 
     void revisar()
     {
-        const Salida s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", cobros});
+        const SalidaCli s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", cobros});
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.out.contains(QStringLiteral("Hay diferencia en numero de registros\nen NUVA:10\nregistros cargados:11\n")));
         QVERIFY(s.out.contains(QStringLiteral("José")) && s.out.contains(QStringLiteral("Peña")));
         // Without the campus there is nothing to review against.
-        const Salida sin = cli({"cobros", "--revisar", cobros});
+        const SalidaCli sin = cli({"cobros", "--revisar", cobros});
         QCOMPARE(sin.codigo, 1);
         QCOMPARE(sin.err, QStringLiteral("Falta -PATHNUVA CARPETA/\n"));
     }
@@ -77,14 +64,14 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("P,T,F,H,99,01,5\r\n");
         f.close();
-        const Salida s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", archivo});
+        const SalidaCli s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", archivo});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.err, QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA.\n"));
     }
 
     void dosArchivosYDobles()
     {
-        const Salida s = cli({"cobros", "--vista", "dobles", cobros, cobros});
+        const SalidaCli s = cli({"cobros", "--vista", "dobles", cobros, cobros});
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.out.contains(QStringLiteral("Lectura exitosa.\n0   Agregados.\n12   Omitidos (repetidos)\n")));
         const QStringList lineas = s.out.split('\n', Qt::SkipEmptyParts);
@@ -98,7 +85,7 @@ private slots:
 
     void exportarCsvYCargarDeNuevo()
     {
-        const Salida s = cli({"cobros", "--vista", "todos", "--exportar", tmp.filePath("lista.csv"), cobros});
+        const SalidaCli s = cli({"cobros", "--vista", "todos", "--exportar", tmp.filePath("lista.csv"), cobros});
         QCOMPARE(s.codigo, 0);
         QCOMPARE(s.out.split('\n', Qt::SkipEmptyParts).last(), tmp.filePath("lista.CSV"));
         QFile f(tmp.filePath("lista.CSV"));
@@ -111,8 +98,8 @@ private slots:
         QCOMPARE(lineas.size(), 12);
         QCOMPARE(lineas[0], QStringLiteral("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe,Plantel"));
         // Loaded again: the same eleven payments, in the same order.
-        const Salida a = cli({"cobros", "--vista", "todos", cobros});
-        const Salida otra = cli({"cobros", "--vista", "todos", tmp.filePath("lista.CSV")});
+        const SalidaCli a = cli({"cobros", "--vista", "todos", cobros});
+        const SalidaCli otra = cli({"cobros", "--vista", "todos", tmp.filePath("lista.CSV")});
         QCOMPARE(otra.codigo, 0);
         QVERIFY(otra.out.startsWith(QStringLiteral("Lectura exitosa.\n11   Agregados.\n0   Omitidos (repetidos)\n")));
         QCOMPARE(otra.out.section(QStringLiteral("Omitidos (repetidos)\n"), 1),
@@ -122,7 +109,7 @@ private slots:
     void exportarHoja()
     {
         const QString xlsx = tmp.filePath("cobros.xlsx");
-        const Salida s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", "--exportar", xlsx, cobros});
+        const SalidaCli s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", "--exportar", xlsx, cobros});
         QCOMPARE(s.codigo, 0);
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"),
@@ -161,7 +148,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, err);
-        const Salida s = cli(args);
+        const SalidaCli s = cli(args);
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.err, err);
     }
@@ -171,7 +158,7 @@ private slots:
     {
         const QString vacio = tmp.filePath("vacio.txt");
         QFile(vacio).open(QIODevice::WriteOnly);
-        const Salida s = cli({"cobros", cobros, vacio, cobros});
+        const SalidaCli s = cli({"cobros", cobros, vacio, cobros});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.out, kExito);
         QCOMPARE(s.err, QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\n"

@@ -1,5 +1,6 @@
 #include "DemoNuva.h"
 #include "Programa.h"
+#include "ProgramaCli.h"
 #include "Query.h"
 #include "Sesion.h"
 
@@ -9,21 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Salida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
-
-Salida cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(NUVA_BIN_DIR "/nuvarix-cli"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 QByteArray herramienta(const QString& programa, const QStringList& args)
 {
@@ -77,7 +63,7 @@ private slots:
                 QSKIP("faltan pdftotext, pdftoppm o zbarimg");
         const QString pdf = tmp.filePath(QStringLiteral("credenciales.pdf"));
         const QString director = QStringLiteral("Lic. Guadalupe Ramírez Núñez");
-        const Salida s = cli({"credenciales", "-PATHNUVA", demo + "/", "--autorizacion", "AUT-27-01", "--director",
+        const SalidaCli s = cli({"credenciales", "-PATHNUVA", demo + "/", "--autorizacion", "AUT-27-01", "--director",
                               director, "--pdf", pdf});
         QCOMPARE(s.err, QString());
         QCOMPARE(s.codigo, 0);
@@ -131,7 +117,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(bool, pdf);
         const QString archivo = tmp.filePath(QStringLiteral("r%1.pdf").arg(QTest::currentDataTag()).remove(' '));
-        const Salida s = cli(QStringList{"credenciales", "-PATHNUVA", demo + "/", "--pdf", archivo} + opciones);
+        const SalidaCli s = cli(QStringList{"credenciales", "-PATHNUVA", demo + "/", "--pdf", archivo} + opciones);
         QCOMPARE(s.codigo, codigo);
         QCOMPARE(s.err, error);
         QCOMPARE(QFile::exists(archivo), pdf);
@@ -142,7 +128,7 @@ private slots:
 
     void faltaUnaOpcion()
     {
-        const Salida s = cli({"credenciales", "-PATHNUVA", demo + "/", "--autorizacion", "AUT-27-01"});
+        const SalidaCli s = cli({"credenciales", "-PATHNUVA", demo + "/", "--autorizacion", "AUT-27-01"});
         QCOMPARE(s.codigo, 1);
         QCOMPARE(s.err, QStringLiteral("Falta la opción --pdf\n"));
     }
