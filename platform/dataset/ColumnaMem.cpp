@@ -166,16 +166,7 @@ public:
     void vaciar() override
     {
         enCeldas_ = false;
-        ids_.vaciar();
-        textos_.assign(1, QString());
-        textos_.shrink_to_fit();
-        usos_.assign(1, 0);
-        usos_.shrink_to_fit();
-        claves_.assign(1, 0);
-        claves_.shrink_to_fit();
-        porTexto_ = QHash<QString, quint32>();
-        std::vector<quint32>().swap(recientes_);
-        std::vector<quint32>().swap(libres_);
+        olvidarDiccionario();
         celdas_.vaciar();
         std::vector<char16_t>().swap(arena_);
         basura_ = 0;
@@ -187,17 +178,6 @@ public:
             celdas_.reservar(n);
         else
             ids_.reservar(n);
-    }
-
-    qint64 bytes() const override
-    {
-        qint64 b = ids_.bytes() + celdas_.bytes() + qint64(arena_.capacity() * sizeof(char16_t));
-        b += qint64(textos_.capacity() * sizeof(QString) + usos_.capacity() * 4 + claves_.capacity() * 8 +
-                    libres_.capacity() * 4 + recientes_.capacity() * 4);
-        for (const QString& t : textos_)
-            b += t.isNull() ? 0 : 16 + qint64(t.capacity()) * 2;
-        b += qint64(porTexto_.capacity()) * 2 + porTexto_.size() * qint64(sizeof(QString) + 8);
-        return b;
     }
 
     bool clave(qsizetype fila, quint64* k) const override
@@ -271,7 +251,6 @@ private:
         void truncar(qsizetype n) { con([n](auto& t) { t.truncar(n); }); }
         void reservar(qsizetype n) { con([n](auto& t) { t.reservar(n); }); }
         qsizetype capacidad() const { return con([](const auto& t) { return t.capacidad(); }); }
-        qint64 bytes() const { return a8_.bytes() + a16_.bytes() + a32_.bytes(); }
         void vaciar()
         {
             a8_.vaciar();
@@ -422,6 +401,13 @@ private:
             const quint32 id = ids_.get(f);
             celdas_.agregar(id ? codificar(textos_[id]) : kNulo);
         }
+        olvidarDiccionario();
+        enCeldas_ = true;
+    }
+
+    // Every row's number and every dictionary entry gone, their memory given back.
+    void olvidarDiccionario()
+    {
         ids_.vaciar();
         textos_.assign(1, QString());
         textos_.shrink_to_fit();
@@ -432,7 +418,6 @@ private:
         porTexto_ = QHash<QString, quint32>();
         std::vector<quint32>().swap(recientes_);
         std::vector<quint32>().swap(libres_);
-        enCeldas_ = true;
     }
 
     // ---- Cells ----
@@ -593,34 +578,36 @@ public:
         valores_.reservar(n);
         nulos_.reservar(n);
     }
-    qint64 bytes() const override { return valores_.bytes() + nulos_.bytes(); }
 
 private:
     TiraHueco<qint32> valores_;
     TiraHueco<quint8> nulos_;
 };
 
-// Doubles; "no value" is a NaN that no arithmetic makes (NaNs that come in are stored as the
-// ordinary quiet NaN, so they never look like it).
-class ColumnaFlotante : public ColumnaMem {
+// A column kept as one array of T, where "no value" is a value of T that no real value takes.
+// `Tipo` gives `codificar` (QVariant to T), `decodificar` (T to QVariant) and `nulo()`.
+template <typename T, typename Tipo>
+class ColumnaCodificada : public ColumnaMem {
 public:
-    qsizetype filas() const override { return bits_.size(); }
-    QVariant leer(qsizetype f) const override
-    {
-        const quint64 b = bits_[f];
-        return b == kNulo ? QVariant() : QVariant(std::bit_cast<double>(b));
-    }
-    void poner(qsizetype f, const QVariant& v) override { bits_[f] = codificar(v); }
-    void agregar(const QVariant& v) override { bits_.agregar(codificar(v)); }
-    void insertarVacias(qsizetype f, qsizetype n) override { bits_.insertar(f, n, kNulo); }
-    void quitar(qsizetype f) override { bits_.quitar(f); }
-    void truncar(qsizetype n) override { bits_.truncar(n); }
-    void vaciar() override { bits_.vaciar(); }
-    void reservar(qsizetype n) override { bits_.reservar(n); }
-    qint64 bytes() const override { return bits_.bytes(); }
+    qsizetype filas() const override { return valores_.size(); }
+    QVariant leer(qsizetype f) const override { return Tipo::decodificar(valores_[f]); }
+    void poner(qsizetype f, const QVariant& v) override { valores_[f] = Tipo::codificar(v); }
+    void agregar(const QVariant& v) override { valores_.agregar(Tipo::codificar(v)); }
+    void insertarVacias(qsizetype f, qsizetype n) override { valores_.insertar(f, n, Tipo::nulo()); }
+    void quitar(qsizetype f) override { valores_.quitar(f); }
+    void truncar(qsizetype n) override { valores_.truncar(n); }
+    void vaciar() override { valores_.vaciar(); }
+    void reservar(qsizetype n) override { valores_.reservar(n); }
 
 private:
+    TiraHueco<T> valores_;
+};
+
+// Doubles; "no value" is a NaN that no arithmetic makes (NaNs that come in are stored as the
+// ordinary quiet NaN, so they never look like it).
+struct TipoFlotante {
     static constexpr quint64 kNulo = 0x7FF000004E554C4Cull; // a signalling NaN
+    static quint64 nulo() { return kNulo; }
     static quint64 codificar(const QVariant& v)
     {
         if (!v.isValid() || v.isNull())
@@ -630,28 +617,14 @@ private:
             d = std::numeric_limits<double>::quiet_NaN();
         return std::bit_cast<quint64>(d);
     }
-    TiraHueco<quint64> bits_;
+    static QVariant decodificar(quint64 b) { return b == kNulo ? QVariant() : QVariant(std::bit_cast<double>(b)); }
 };
+using ColumnaFlotante = ColumnaCodificada<quint64, TipoFlotante>;
 
-class ColumnaFecha : public ColumnaMem {
-public:
-    qsizetype filas() const override { return dias_.size(); }
-    QVariant leer(qsizetype f) const override
-    {
-        const qint64 d = dias_[f];
-        return d == kNulo ? QVariant() : QVariant(QDate::fromJulianDay(d));
-    }
-    void poner(qsizetype f, const QVariant& v) override { dias_[f] = codificar(v); }
-    void agregar(const QVariant& v) override { dias_.agregar(codificar(v)); }
-    void insertarVacias(qsizetype f, qsizetype n) override { dias_.insertar(f, n, kNulo); }
-    void quitar(qsizetype f) override { dias_.quitar(f); }
-    void truncar(qsizetype n) override { dias_.truncar(n); }
-    void vaciar() override { dias_.vaciar(); }
-    void reservar(qsizetype n) override { dias_.reservar(n); }
-    qint64 bytes() const override { return dias_.bytes(); }
-
-private:
+// Dates as Julian days.
+struct TipoFecha {
     static constexpr qint64 kNulo = std::numeric_limits<qint64>::min();
+    static qint64 nulo() { return kNulo; }
     static qint64 codificar(const QVariant& v)
     {
         if (!v.isValid() || v.isNull())
@@ -659,33 +632,20 @@ private:
         const QDate d = v.toDate();
         return d.isValid() ? d.toJulianDay() : kNulo;
     }
-    TiraHueco<qint64> dias_;
+    static QVariant decodificar(qint64 d) { return d == kNulo ? QVariant() : QVariant(QDate::fromJulianDay(d)); }
 };
+using ColumnaFecha = ColumnaCodificada<qint64, TipoFecha>;
 
-class ColumnaMomento : public ColumnaMem {
-public:
-    qsizetype filas() const override { return momentos_.size(); }
-    QVariant leer(qsizetype f) const override
-    {
-        const QDateTime& m = momentos_[f];
-        return m.isValid() ? QVariant(m) : QVariant();
-    }
-    void poner(qsizetype f, const QVariant& v) override { momentos_[f] = codificar(v); }
-    void agregar(const QVariant& v) override { momentos_.agregar(codificar(v)); }
-    void insertarVacias(qsizetype f, qsizetype n) override { momentos_.insertar(f, n, QDateTime()); }
-    void quitar(qsizetype f) override { momentos_.quitar(f); }
-    void truncar(qsizetype n) override { momentos_.truncar(n); }
-    void vaciar() override { momentos_.vaciar(); }
-    void reservar(qsizetype n) override { momentos_.reservar(n); }
-    qint64 bytes() const override { return momentos_.bytes(); }
-
-private:
+// Date-times; "no value" is the invalid one.
+struct TipoMomento {
+    static QDateTime nulo() { return {}; }
     static QDateTime codificar(const QVariant& v)
     {
         return !v.isValid() || v.isNull() ? QDateTime() : v.toDateTime();
     }
-    TiraHueco<QDateTime> momentos_;
+    static QVariant decodificar(const QDateTime& m) { return m.isValid() ? QVariant(m) : QVariant(); }
 };
+using ColumnaMomento = ColumnaCodificada<QDateTime, TipoMomento>;
 
 } // namespace
 

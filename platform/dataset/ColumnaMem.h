@@ -37,7 +37,6 @@ public:
     virtual void truncar(qsizetype filas) = 0; // keeps the first rows
     virtual void vaciar() = 0;
     virtual void reservar(qsizetype filas) = 0;
-    virtual qint64 bytes() const = 0;
 
     // The search key of the cell's display text; false for a cell without a value.
     virtual bool clave(qsizetype fila, quint64* clave) const;

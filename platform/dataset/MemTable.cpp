@@ -117,16 +117,20 @@ void MemTable::CreateDataSet()
     reiniciar(true);
 }
 
-// Opening and closing both drop every row, any edit in progress and the indexes.
+// Opening, emptying and closing all drop every row, any edit in progress and the indexes. The
+// fields cannot change while the table is open, so an open table's columns are only emptied.
 void MemTable::reiniciar(bool abrir)
 {
     const bool editando = estado_ != Estado::Browse;
     iniciarCambioTotal();
     olvidarPendientes();
-    if (abrir)
+    if (!abrir)
+        columnas_.clear();
+    else if (columnas_.empty())
         crearColumnas();
     else
-        columnas_.clear();
+        for (auto& c : columnas_)
+            c->vaciar();
     filas_ = 0;
     activa_ = abrir;
     estado_ = Estado::Browse;
@@ -154,19 +158,7 @@ void MemTable::Close()
 void MemTable::EmptyDataSet()
 {
     verificarAbierta();
-    const bool editando = estado_ != Estado::Browse;
-    iniciarCambioTotal();
-    olvidarPendientes();
-    for (auto& c : columnas_)
-        c->vaciar();
-    filas_ = 0;
-    estado_ = Estado::Browse;
-    filaEdicion_ = -1;
-    respaldo_.clear();
-    olvidarIndices();
-    terminarCambioTotal(-1);
-    if (editando)
-        emit estadoEdicionCambiado();
+    reiniciar(true);
 }
 
 QVariant MemTable::valor(int fila, int col) const

@@ -99,7 +99,6 @@ public:
     }
     // Values it holds room for, gap left aside.
     qsizetype capacidad() const { return qsizetype(v_.capacity() - hueco()); }
-    qint64 bytes() const { return qint64(v_.capacity() * sizeof(T)); }
 
 private:
     size_t hueco() const { return fin_ - ini_; }
