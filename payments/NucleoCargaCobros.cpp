@@ -841,10 +841,10 @@ NucleoCargaCobros::Aviso NucleoCargaCobros::aviso(int fila) const
     }
 }
 
-QString NucleoCargaCobros::motivoAviso(int fila) const
+QString NucleoCargaCobros::motivoAviso(int fila, Aviso a) const
 {
     const MemTable& t = *ClientDataSet_DTSOXXO;
-    switch (aviso(fila)) {
+    switch (a) {
     case Aviso::Ninguno:
         return {};
     case Aviso::NoEncontrado: {

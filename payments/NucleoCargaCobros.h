@@ -131,9 +131,11 @@ public:
 
     // Why a row needs the operator's eye in "Vista Cobros": its prospect was not found by the
     // last review, or what was paid differs from the cost in NUVA. Empty when nothing is wrong.
-    QString motivoAviso(int fila) const;
     enum class Aviso { Ninguno, NoEncontrado, Importe };
     Aviso aviso(int fila) const;
+    QString motivoAviso(int fila) const { return motivoAviso(fila, aviso(fila)); }
+    // The same for a row whose warning is already known.
+    QString motivoAviso(int fila, Aviso aviso) const;
 
     // ---- Views and files ----
 

@@ -522,13 +522,14 @@ nuva::EstiloFila TFCobros::estiloPago(int fila) const
 {
     if (vista_ != nuva::VistaPagos::Cobros)
         return {};
-    switch (cargaCobros->aviso(fila)) {
+    const auto aviso = cargaCobros->aviso(fila);
+    switch (aviso) {
     case nuva::NucleoCargaCobros::Aviso::Ninguno:
         return {};
     case nuva::NucleoCargaCobros::Aviso::NoEncontrado:
-        return {QBrush(QColor(255, 205, 210)), cargaCobros->motivoAviso(fila)};
+        return {QBrush(QColor(255, 205, 210)), cargaCobros->motivoAviso(fila, aviso)};
     case nuva::NucleoCargaCobros::Aviso::Importe:
-        return {QBrush(QColor(255, 236, 179)), cargaCobros->motivoAviso(fila)};
+        return {QBrush(QColor(255, 236, 179)), cargaCobros->motivoAviso(fila, aviso)};
     }
     return {};
 }
