@@ -37,8 +37,8 @@ QString separadorFecha()
 
 QString dos(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
-// The locale's short date (or date and time) format with a four-digit year, as the date pickers
-// show it: es_MX gives dd/MM/yyyy.
+} // namespace
+
 QString formatoCorto(bool conHora)
 {
     QString f = conHora ? QLocale().dateTimeFormat(QLocale::ShortFormat) : QLocale().dateFormat(QLocale::ShortFormat);
@@ -46,8 +46,6 @@ QString formatoCorto(bool conHora)
         f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return f;
 }
-
-} // namespace
 
 QString textoFlotante(double v)
 {

@@ -10,6 +10,9 @@ namespace nuva {
 // (850 -> "850", 850.75 -> "850.75").
 QString textoFlotante(double v);
 
+// The locale's short date (or date and time) format with a four-digit year: es_MX gives dd/MM/yyyy.
+QString formatoCorto(bool conHora = false);
+
 // Display text of a stored value: numbers as textoFlotante, dates in the user's short format with a
 // four-digit year (with the time only when it is not midnight and soloFecha is false); a null value
 // gives "".

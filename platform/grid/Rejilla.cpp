@@ -534,9 +534,7 @@ void Rejilla::alCambiarFilaVista(const QModelIndex& actual)
     const int fuente = modelo_->filaFuente(actual.row());
     if (fuente < 0 || fuente == ds_->RecNo())
         return;
-    sincronizando_ = true;
-    protegido([&] { ds_->setRecNo(fuente); });
-    sincronizando_ = false;
+    moverDataSet(fuente);
 }
 
 // The dataset moved: the grid follows once control returns to the event loop.

@@ -140,13 +140,7 @@ EditFechaDatos::EditFechaDatos(QWidget* parent)
     connect(calendario_, &QCalendarWidget::activated, this, [this](QDate d) { ejecutarProtegido([&] { elegir(d); }); });
 }
 
-QString EditFechaDatos::formato()
-{
-    QString f = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!f.contains(QLatin1String("yyyy")))
-        f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return f;
-}
+QString EditFechaDatos::formato() { return formatoCorto(); }
 
 void EditFechaDatos::vincular(MemTable* tabla, const QString& campo) { enlace_->vincular(tabla, campo); }
 
