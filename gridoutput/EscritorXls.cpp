@@ -1,5 +1,7 @@
 #include "EscritorXls.h"
 
+#include "Marcado.h"
+
 #include <QHash>
 #include <cstring>
 #include <gsf/gsf-outfile-msole.h>
@@ -126,20 +128,6 @@ QByteArray fuente(bool negrita)
     u8(b, 0);
     b += cadenaCorta(QStringLiteral("Arial"));
     return b;
-}
-
-// A text as BIFF8 stores it: UTF-16 code units, where a lone surrogate would make readers
-// refuse the whole string.
-QString textoBiff(const QString& s)
-{
-    QString r = s;
-    for (qsizetype i = 0; i < r.size(); ++i) {
-        if (r.at(i).isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (r.at(i).isSurrogate())
-            r[i] = QChar(QChar::ReplacementCharacter);
-    }
-    return r;
 }
 
 // A number format with a 16-bit length (FORMAT record).
@@ -322,7 +310,7 @@ public:
         u16(b, quint16(ncol));
         u16(b, 0);
         for (int c = 0; c < ncol; ++c) {
-            const QString titulo = textoBiff(EscritorGrid::recortarCelda(columnas_[c].titulo));
+            const QString titulo = sinSustitutosSueltos(EscritorGrid::recortarCelda(columnas_[c].titulo));
             if (!titulo.isEmpty())
                 etiqueta(b, 0, c, xfTitulo, titulo);
         }
@@ -340,7 +328,7 @@ public:
                     u16(b, celda.fecha ? xfFecha : xfCelda);
                     f64(b, celda.fecha ? *celda.fecha : *celda.numero);
                 } else if (!celda.texto.isEmpty()) {
-                    etiqueta(b, fila, c, xfCelda, textoBiff(celda.texto));
+                    etiqueta(b, fila, c, xfCelda, sinSustitutosSueltos(celda.texto));
                 }
             }
             vaciar(b);

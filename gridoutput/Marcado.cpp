@@ -19,19 +19,28 @@ bool parEnteroEn(const QString& texto, qsizetype i)
     return texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
 }
 
-} // namespace
-
-QString textoXmlValido(const QString& texto)
+// The text with every character `prohibido` names replaced by U+FFFD; surrogate pairs stay whole.
+template <typename Prohibido>
+QString reemplazarProhibidos(const QString& texto, Prohibido prohibido)
 {
     QString r = texto;
     const qsizetype n = r.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (parEnteroEn(r, i))
             ++i;
-        else if (prohibidoEnXml(r.at(i)))
+        else if (prohibido(r.at(i)))
             r[i] = kReemplazo;
     }
     return r;
+}
+
+} // namespace
+
+QString textoXmlValido(const QString& texto) { return reemplazarProhibidos(texto, prohibidoEnXml); }
+
+QString sinSustitutosSueltos(const QString& texto)
+{
+    return reemplazarProhibidos(texto, [](QChar c) { return c.isSurrogate(); });
 }
 
 QString escaparMarcado(const QString& texto, ContextoMarcado contexto)

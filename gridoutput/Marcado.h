@@ -16,4 +16,8 @@ QString escaparMarcado(const QString& texto, ContextoMarcado contexto);
 // writers that escape on their own (the XLSX library). Surrogate pairs stay whole.
 QString textoXmlValido(const QString& texto);
 
+// The same text with only its lone surrogates replaced by U+FFFD (pairs stay whole): what an XLS
+// string needs, since readers refuse a whole string for one lone surrogate.
+QString sinSustitutosSueltos(const QString& texto);
+
 } // namespace nuva
