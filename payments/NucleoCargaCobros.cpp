@@ -672,21 +672,30 @@ QString NucleoCargaCobros::textoDobles() const
 
 // ---- Review ----
 
-QString NucleoCargaCobros::RegistrosProspectos()
+QVector<qint64> NucleoCargaCobros::registrosCargados()
 {
     MemTable& t = *ClientDataSet_DTSOXXO;
-    QString s;
+    QVector<qint64> claves;
     const int n = t.RecordCount();
+    claves.reserve(n);
     for (int f = 0; f < n; ++f) {
         const QVariant v = t.valor(f, kRegistroProspecto);
         // A row without a number adds nothing: no empty place in the list.
-        if (esNulo(v))
-            continue;
-        if (!s.isEmpty())
-            s += QLatin1Char(',');
-        s += QString::number(v.toLongLong());
+        if (!esNulo(v))
+            claves.append(v.toLongLong());
     }
     t.Last();
+    return claves;
+}
+
+QString NucleoCargaCobros::RegistrosProspectos()
+{
+    QString s;
+    for (const qint64 k : registrosCargados()) {
+        if (!s.isEmpty())
+            s += QLatin1Char(',');
+        s += QString::number(k);
+    }
     return s;
 }
 
@@ -700,14 +709,7 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados()
         return Revision::ListaVacia;
     }
     // The numbers as the list holds them, never as text put into the statement.
-    QVector<qint64> claves;
-    claves.reserve(n);
-    for (int f = 0; f < n; ++f) {
-        const QVariant v = t.valor(f, kRegistroProspecto);
-        if (!esNulo(v))
-            claves.append(v.toLongLong());
-    }
-    t.Last();
+    const QVector<qint64> claves = registrosCargados();
     if (claves.isEmpty()) {
         dialogos().mensaje(
             QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));

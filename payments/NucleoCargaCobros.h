@@ -178,6 +178,8 @@ private:
     bool alta(const Campos& r, Lote& lote);
     void precargar(const Campos& r) const;
     void compararConGuardada(const Campos& r, QStringView referencia, int fila, Lote& lote);
+    // The register numbers of the rows that have one, first to last; leaves the last row current.
+    QVector<qint64> registrosCargados();
     void reconstruirIndice();
     void reconstruirDobles();
     void alQuitarFilas(int primera, int ultima);
