@@ -197,6 +197,17 @@ QVector<nuva::TablaDataSet::Columna> columnasVisibles(const nuva::DataSet& ds)
     return r;
 }
 
+// A listing on the console, or with a save entry (see entradaCobrosPorExtension) the file written
+// and its name.
+int mostrarOGuardar(const nuva::TablaVista& tabla, int entrada, const QString& destino)
+{
+    if (entrada > 0)
+        imprimir(*nuva::guardarEntradaCobros(entrada, destino, tabla) + QLatin1Char('\n'));
+    else
+        imprimir(nuva::textoAlineado(tabla));
+    return 0;
+}
+
 int cmdGrupo(const Argumentos& a, DialogosConsola& d)
 {
     Campus campus(carpetaNuva(a));
@@ -205,16 +216,15 @@ int cmdGrupo(const Argumentos& a, DialogosConsola& d)
     if (!campus.cobros.QProspectosOrden->Active())
         return 1;
     const nuva::TablaDataSet tabla(*campus.cobros.QProspectosOrden, columnasVisibles(*campus.cobros.QProspectosOrden));
+    QString destino;
+    int entrada = 0;
     if (a.tiene(QStringLiteral("exportar"))) {
-        const QString destino = a.valor(QStringLiteral("exportar"));
-        const int entrada = nuva::entradaCobrosPorExtension(destino);
+        destino = a.valor(QStringLiteral("exportar"));
+        entrada = nuva::entradaCobrosPorExtension(destino);
         if (entrada == 0)
             throw nuva::NuvaError(QStringLiteral("Formato no reconocido (use .html, .xml, .xls, .txt o .xlsx): %1").arg(destino));
-        imprimir(*nuva::guardarEntradaCobros(entrada, destino, tabla) + QLatin1Char('\n'));
-        return 0;
     }
-    imprimir(nuva::textoAlineado(tabla));
-    return 0;
+    return mostrarOGuardar(tabla, entrada, destino);
 }
 
 int cmdOrdenPago(const Argumentos& a, DialogosConsola& d)
@@ -265,10 +275,10 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
             QStringLiteral("Vista no reconocida (use cobros, exportacion, todos o dobles): %1").arg(nombreVista));
     QString destino;
     int entrada = 0;
-    const bool csv = a.tiene(QStringLiteral("exportar")) &&
-                     QFileInfo(a.valor(QStringLiteral("exportar"))).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    bool csv = false;
     if (a.tiene(QStringLiteral("exportar"))) {
         destino = a.requerido(QStringLiteral("exportar"));
+        csv = QFileInfo(destino).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
         entrada = nuva::entradaCobrosPorExtension(destino);
         if (!csv && entrada == 0)
             throw nuva::NuvaError(
@@ -300,13 +310,7 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
                  QLatin1Char('\n'));
         return 0;
     }
-    const auto tabla = cobros.tablaVista(*vista);
-    if (entrada > 0) {
-        imprimir(*nuva::guardarEntradaCobros(entrada, destino, *tabla) + QLatin1Char('\n'));
-        return 0;
-    }
-    imprimir(nuva::textoAlineado(*tabla));
-    return 0;
+    return mostrarOGuardar(*cobros.tablaVista(*vista), entrada, destino);
 }
 
 const Comando kComandos[] = {
