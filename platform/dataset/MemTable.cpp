@@ -13,6 +13,14 @@ namespace nuva {
 
 namespace {
 
+// How much of a text a field of this width keeps (0: no limit); never half a character.
+qsizetype largoCortado(QStringView s, int tamano)
+{
+    if (tamano <= 0 || s.size() <= tamano)
+        return s.size();
+    return s.at(tamano - 1).isHighSurrogate() ? tamano - 1 : tamano;
+}
+
 [[noreturn]] void errorCerrada()
 {
     throw NuvaError(QStringLiteral("Cannot perform this operation on a closed dataset"));
@@ -179,12 +187,7 @@ QVariant MemTable::convertir(int col, const QVariant& v) const
         QString s = esTexto ? v.toString() : textoValor(v);
         if (s.isEmpty())
             return {};
-        if (campo.tamano > 0 && s.size() > campo.tamano) {
-            int n = campo.tamano;
-            if (s.at(n - 1).isHighSurrogate())
-                --n; // never keep half a character
-            s.truncate(n);
-        }
+        s.truncate(largoCortado(s, campo.tamano));
         return s;
     }
     case TipoCampo::Entero: {
@@ -467,6 +470,13 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
             c->truncar(primera);
         throw;
     }
+    mostrarAgregadas(n, true);
+}
+
+// Rows already in the columns past the last one shown become part of the table.
+void MemTable::mostrarAgregadas(int n, bool moverActual)
+{
+    const int primera = filas_;
     iniciarInsercion(primera, n);
     filas_ += n;
     terminarInsercion();
@@ -474,7 +484,8 @@ void MemTable::agregarFilas(const QVector<QVariantList>& filas)
         if (indices_[col])
             for (int f = primera; f < filas_; ++f)
                 indexar(f, int(col));
-    ponerActual(filas_ - 1);
+    if (moverActual)
+        ponerActual(filas_ - 1);
 }
 
 // ---- Bulk appends ----
@@ -535,12 +546,7 @@ void MemTable::Agregador::texto(int col, QStringView s)
     if (s.isEmpty()) {
         columna.agregar(QVariant());
     } else {
-        if (campo.tamano > 0 && s.size() > campo.tamano) {
-            qsizetype n = campo.tamano;
-            if (s.at(n - 1).isHighSurrogate())
-                --n; // never keep half a character
-            s = s.left(n);
-        }
+        s = s.left(largoCortado(s, campo.tamano));
         if (s.isEmpty())
             columna.agregar(QVariant(QStringLiteral(""))); // as a write stores it
         else
@@ -600,18 +606,9 @@ void MemTable::Agregador::publicar(bool moverActual)
     descartarFila();
     if (completas_ == 0)
         return;
-    MemTable& t = tabla_;
-    const int primera = t.filas_;
-    t.iniciarInsercion(primera, completas_);
-    t.filas_ += completas_;
+    const int n = completas_;
     completas_ = 0;
-    t.terminarInsercion();
-    for (size_t col = 0; col < t.indices_.size(); ++col)
-        if (t.indices_[col])
-            for (int f = primera; f < t.filas_; ++f)
-                t.indexar(f, int(col));
-    if (moverActual)
-        t.ponerActual(t.filas_ - 1);
+    tabla_.mostrarAgregadas(n, moverActual);
 }
 
 // ---- Writes in place ----

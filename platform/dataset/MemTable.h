@@ -149,6 +149,7 @@ private:
     void abrirFilaNueva(int fila);
     void crearColumnas();
     void reiniciar(bool abrir);
+    void mostrarAgregadas(int n, bool moverActual);
 
     // Locate indexes: built on demand, kept up to date on writes, appends and deletes of the
     // first or the last row, dropped when rows shift in the middle. They hold row numbers counted
