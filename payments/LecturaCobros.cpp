@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,25 @@ qsizetype finDeLinea(const Ch* p, qsizetype n, qsizetype desde, qsizetype* largo
     return k;
 }
 
+// The encoding a byte order mark names, and the mark's length; none without a mark.
+std::optional<Codificacion> codificacionPorMarca(const uchar* p, qsizetype n, qsizetype* largo)
+{
+    *largo = 0;
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+        *largo = 3;
+        return Codificacion::Utf8ConBom;
+    }
+    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        *largo = 2;
+        return Codificacion::Utf16LE;
+    }
+    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+        *largo = 2;
+        return Codificacion::Utf16BE;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool esUtf8Valido(QByteArrayView bytes)
@@ -183,25 +203,12 @@ bool esUtf8Valido(QByteArrayView bytes)
 
 Codificacion detectarCodificacion(QByteArrayView bytes, qsizetype* inicio)
 {
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    const qsizetype n = bytes.size();
     qsizetype marca = 0;
-    Codificacion c;
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-        c = Codificacion::Utf8ConBom;
-        marca = 3;
-    } else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-        c = Codificacion::Utf16LE;
-        marca = 2;
-    } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-        c = Codificacion::Utf16BE;
-        marca = 2;
-    } else {
-        c = esUtf8Valido(bytes) ? Codificacion::Utf8 : Codificacion::Windows1252;
-    }
+    const std::optional<Codificacion> c =
+        codificacionPorMarca(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(), &marca);
     if (inicio)
         *inicio = marca;
-    return c;
+    return c ? *c : esUtf8Valido(bytes) ? Codificacion::Utf8 : Codificacion::Windows1252;
 }
 
 QString desdeWindows1252(QByteArrayView bytes)
@@ -234,8 +241,7 @@ CursorLineas::CursorLineas(QByteArray datos) : datos_(std::move(datos))
 {
     const auto* p = reinterpret_cast<const uchar*>(datos_.constData());
     const qsizetype n = datos_.size();
-    const bool marca = (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) ||
-                       (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)));
+    const std::optional<Codificacion> marca = codificacionPorMarca(p, n, &desde_);
     if (!marca) {
         // The whole file is looked at anyway to tell UTF-8 from Windows-1252: its lines are
         // counted on the way.
@@ -243,7 +249,7 @@ CursorLineas::CursorLineas(QByteArray datos) : datos_(std::move(datos))
         unidades_ = n;
         return;
     }
-    codificacion_ = detectarCodificacion(datos_, &desde_);
+    codificacion_ = *marca;
     dieciseis_ = codificacion_ == Codificacion::Utf16LE || codificacion_ == Codificacion::Utf16BE;
     if (!dieciseis_) {
         unidades_ = datos_.size() - desde_;
