@@ -170,8 +170,9 @@ QByteArray leerTodo(QFile& archivo)
 }
 
 // The register number of a reference: empty gives no value; otherwise a whole number as the
-// list's integer field takes it, or the field's own error.
-std::optional<qint64> registroDe(QStringView texto)
+// list's integer field takes it, or the field's own error. Short runs of digits, nearly every
+// line of a store file, need no conversion.
+std::optional<qint64> registroDe(QStringView texto, const MemTable& lista)
 {
     if (texto.isEmpty())
         return std::nullopt;
@@ -184,19 +185,7 @@ std::optional<qint64> registroDe(QStringView texto)
     }
     if (digitos)
         return v;
-    const QString t = texto.toString();
-    auto invalido = [&] {
-        return ConversionError(
-            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(t, QStringLiteral("RegistroProspecto")));
-    };
-    try {
-        v = enteroDesdeTexto(t);
-    } catch (const ConversionError&) {
-        throw invalido();
-    }
-    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-        throw invalido();
-    return v;
+    return lista.convertir(kRegistroProspecto, QVariant(texto.toString())).toLongLong();
 }
 
 // A register number read back from the database or the list, when it is a whole number.
@@ -473,7 +462,7 @@ bool NucleoCargaCobros::alta(const Campos& r, Lote& lote)
         return false;
     }
     // Converted before the row exists: a register that is not a whole number leaves no half row.
-    const std::optional<qint64> registro = registroDe(tramo(6, 9));
+    const std::optional<qint64> registro = registroDe(tramo(6, 9), *ClientDataSet_DTSOXXO);
 
     MemTable::Agregador& f = lote.filas;
     const int fila = f.filaSiguiente();

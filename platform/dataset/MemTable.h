@@ -68,6 +68,10 @@ public:
     // First row whose field shows this text; an index per field keeps repeated searches fast.
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
 
+    // A value as a field stores it, converted like writes (texts cut to the width, an empty text
+    // gives no value); raises the field's ConversionError.
+    QVariant convertir(int col, const QVariant& v) const;
+
     // The words of the refusal of Edit and Delete when no row is current.
     static QString textoSinFilaActual();
 
@@ -140,7 +144,6 @@ private:
     void verificarAbierta() const;
     void ponerEstado(Estado estado);
     void verificarEdicion() const;
-    QVariant convertir(int col, const QVariant& v) const;
     void guardar(int fila, int col, const QVariant& convertido);
     void borrarFila(int fila);
     QVector<QVariant> copiarFila(int fila) const;
