@@ -337,13 +337,19 @@ void NucleoCargaCobros::alQuitarFilas(int primera, int ultima)
     doblesQuitados_ = doblesQuitados_ || doblesQuitados;
 }
 
+// Rows past despuesDe moved by delta: both indexes follow them.
+void NucleoCargaCobros::desplazarIndices(int despuesDe, int delta)
+{
+    indiceNumero_.desplazar(despuesDe, delta);
+    for (auto it = indiceTexto_.begin(); it != indiceTexto_.end(); ++it)
+        if (it.value() > despuesDe)
+            it.value() += delta;
+}
+
 void NucleoCargaCobros::alQuitadas(int primera, int ultima)
 {
     const int k = ultima - primera + 1;
-    indiceNumero_.desplazar(ultima, -k);
-    for (auto it = indiceTexto_.begin(); it != indiceTexto_.end(); ++it)
-        if (it.value() > ultima)
-            it.value() -= k;
+    desplazarIndices(ultima, -k);
     if (size_t(primera) < estado_.size())
         estado_.erase(estado_.begin() + primera, estado_.begin() + std::min(estado_.size(), size_t(ultima) + 1));
     if (doblesQuitados_) {
@@ -358,10 +364,7 @@ void NucleoCargaCobros::alInsertar(int primera, int ultima)
     const int antes = ClientDataSet_DTSOXXO->RecordCount() - k;
     if (primera < antes) {
         // A row went in between others: those below move down.
-        indiceNumero_.desplazar(primera - 1, k);
-        for (auto it = indiceTexto_.begin(); it != indiceTexto_.end(); ++it)
-            if (it.value() >= primera)
-                it.value() += k;
+        desplazarIndices(primera - 1, k);
     }
     estado_.insert(estado_.begin() + std::min(size_t(primera), estado_.size()), size_t(k), char(0));
 }

@@ -183,6 +183,7 @@ private:
     void reconstruirIndice();
     void reconstruirDobles();
     void alQuitarFilas(int primera, int ultima);
+    void desplazarIndices(int despuesDe, int delta);
     void alQuitadas(int primera, int ultima);
     void alInsertar(int primera, int ultima);
     void alReiniciar();
