@@ -65,7 +65,9 @@ int terminarPorSenal(bool guardadoCancelado)
                                 ? QStringLiteral("Orden interrumpida por la señal %1: no se guardó nada y el archivo "
                                                  "de destino quedó como estaba.\n")
                                       .arg(nombre)
-                                : QStringLiteral("Orden interrumpida por la señal %1.\n").arg(nombre));
+                                : QStringLiteral("Se recibió la señal %1 mientras la orden terminaba: se completó antes "
+                                                 "de poder detenerse.\n")
+                                      .arg(nombre));
     return 128 + senal;
 }
 

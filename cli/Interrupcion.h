@@ -13,7 +13,8 @@ void instalarInterrupcion();
 int senalRecibida();
 
 // Tells on standard error that the command was stopped by that signal and returns the exit
-// status for it. `guardadoCancelado`: a save was given up, so the message says nothing was written.
+// status for it. `guardadoCancelado`: a save was given up, so the message says nothing was written;
+// otherwise the signal came when nothing was left to stop, and the command is told as complete.
 int terminarPorSenal(bool guardadoCancelado);
 
 // A progress that asks to stop once a signal has arrived.
