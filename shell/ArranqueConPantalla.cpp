@@ -29,8 +29,9 @@ void alMensaje(QtMsgType tipo, const QMessageLogContext& contexto, const QString
         return;
     }
     const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
-    const QString donde =
-        plataforma.isEmpty() ? QString() : QStringLiteral(" (plataforma \"%1\")").arg(QString::fromLocal8Bit(plataforma));
+    const QString donde = plataforma.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" (plataforma \"%1\")").arg(QString::fromLocal8Bit(plataforma));
     const QByteArray aviso =
         QStringLiteral("NUVA RIX necesita una pantalla gráfica y no pudo abrir ninguna%1. Ábralo desde la sesión "
                        "gráfica del escritorio (revise las variables DISPLAY o WAYLAND_DISPLAY); para trabajar sin "
@@ -55,7 +56,8 @@ ArranqueConPantalla::~ArranqueConPantalla()
     qInstallMessageHandler(g_anterior);
     const QVector<Mensaje> esperando = std::exchange(g_esperando, {});
     for (const Mensaje& m : esperando) {
-        const QMessageLogContext contexto(nullptr, 0, nullptr, m.categoria.isEmpty() ? nullptr : m.categoria.constData());
+        const char* categoria = m.categoria.isEmpty() ? nullptr : m.categoria.constData();
+        const QMessageLogContext contexto(nullptr, 0, nullptr, categoria);
         qt_message_output(m.tipo, contexto, m.texto);
     }
 }
