@@ -1,5 +1,7 @@
 #include "DialogosConsola.h"
 
+#include "Interrupcion.h"
+
 void escribirConsola(std::FILE* f, const QString& texto)
 {
     const QByteArray bytes = texto.toUtf8();
@@ -44,6 +46,8 @@ void DialogosConsola::error(const QString& texto) { pendientes_ << textoConsola(
 std::optional<QString> DialogosConsola::abrirArchivo(const QString&) { return std::nullopt; }
 
 std::optional<nuva::Dialogos::Archivo> DialogosConsola::guardarArchivo(const PeticionGuardar&) { return std::nullopt; }
+
+std::unique_ptr<nuva::Progreso> DialogosConsola::progreso(const QString&, qint64) { return progresoInterrumpible(); }
 
 void DialogosConsola::volcar(bool aErrores)
 {

@@ -18,6 +18,8 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+    // Stops a save when SIGINT or SIGTERM arrives (Interrupcion.h).
+    std::unique_ptr<nuva::Progreso> progreso(const QString& titulo, qint64 total) override;
 
     // Prints and forgets the kept messages.
     void volcar(bool aErrores);

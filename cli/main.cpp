@@ -4,10 +4,12 @@
 #include "DialogosConsola.h"
 #include "Formato.h"
 #include "GuardarRejilla.h"
+#include "Interrupcion.h"
 #include "Lanzador.h"
 #include "NucleoCargaCobros.h"
 #include "NucleoCobros.h"
 #include "NuvaError.h"
+#include "PlataformaConsola.h"
 #include "TablaDataSet.h"
 #include "TextoAlineado.h"
 #include "UDM.h"
@@ -339,9 +341,8 @@ void uso()
 
 int main(int argc, char* argv[])
 {
-    // Reports render through Qt's painting, which needs a platform even without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    elegirPlataformaConsola();
+    instalarInterrupcion();
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + QStringLiteral("/nuvarix-runtime-") + QString::number(getuid());
         QDir().mkpath(dir);
@@ -385,7 +386,11 @@ int main(int argc, char* argv[])
         escribirConsola(stderr, textoConsola(e.mensaje()) + QLatin1Char('\n'));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
+    } catch (const nuva::OperacionCancelada&) {
+        resultado = terminarPorSenal(true);
     }
+    if (senalRecibida() && resultado < 128)
+        resultado = terminarPorSenal(false);
     if (!cerrarSalida())
         return 1;
     return resultado;

@@ -64,6 +64,11 @@ QString exportar(FormatoExport formato, const QString& nombre, const QString& ex
         archivo.cancelWriting();
         fallo(ruta, escritor->errorString());
     }
+    // A stop asked for while the writer finished its file still leaves the old one.
+    if (conProgreso.cancelado()) {
+        archivo.cancelWriting();
+        throw OperacionCancelada();
+    }
     if (const QString motivo = confirmarArchivo(archivo); !motivo.isEmpty())
         fallo(ruta, motivo);
     return ruta;

@@ -1,5 +1,6 @@
 #include "NucleoCargaCobros.h"
 
+#include "ArchivosLeidos.h"
 #include "Dialogos.h"
 #include "Exportadores.h"
 #include "Formato.h"
@@ -596,8 +597,9 @@ ResultadoCarga NucleoCargaCobros::CargarArchivoOXXO(const QString& V_ArchivoOXXO
     QFile archivo(V_ArchivoOXXO);
     QByteArray datos;
     QString falla;
-    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        falla = QStringLiteral("Cannot open file \"%1\". %2").arg(V_ArchivoOXXO, archivo.errorString());
+    if (const QString motivo = abrirParaLeer(archivo, ArchivoLeido::Cobros, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        !motivo.isEmpty()) {
+        falla = QStringLiteral("Cannot open file \"%1\". %2").arg(V_ArchivoOXXO, motivo);
     } else {
         datos = leerTodo(archivo);
         if (archivo.error() != QFileDevice::NoError)

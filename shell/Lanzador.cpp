@@ -1,7 +1,9 @@
 #include "Lanzador.h"
 
 #include "ArchivoIni.h"
+#include "ArchivosLeidos.h"
 #include "Dialogos.h"
+#include "MensajesBD.h"
 #include "Programa.h"
 #include "UDM.h"
 
@@ -50,6 +52,11 @@ void Lanzador::IniPathBD()
     dm().Session2->AddPassword(claveBaseDatos());
     dm().Session2->setActive(true);
     dm().Query1->DatabaseName = dm().G_PathDBServidor + G_ClaveCorta;
+    // Both databases count as read from here on, before any query opens them: no save replaces them.
+    if (!dm().G_PathDBServidor.isEmpty()) {
+        registrarLeido(bd::rutaArchivo(dm().G_PathDBServidor), ArchivoLeido::BaseDatos);
+        registrarLeido(bd::rutaArchivo(carpetaCampus()), ArchivoLeido::BaseDatos);
+    }
 }
 
 void Lanzador::LeerIni()

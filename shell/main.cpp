@@ -1,9 +1,12 @@
 #include "Aplicacion.h"
+#include "ArranqueConPantalla.h"
 #include "DialogosQt.h"
 #include "NuvaError.h"
 #include "TraduccionQt.h"
 
 #include <QApplication>
+
+#include <optional>
 
 namespace {
 
@@ -29,7 +32,9 @@ public:
 
 int main(int argc, char* argv[])
 {
+    std::optional<nuva::ArranqueConPantalla> sinPantalla(std::in_place);
     AplicacionNuva app(argc, argv);
+    sinPantalla.reset();
     nuva::elegirIdioma();
     if (!nuva::instalarTraduccionQt())
         qWarning("Falta la traducción de Qt al español (paquete qt6-translations-l10n)");

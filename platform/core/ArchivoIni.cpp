@@ -1,5 +1,7 @@
 #include "ArchivoIni.h"
 
+#include "ArchivosLeidos.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -8,7 +10,7 @@ namespace nuva {
 ArchivoIni::ArchivoIni(const QString& ruta)
 {
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!abrirParaLeer(f, ArchivoLeido::Configuracion).isEmpty())
         return;
     existe_ = true;
     QByteArray datos = f.readAll();

@@ -1,5 +1,6 @@
 #include "Destino.h"
 
+#include "ArchivosLeidos.h"
 #include "NuvaError.h"
 
 #include <QDir>
@@ -7,41 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace nuva {
-
-namespace {
-
-// What stands at an existing path that is not a link: empty for a regular file.
-QString especieNoRegular(const QString& ruta)
-{
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return {}; // vanished meanwhile: the save file reports whatever happens next
-    if (S_ISREG(st.st_mode))
-        return {};
-    if (S_ISDIR(st.st_mode))
-        return QStringLiteral("es una carpeta");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return QStringLiteral("es un dispositivo");
-    if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("es una tubería (FIFO)");
-    if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("es un socket");
-    return QStringLiteral("es un archivo especial");
-#else
-    const QFileInfo info(ruta);
-    if (info.isFile())
-        return {};
-    return info.isDir() ? QStringLiteral("es una carpeta") : QStringLiteral("es un archivo especial");
-#endif
-}
-
-} // namespace
 
 QString verificarDestino(const QString& ruta)
 {
@@ -61,14 +28,17 @@ QString verificarDestino(const QString& ruta)
         if (!info.exists())
             return actual;
         const QString especie = especieNoRegular(actual);
-        if (especie.isEmpty())
+        if (especie.isEmpty()) {
+            if (const QString leido = motivoArchivoLeido(actual, nombre); !leido.isEmpty())
+                throw NuvaError(leido);
             return actual;
+        }
         if (saltos == 0)
-            throw NuvaError(QStringLiteral("No se puede guardar en \"%1\" porque %2, no un archivo normal. "
+            throw NuvaError(QStringLiteral("No se puede guardar en \"%1\" porque es %2, no un archivo normal. "
                                            "No se escribió nada.")
                                 .arg(nombre, especie));
-        throw NuvaError(QStringLiteral("No se puede guardar en \"%1\" porque es un enlace a \"%2\", que %3, no un "
-                                       "archivo normal. No se escribió nada.")
+        throw NuvaError(QStringLiteral("No se puede guardar en \"%1\" porque es un enlace a \"%2\", que es %3, no "
+                                       "un archivo normal. No se escribió nada.")
                             .arg(nombre, QDir::toNativeSeparators(actual), especie));
     }
 }

@@ -11,7 +11,8 @@ namespace nuva {
 // it leads to (the link stays a link; a dangling link creates the file it names). Raises NuvaError
 // with a Spanish message naming `ruta` when it is, or leads to, a device, a pipe, a socket, a
 // folder or anything else that is not a regular file, or when its links go round in a circle:
-// saving through a save file would replace such a thing with a regular file.
+// saving through a save file would replace such a thing with a regular file. Refused too, naming
+// it: a file the program reads (registrarLeido), whatever name or link leads to it.
 QString verificarDestino(const QString& ruta);
 
 // Writes all of `datos`, trying again after a short write so that a full disk reports the system's

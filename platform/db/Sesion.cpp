@@ -1,5 +1,6 @@
 #include "Sesion.h"
 
+#include "ArchivosLeidos.h"
 #include "ColacionEspanol.h"
 #include "MensajesBD.h"
 #include "NuvaError.h"
@@ -202,6 +203,7 @@ sqlite3* Sesion::conexion(const QString& carpeta)
         bd::fallaMotor(r, QString::fromUtf8(sqlite3_errstr(r)), carpeta);
     }
     conexiones_.insert(ruta, db);
+    registrarLeido(ruta, ArchivoLeido::BaseDatos);
     return db;
 }
 

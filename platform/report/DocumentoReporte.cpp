@@ -1,5 +1,6 @@
 #include "DocumentoReporte.h"
 
+#include "ArchivosLeidos.h"
 #include "ConexionDatos.h"
 #include "DataSet.h"
 #include "Destino.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -183,9 +185,13 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                 } else {
                     const QString ruta =
                         QFileInfo(QDir(plantilla.carpeta), e.archivoImagen).absoluteFilePath();
-                    if ((e.archivoImagen.isEmpty() || !img.load(ruta)) && !muestra)
-                        throw NuvaError(QStringLiteral("No se puede leer la imagen \"%1\" de la plantilla del reporte")
-                                            .arg(QDir::toNativeSeparators(ruta)));
+                    QFile archivo(ruta);
+                    const QString motivo =
+                        e.archivoImagen.isEmpty() ? QString() : abrirParaLeer(archivo, ArchivoLeido::Imagen);
+                    if ((e.archivoImagen.isEmpty() || !motivo.isEmpty() || !img.load(&archivo, nullptr)) && !muestra)
+                        throw NuvaError(QStringLiteral("No se puede leer la imagen \"%1\" de la plantilla del reporte%2")
+                                            .arg(QDir::toNativeSeparators(ruta),
+                                                 motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
                 }
                 imagenes.insert(clave, img);
             }

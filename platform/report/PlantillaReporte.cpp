@@ -1,5 +1,6 @@
 #include "PlantillaReporte.h"
 
+#include "ArchivosLeidos.h"
 #include "NuvaError.h"
 
 #include <QDir>
@@ -477,9 +478,9 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
 PlantillaReporte leerPlantilla(const QString& ruta)
 {
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    if (const QString motivo = abrirParaLeer(f, ArchivoLeido::Plantilla); !motivo.isEmpty())
         throw NuvaError(QStringLiteral("No se puede leer la plantilla del reporte \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(ruta), f.errorString()));
+                            .arg(QDir::toNativeSeparators(ruta), motivo));
     const QFileInfo info(ruta);
     return plantillaDesdeJson(f.readAll(), QDir::toNativeSeparators(info.absoluteFilePath()),
                               info.absolutePath());

@@ -1,5 +1,6 @@
 #include "DisenadorReporte.h"
 
+#include "ArchivosLeidos.h"
 #include "Dialogos.h"
 #include "DocumentoReporte.h"
 #include "IconosDisenador.h"
@@ -639,9 +640,12 @@ void DisenadorReporte::agregarImagen()
     if (!ruta || ruta->isEmpty())
         return;
     QFile f(*ruta);
-    const QByteArray datos = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const QString motivo = abrirParaLeer(f, ArchivoLeido::Imagen);
+    const QByteArray datos = motivo.isEmpty() ? f.readAll() : QByteArray();
     if (QImage::fromData(datos).isNull()) {
-        dialogos().error(QStringLiteral("No se pudo leer la imagen \"%1\"").arg(QDir::toNativeSeparators(*ruta)));
+        dialogos().error(QStringLiteral("No se pudo leer la imagen \"%1\"%2")
+                             .arg(QDir::toNativeSeparators(*ruta),
+                                  motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
         return;
     }
     const bool banda = enBanda_->isChecked() && plantilla().banda.activa;

@@ -67,6 +67,29 @@ private:
     bool cancelado_ = false;
 };
 
+// Dialogs whose progress never stops a row but reports a stop once `pedido` is set: a stop that
+// arrives while the writer finishes its file after the last row.
+class DialogosParadaTardia : public DialogosGuion {
+public:
+    explicit DialogosParadaTardia(const bool* pedido) : pedido_(pedido) {}
+    std::unique_ptr<Progreso> progreso(const QString&, qint64) override
+    {
+        class Tardio : public Progreso {
+        public:
+            explicit Tardio(const bool* pedido) : pedido_(pedido) {}
+            bool avanzar(qint64) override { return true; }
+            bool cancelado() const override { return *pedido_; }
+
+        private:
+            const bool* pedido_;
+        };
+        return std::make_unique<Tardio>(pedido_);
+    }
+
+private:
+    const bool* pedido_;
+};
+
 } // namespace
 
 class TestProgreso : public QObject {
@@ -151,6 +174,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(OperacionCancelada,
                                  exportar(formato, ruta, extension, tabla, OpcionesTexto{separador}));
         QCOMPARE(contenido(dir.path()), QStringList());
+    }
+
+    // A stop asked for after the last row was read still leaves the old file, and no other.
+    void cancelarAlTerminar_data() { escritores(); }
+    void cancelarAlTerminar()
+    {
+        QFETCH(FormatoExport, formato);
+        QFETCH(QString, extension);
+        QFETCH(QString, separador);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("lista.") + extension);
+        const QByteArray previo("lo que había antes\n");
+        {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(previo);
+        }
+        QVector<int> lecturas;
+        TablaPrueba tabla = tablaLarga(50, &lecturas);
+        bool pedido = false;
+        const auto valor = tabla.fValor;
+        tabla.fValor = [&pedido, valor](qsizetype f, int c) {
+            if (f == 49)
+                pedido = true;
+            return valor(f, c);
+        };
+        DialogosParadaTardia dialogos(&pedido);
+        QVERIFY_THROWS_EXCEPTION(OperacionCancelada,
+                                 exportar(formato, ruta, extension, tabla, OpcionesTexto{separador}));
+        QCOMPARE(leer(ruta), previo);
+        QCOMPARE(contenido(dir.path()), QStringList{QStringLiteral("lista.") + extension});
     }
 
     // A save that runs to the end reports every row once, whatever passes its writer makes.

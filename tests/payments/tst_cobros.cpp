@@ -516,6 +516,34 @@ private slots:
         QCOMPARE(ana.at(6).toString(), QString());
     }
 
+    // A name typed in the save dialog that leads to the campus database (here through a link) is
+    // refused with a message naming it; the database stays as it was and still opens.
+    void guardarNoPisaLaBase()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("1"));
+        const int filas = FCobros->QProspectosOrden->RecordCount();
+        QVERIFY(filas > 0);
+        const QString base = carpeta.servidor + QStringLiteral("centro/nuva.db");
+        QFile f(base);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        const QString enlace = tmp.filePath(QStringLiteral("base.xls"));
+        QVERIFY(QFile::link(base, enlace));
+        d.esperarGuardar(enlace, 3);
+        d.esperarError(QStringLiteral("No se puede guardar en \"%1\" porque es el mismo archivo que la base de datos "
+                                      "\"%2\", que el programa está leyendo. No se escribió nada.")
+                           .arg(enlace, base));
+        FCobros->ToolButton2->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        QVERIFY(QFileInfo(enlace).isSymLink());
+        buscar(QStringLiteral("1"));
+        QCOMPARE(FCobros->QProspectosOrden->RecordCount(), filas);
+    }
+
     void copiarProspectos()
     {
         DialogosGuion d;
