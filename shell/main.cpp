@@ -4,6 +4,7 @@
 #include "TraduccionQt.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 
@@ -30,6 +31,11 @@ public:
 int main(int argc, char* argv[])
 {
     AplicacionNuva app(argc, argv);
+    QIcon icono;
+    icono.addFile(QStringLiteral(":/nuvarix-48.png"));
+    icono.addFile(QStringLiteral(":/nuvarix-256.png"));
+    QApplication::setWindowIcon(icono);
+    QGuiApplication::setDesktopFileName(QStringLiteral("nuvarix"));
     nuva::elegirIdioma();
     if (!nuva::instalarTraduccionQt())
         qWarning("Falta la traducción de Qt al español (paquete qt6-translations-l10n)");
