@@ -9,10 +9,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 --display-info "$deb"
 
 echo "== contenido"
-dpkg-deb -c "$deb" | grep -q '^-rw-r----- root/root .* ./etc/nuvarix/nuvarix.ini$' ||
+dpkg-deb -c "$deb" >"$tmp/contenido.txt"
+grep -q '^-rw-r----- root/root .* ./etc/nuvarix/nuvarix.ini$' "$tmp/contenido.txt" ||
     { echo "etc/nuvarix/nuvarix.ini no tiene el modo 0640" >&2; exit 1; }
 dpkg-deb -e "$deb" "$tmp/control"
 grep -qx /etc/nuvarix/nuvarix.ini "$tmp/control/conffiles"
