@@ -27,18 +27,22 @@ QString carpetaDe(const QString& ruta)
     return conSeparador(real.isEmpty() ? info.absolutePath() : real);
 }
 
-bool carpetaEscribible(const QString& carpeta)
+// Only a folder that is there and may not be written sends the copy elsewhere: a path that is not a
+// folder fails on writing, and says so.
+bool carpetaSoloLectura(const QString& carpeta)
 {
-    const QString real = QFileInfo(carpeta).canonicalFilePath();
+    QString real = QFileInfo(carpeta).canonicalFilePath();
+    if (real.isEmpty())
+        real = QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
     if (real.startsWith(QLatin1String("/usr/")))
-        return false;
+        return true;
     if (!g_instalada.isEmpty()) {
         const QString instalada = QFileInfo(g_instalada).canonicalFilePath();
         if (!instalada.isEmpty() && (real == instalada || real.startsWith(instalada + QLatin1Char('/'))))
-            return false;
+            return true;
     }
     const QFileInfo info(carpeta);
-    return info.isDir() && info.isWritable();
+    return info.isDir() && !info.isWritable();
 }
 
 } // namespace
@@ -75,7 +79,7 @@ QString plantillaOriginal(const QString& ruta)
 
 QString destinoGuardadoPlantilla(const QString& ruta)
 {
-    if (carpetaEscribible(QFileInfo(ruta).absolutePath()))
+    if (!carpetaSoloLectura(QFileInfo(ruta).absolutePath()))
         return QDir::toNativeSeparators(ruta);
     return carpetaPlantillasUsuario() + QFileInfo(ruta).fileName();
 }

@@ -18,8 +18,8 @@ QString rutaPlantilla(const QString& nombre);
 bool esCopiaUsuario(const QString& ruta);
 // The program's own template of the same name as 'ruta'.
 QString plantillaOriginal(const QString& ruta);
-// Where saving the template read from 'ruta' writes: there, when its folder may be written, else the
-// user's folder. A program installed under /usr counts as read-only even for root, whose changes there
+// Where saving the template read from 'ruta' writes: there, unless its folder is there and may not be
+// written, in which case the user's folder. A program installed under /usr counts as read-only even for root, whose changes there
 // the next upgrade of the package would overwrite.
 QString destinoGuardadoPlantilla(const QString& ruta);
 // Tests name a folder that counts as installed, as /usr does (root may write anywhere).
