@@ -6,6 +6,7 @@
 #include "GuardarRejilla.h"
 #include "Interrupcion.h"
 #include "Lanzador.h"
+#include "LineaOrdenes.h"
 #include "NucleoCargaCobros.h"
 #include "NucleoCobros.h"
 #include "NuvaError.h"
@@ -28,70 +29,6 @@
 #include <optional>
 
 namespace {
-
-// Options as given: "--name value" pairs, "--flag" alone, and the rest as positional arguments.
-struct Argumentos {
-    QMap<QString, QString> valores;
-    QSet<QString> banderas;
-    QStringList posicionales;
-    QString pathNuva;
-
-    QString valor(const QString& nombre) const { return valores.value(nombre); }
-    bool tiene(const QString& nombre) const { return valores.contains(nombre); }
-    bool bandera(const QString& nombre) const { return banderas.contains(nombre); }
-    QString requerido(const QString& nombre) const
-    {
-        if (!valores.contains(nombre) || valores.value(nombre).isEmpty())
-            throw nuva::NuvaError(QStringLiteral("Falta la opción --%1").arg(nombre));
-        return valores.value(nombre);
-    }
-};
-
-// One row per command: what it accepts. Anything else on its command line is refused with the usage.
-struct Comando {
-    const char* nombre;
-    QStringList valores;      // options followed by a value: "--name value"
-    QStringList banderas;     // options alone: "--name"
-    bool pathNuva;            // accepts -PATHNUVA FOLDER/
-    bool posicionales;        // accepts arguments that are not options
-    int (*ejecutar)(const Argumentos&, DialogosConsola&);
-    const char* uso;          // its line of the usage text
-};
-
-// An argument the command does not accept: the usage text says what it does.
-struct ErrorDeUso {
-    QString mensaje;
-};
-
-Argumentos leerArgumentos(const QStringList& args, const Comando& comando)
-{
-    Argumentos a;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& x = args[i];
-        if (comando.pathNuva && x.compare(QLatin1String("-PATHNUVA"), Qt::CaseInsensitive) == 0) {
-            if (i + 1 >= args.size())
-                throw ErrorDeUso{QStringLiteral("Falta la carpeta después de -PATHNUVA")};
-            a.pathNuva = args[++i];
-        } else if (x.startsWith(QLatin1String("--"))) {
-            const QString nombre = x.mid(2);
-            if (comando.banderas.contains(nombre))
-                a.banderas.insert(nombre);
-            else if (!comando.valores.contains(nombre))
-                throw ErrorDeUso{QStringLiteral("Opción desconocida: %1").arg(x)};
-            else if (i + 1 < args.size())
-                a.valores.insert(nombre, args[++i]);
-            else
-                throw ErrorDeUso{QStringLiteral("Falta el valor de %1").arg(x)};
-        } else if (x.startsWith(QLatin1Char('-')) && x.size() > 1) {
-            throw ErrorDeUso{QStringLiteral("Opción desconocida: %1").arg(x)};
-        } else if (comando.posicionales) {
-            a.posicionales << x;
-        } else {
-            throw ErrorDeUso{QStringLiteral("Argumento de más: %1").arg(x)};
-        }
-    }
-    return a;
-}
 
 QDate leerFecha(const QString& texto)
 {
@@ -127,6 +64,11 @@ void imprimir(const QString& texto)
 {
     escribirConsola(stdout, texto);
     verificarSalida();
+}
+
+void imprimirAyuda(const QString& texto)
+{
+    escribirConsola(stdout, texto);
 }
 
 // At the end: what is still buffered, and the closing, can fail too.
@@ -315,26 +257,49 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
     return mostrarOGuardar(*cobros.tablaVista(*vista), entrada, destino);
 }
 
-const Comando kComandos[] = {
-    {"demo", {}, {}, false, true, cmdDemo, "nuvarix-cli demo CARPETA"},
-    {"referencia", {"plantel", "registro", "vigencia", "costo"}, {}, false, false, cmdReferencia,
+const QList<Comando> kComandos = {
+    {"demo", "Crea un plantel de demostración: nuva.ini, las bases de datos y un archivo de cobros de ejemplo.",
+     {}, false, "CARPETA", "Carpeta nueva donde se crea; no se escribe sobre una carpeta de NUVA existente.", cmdDemo,
+     "nuvarix-cli demo CARPETA"},
+    {"referencia", "Calcula el código de pago de 28 dígitos de una orden de pago.",
+     {{"plantel", "P", "Número del plantel."},
+      {"registro", "R", "Registro del prospecto."},
+      {"vigencia", "AAAA-MM-DD", "Fecha de vencimiento del pago."},
+      {"costo", "C", "Importe, con punto decimal; a lo más 9999."}},
+     false, nullptr, nullptr, cmdReferencia,
      "nuvarix-cli referencia --plantel P --registro R --vigencia AAAA-MM-DD --costo C"},
-    {"grupo", {"grupo", "exportar"}, {}, true, false, cmdGrupo,
-     "nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]"},
-    {"orden-pago", {"grupo", "registro", "vigencia", "pdf"}, {"si"}, true, false, cmdOrdenPago,
+    {"grupo", "Busca los prospectos de un grupo, como \"Buscar\" de la ventana de cobros, y los muestra o los guarda.",
+     {{"grupo", "G", "Clave del grupo."},
+      {"exportar", "ARCHIVO", "Guarda todas las filas en el formato de su extensión: .html, .xml, .xls, .txt o .xlsx."}},
+     true, nullptr, nullptr, cmdGrupo, "nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]"},
+    {"orden-pago", "Imprime en PDF la orden de pago de un prospecto con la plantilla instalada y muestra su código.",
+     {{"grupo", "G", "Clave del grupo."},
+      {"registro", "R", "Registro del prospecto."},
+      {"vigencia", "AAAA-MM-DD", "Fecha de vencimiento; sin ella, la que fija la búsqueda."},
+      {"si", nullptr, "Responde Sí a las preguntas (sin esta opción se responde No)."},
+      {"pdf", "ARCHIVO", "Archivo PDF que se escribe."}},
+     true, nullptr, nullptr, cmdOrdenPago,
      "nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] --pdf ARCHIVO"},
-    {"credenciales", {"autorizacion", "director", "pdf"}, {"si"}, true, false, cmdCredenciales,
+    {"credenciales", "Imprime en PDF las credenciales de todos los alumnos de una autorización con la plantilla instalada.",
+     {{"autorizacion", "A", "Clave de la autorización."},
+      {"director", "D", "Nombre del director que firma; sin él se pregunta si continuar en blanco."},
+      {"si", nullptr, "Responde Sí a las preguntas (sin esta opción se responde No)."},
+      {"pdf", "ARCHIVO", "Archivo PDF que se escribe."}},
+     true, nullptr, nullptr, cmdCredenciales,
      "nuvarix-cli credenciales -PATHNUVA CARPETA/ --autorizacion A [--director D] [--si] --pdf ARCHIVO"},
-    {"cobros", {"vista", "exportar"}, {"revisar"}, true, true, cmdCobros,
+    {"cobros", "Carga archivos de cobros de la tienda en una lista, la revisa contra el plantel y la muestra o exporta.",
+     {{"revisar", nullptr, "Revisa la lista contra el plantel de -PATHNUVA, como \"Revisar\"."},
+      {"vista", "cobros|exportacion|todos|dobles", "Vista que se muestra o se guarda; la de cobros si no se da."},
+      {"exportar", "ARCHIVO", ".csv como \"Exportar\" (vista de exportación); .txt, .html, .xml, .xls o .xlsx como "
+                              "\"Guardar\" de la vista elegida."}},
+     true, "ARCHIVO...", "Archivos de cobros de la tienda, cargados en este orden.", cmdCobros,
      "nuvarix-cli cobros [-PATHNUVA CARPETA/] [--revisar] [--vista cobros|exportacion|todos|dobles] "
      "[--exportar ARCHIVO] ARCHIVO..."},
 };
 
 void uso()
 {
-    std::fputs("Uso:\n", stderr);
-    for (const Comando& c : kComandos)
-        std::fprintf(stderr, "  %s\n", c.uso);
+    std::fputs(textoUso(kComandos).toUtf8().constData(), stderr);
 }
 
 } // namespace
@@ -356,6 +321,14 @@ int main(int argc, char* argv[])
 
     QStringList args = app.arguments().mid(1);
     const QString nombre = args.isEmpty() ? QString() : args.takeFirst();
+    if (nombre == QLatin1String("--help") || nombre == QLatin1String("-h")) {
+        imprimirAyuda(textoAyuda(kComandos));
+        return cerrarSalida() ? 0 : 1;
+    }
+    if (nombre == QLatin1String("--version") || nombre == QLatin1String("-v")) {
+        imprimirAyuda(QStringLiteral("nuvarix-cli " NUVA_VERSION "\n"));
+        return cerrarSalida() ? 0 : 1;
+    }
     const Comando* comando = nullptr;
     for (const Comando& c : kComandos)
         if (nombre == QLatin1String(c.nombre))
@@ -369,6 +342,10 @@ int main(int argc, char* argv[])
     int resultado = 1;
     try {
         const Argumentos a = leerArgumentos(args, *comando);
+        if (a.ayuda) {
+            imprimirAyuda(textoAyudaOrden(*comando));
+            return cerrarSalida() ? 0 : 1;
+        }
         DialogosConsola dialogos(a.bandera(QStringLiteral("si")));
         nuva::Dialogos::instalar(&dialogos);
         try {

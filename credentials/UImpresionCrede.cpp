@@ -2,7 +2,7 @@
 
 #include "ConexionDatos.h"
 #include "DispositivoImpresora.h"
-#include "Programa.h"
+#include "Plantillas.h"
 #include "ProyectoReporte.h"
 #include "SistemaReporte.h"
 
@@ -37,7 +37,7 @@ TFImpresionCrede::~TFImpresionCrede() = default;
 
 QString TFImpresionCrede::rutaPlantilla()
 {
-    return nuva::carpetaPrograma() + QStringLiteral("Report") + QDir::separator() + QStringLiteral("Imp_Crede.rav");
+    return nuva::rutaPlantilla(QStringLiteral("Imp_Crede.rav"));
 }
 
 bool TFImpresionCrede::seleccionarimpresora(const QString& V_NomImpresora)
@@ -67,4 +67,6 @@ void TFImpresionCrede::disenar(const QString& plantilla)
 {
     RvProjectCrede->setProjectFile(plantilla);
     RvProjectCrede->Design();
+    // Saving may have put the operator's copy in the user's folder, and restoring may have removed it.
+    RvProjectCrede->reubicar(rutaPlantilla());
 }

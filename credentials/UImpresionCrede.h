@@ -26,7 +26,7 @@ public:
     std::unique_ptr<nuva::ProyectoReporte> RvProjectCrede;
     std::unique_ptr<nuva::ConexionDatos> RvDataSetConnection1;
 
-    // The template: Report/Imp_Crede.rav in the program's folder.
+    // The template Imp_Crede.rav: the operator's copy when there is one, else Report/ of the program's folder.
     static QString rutaPlantilla();
 
     // Makes the first printer whose "name on port" contains the name (any case) the engine's
@@ -43,7 +43,8 @@ public:
     void imprimir(const QString& plantilla);
     // The same run straight to a PDF file (the command line's way).
     void imprimirEnArchivo(const QString& plantilla, const QString& pdf);
-    // Opens the designer on the template; its changes replace the template held in memory.
+    // Opens the designer on the template; its changes replace the template held in memory, which from
+    // then on stands for the file the designer left (the operator's copy, or the original restored).
     void disenar(const QString& plantilla);
 };
 

@@ -3,6 +3,7 @@
 #include "Dialogos.h"
 #include "Formato.h"
 #include "NuvaError.h"
+#include "Plantillas.h"
 #include "Programa.h"
 #include "Reloj.h"
 #include "UDM.h"
@@ -100,7 +101,7 @@ const QVector<ColumnaRejilla>& NucleoCobros::columnasProspectos()
 
 QString NucleoCobros::rutaPlantillaOrden()
 {
-    return carpetaPrograma() + QStringLiteral("Report") + QDir::separator() + QStringLiteral("Imp_OrdenPago.rav");
+    return rutaPlantilla(QStringLiteral("Imp_OrdenPago.rav"));
 }
 
 QString NucleoCobros::codigoPago(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,

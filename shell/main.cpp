@@ -5,6 +5,7 @@
 #include "TraduccionQt.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <optional>
 
@@ -35,6 +36,11 @@ int main(int argc, char* argv[])
     std::optional<nuva::ArranqueConPantalla> sinPantalla(std::in_place);
     AplicacionNuva app(argc, argv);
     sinPantalla.reset();
+    QIcon icono;
+    icono.addFile(QStringLiteral(":/nuvarix-48.png"));
+    icono.addFile(QStringLiteral(":/nuvarix-256.png"));
+    QApplication::setWindowIcon(icono);
+    QGuiApplication::setDesktopFileName(QStringLiteral("nuvarix"));
     nuva::elegirIdioma();
     if (!nuva::instalarTraduccionQt())
         qWarning("Falta la traducción de Qt al español (paquete qt6-translations-l10n)");

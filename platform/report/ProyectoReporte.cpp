@@ -31,6 +31,13 @@ void ProyectoReporte::Open()
     archivoLeido_ = ruta;
 }
 
+void ProyectoReporte::reubicar(const QString& ruta)
+{
+    archivo_ = ruta;
+    if (plantilla_)
+        archivoLeido_ = rutaCompleta();
+}
+
 void ProyectoReporte::Close()
 {
     plantilla_.reset();

@@ -39,6 +39,9 @@ public:
     // Replaces the loaded template in memory, as the designer's changes do (Open first).
     void reemplazarPlantilla(const PlantillaReporte& plantilla);
     int lecturas() const { return lecturas_; } // times a template file was read
+    // The loaded template now stands for the file at 'ruta' (the designer saved it elsewhere): later
+    // Opens of that file keep it instead of reading it.
+    void reubicar(const QString& ruta);
 
     // Named text parameters; names without regard to case. They stay set for later runs.
     void SetParam(const QString& nombre, const QString& valor);

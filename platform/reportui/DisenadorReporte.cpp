@@ -6,6 +6,7 @@
 #include "IconosDisenador.h"
 #include "NuvaError.h"
 #include "PanelPropiedades.h"
+#include "Plantillas.h"
 #include "ProyectoReporte.h"
 #include "ReglaDisenador.h"
 
@@ -129,6 +130,7 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
     QMenu* archivoMenu = menus->addMenu(QStringLiteral("&Archivo"));
     archivoMenu->addAction(accion(QStringLiteral("guardar")));
     archivoMenu->addAction(accion(QStringLiteral("vistaPrevia")));
+    archivoMenu->addAction(accion(QStringLiteral("restaurarOriginal")));
     archivoMenu->addSeparator();
     archivoMenu->addAction(accion(QStringLiteral("cerrar")));
     QMenu* edicionMenu = menus->addMenu(QStringLiteral("&Edición"));
@@ -294,6 +296,9 @@ void DisenadorReporte::crearAcciones()
            [this] { vistaPrevia(); });
     cuando(crearAccion(QStringLiteral("cerrar"), QStringLiteral("Cerrar"), {}, QStringLiteral("Cierra el diseñador")),
            [this] { reject(); });
+    cuando(crearAccion(QStringLiteral("restaurarOriginal"), QStringLiteral("Restaurar plantilla original"), {},
+                       QStringLiteral("Borra su copia del formato y vuelve al que se instaló con el programa")),
+           [this] { restaurarOriginal(); });
 
     QUndoStack* pila = edicion_->pila();
     QAction* deshacer = crearAccion(QStringLiteral("deshacer"), QStringLiteral("Deshacer"), QStringLiteral("deshacer"),
@@ -591,6 +596,8 @@ void DisenadorReporte::actualizarTitulo()
 {
     setWindowTitle(QStringLiteral("Diseñador de reportes — %1[*]").arg(QFileInfo(archivo_).fileName()));
     setWindowModified(pendiente());
+    accion(QStringLiteral("restaurarOriginal"))
+        ->setEnabled(esCopiaUsuario(archivo_) && QFileInfo(plantillaOriginal(archivo_)).isFile());
 }
 
 void DisenadorReporte::agregar(TipoElemento tipo)
@@ -664,15 +671,60 @@ void DisenadorReporte::eliminarSeleccion()
 
 bool DisenadorReporte::guardar()
 {
+    const QString destino = destinoGuardadoPlantilla(archivo_);
+    const bool aparte = destino != QDir::toNativeSeparators(archivo_);
     try {
-        guardarPlantilla(plantilla(), archivo_);
+        const QString carpeta = QFileInfo(destino).absolutePath();
+        if (aparte && !QDir().mkpath(carpeta))
+            throw NuvaError(QStringLiteral("No se puede crear la carpeta \"%1\" para guardar el formato")
+                                .arg(QDir::toNativeSeparators(carpeta)));
+        guardarPlantilla(plantilla(), destino);
     } catch (const NuvaError& e) {
         dialogos().error(e.mensaje());
         return false;
     }
     guardada_ = plantilla();
+    if (aparte) {
+        // From now on the copy is the file, so this is said once.
+        archivo_ = destino;
+        dialogos().mensaje(QStringLiteral("La plantilla instalada no se puede modificar; el formato se guardó en su "
+                                          "carpeta personal:\r%1\rDesde ahora se imprime con esta copia. \"Restaurar "
+                                          "plantilla original\", en el menú Archivo, la borra.")
+                               .arg(destino));
+    }
     actualizarTitulo();
     return true;
+}
+
+void DisenadorReporte::restaurarOriginal()
+{
+    const QString original = plantillaOriginal(archivo_);
+    if (!esCopiaUsuario(archivo_) || !QFileInfo(original).isFile())
+        return;
+    if (dialogos().pregunta(Dialogos::Tipo::Confirmacion,
+                            QStringLiteral("¿Desea borrar su copia del formato (\"%1\") y volver a la plantilla "
+                                           "original? Los cambios que guardó en ella se perderán y el diseñador se "
+                                           "cerrará.")
+                                .arg(QDir::toNativeSeparators(archivo_)),
+                            Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
+        return;
+    // The original is read first: a copy is never removed in favour of a template that cannot be read.
+    PlantillaReporte leida;
+    try {
+        leida = leerPlantilla(original);
+    } catch (const NuvaError& e) {
+        dialogos().error(e.mensaje());
+        return;
+    }
+    QFile copia(archivo_);
+    if (!copia.remove()) {
+        dialogos().error(QStringLiteral("No se puede borrar el archivo \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(archivo_), copia.errorString()));
+        return;
+    }
+    archivo_ = original;
+    guardada_ = leida; // what the project takes back on closing
+    QDialog::reject();
 }
 
 void DisenadorReporte::vistaPrevia()

@@ -27,7 +27,8 @@ class ReglaDisenador;
 // properties on the right, the mouse position and the selection's box in the status bar. Items are
 // added, selected, moved, resized, aligned, copied and pasted, deleted and reordered; every change can
 // be undone. "Vista previa" lays the edited template out with the project's current rows and parameters.
-// "Guardar" writes the template file, "Aceptar" hands the changed template back.
+// "Guardar" writes the template file (or the user's copy of an installed one), "Aceptar" hands the
+// changed template back.
 class DisenadorReporte : public QDialog {
     Q_OBJECT
 public:
@@ -54,8 +55,12 @@ public:
     void agregar(TipoElemento tipo);
     void agregarImagen();
     void eliminarSeleccion();
+    // Writes the template where it was opened, or into the user's folder when that is read-only.
     bool guardar();
+    // After a question, removes the user's copy of the template and closes with the original.
+    void restaurarOriginal();
     void vistaPrevia();
+    QString archivo() const { return archivo_; }
 
 public slots:
     void reject() override; // asks before dropping unsaved changes

@@ -63,7 +63,13 @@ class TstConfiguracion : public QObject {
     QTemporaryDir tmp;
 
 private slots:
-    void cleanup() { nuva::fijarCarpetaPrograma({}); }
+    // An installed /etc/nuvarix/nuvarix.ini on the machine stays out of these cases.
+    void init() { nuva::fijarCarpetaConfiguracion(tmp.filePath(QStringLiteral("sin_etc"))); }
+    void cleanup()
+    {
+        nuva::fijarCarpetaPrograma({});
+        nuva::fijarCarpetaConfiguracion({});
+    }
 
     // A key given twice: the first value counts, whatever the letter case and even when its
     // section opens again further down.
