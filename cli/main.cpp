@@ -233,6 +233,8 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
     if (revisar)
         campus.emplace(carpetaNuva(a));
     nuva::NucleoCargaCobros cobros(campus ? campus->cobros.QRevisar : nullptr);
+    if (campus)
+        cobros.numeroPlantel = campus->dm.G_NumeroPlantel;
 
     for (const QString& archivo : a.posicionales) {
         const nuva::ResultadoCarga r = cobros.CargarArchivoOXXO(archivo, false);

@@ -71,14 +71,14 @@ QDate fechaDe(const DataSet& ds, int fila, const QString& campo)
         if (!d.isValid())
             d = QDateTime::fromString(s, Qt::ISODate).date();
         if (!d.isValid())
-            throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(s));
+            throw ConversionError(textoFechaIlegible(ds.campo(ds.indiceCampo(campo)), v.toString()));
         return d;
     }
     default: {
         bool ok = false;
         const double dias = v.toDouble(&ok);
         if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
+            throw ConversionError(textoFechaIlegible(ds.campo(ds.indiceCampo(campo)), v.toString()));
         return fechaDesdeOle(dias).date();
     }
     }

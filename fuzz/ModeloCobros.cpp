@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +49,24 @@ std::optional<qint64> entero(const QString& t) {
     return v;
 }
 
+// An amount: the regional format or the decimal point's, no thousands separators, and a finite
+// number.
 std::optional<double> importe(const QString& t) {
-    try {
-        return nuva::flotanteDesdeTexto(t);
-    } catch (const nuva::ConversionError&) {
-        return std::nullopt;
+    for (QLocale l : {QLocale(), QLocale::c()}) {
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double v = l.toDouble(t.trimmed(), &ok);
+        if (ok)
+            return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
     }
+    return std::nullopt;
+}
+
+// A field quoted in a message: 80 characters at most, then an ellipsis.
+QString citar(const QString& t) {
+    if (t.size() <= 80)
+        return t;
+    return cortar(t, 80) + QChar(0x2026);
 }
 
 QString textoDe(const QVariant& v) {
@@ -151,6 +164,13 @@ Archivo leerArchivo(QByteArrayView bytes) {
         a.texto = d.decode(bytes);
     }
     a.lineas = partirLineas(a.texto);
+    // Marks at the start of a line come from files joined one after another: dropped. In a file
+    // read as Windows-1252 a UTF-8 mark reads as three characters.
+    const QString marca = a.codificacion == nuva::Codificacion::Windows1252 ? QStringLiteral("\u00EF\u00BB\u00BF")
+                                                                          : QString(QChar(0xFEFF));
+    for (QString& l : a.lineas)
+        while (l.startsWith(marca))
+            l.remove(0, marca.size());
     return a;
 }
 
@@ -185,7 +205,12 @@ Lista::Alta Lista::alta(const QStringList& c, const QString& archivo, int linea)
             const auto y = importe(c[6]);
             distinto = x && y ? std::abs(*x - *y) > 0.0049 : g.t[7] != cortar(c[6], kAnchos[7]);
         }
-        if (distinto) {
+        // A pair already listed (same row, same omitted texts) is not listed again.
+        const bool listado = std::any_of(dobles.begin(), dobles.end(), [&](const Doble& d) {
+            return d.referencia == referencia && d.tienda == c[1] && d.fecha == c[2] && d.hora == c[3] &&
+                   d.importe == c[6];
+        });
+        if (distinto && !listado) {
             dobles.push_back({referencia, c[1], c[2], c[3], c[6], archivo, linea});
             a.doble = true;
         }
@@ -231,7 +256,7 @@ Esperado Lista::cargar(const Archivo& archivo, bool IncluyeEncabezados, const QS
             return e;
         }
         if (!importe(campos[6])) {
-            e.error = QStringLiteral("'%1' is not a valid floating point value").arg(campos[6]);
+            e.error = QStringLiteral("'%1' is not a valid floating point value").arg(citar(campos[6]));
             return e;
         }
         const Alta a = alta(campos, nombre, i + 1);

@@ -283,6 +283,19 @@ bool CursorLineas::siguiente()
         return false;
     inicio_ = siguiente_;
     siguiente_ = dieciseis_ ? finDeLinea(b16(), unidades_, inicio_, &largo_) : finDeLinea(b8(), unidades_, inicio_, &largo_);
+    // Files joined one after another (cat) bring their marks to the start of a line: never a
+    // character of the store's data.
+    if (dieciseis_) {
+        while (largo_ > 0 && b16()[inicio_] == char16_t(0xFEFF)) {
+            ++inicio_;
+            --largo_;
+        }
+    } else {
+        while (largo_ >= 3 && std::memcmp(b8() + inicio_, "\xEF\xBB\xBF", 3) == 0) {
+            inicio_ += 3;
+            largo_ -= 3;
+        }
+    }
     ++numero_;
     return true;
 }

@@ -40,7 +40,8 @@ QStringList partirLinea(QStringView linea);
 
 // The lines of a payments file, one after another, read in place from the file's bytes: no
 // decoded copy of the whole file and no list of its lines. Lines end with CR LF, LF or CR; a break
-// at the very end adds no empty last line. Items are decoded only when asked for.
+// at the very end adds no empty last line. Byte-order marks at the start of a line (files joined
+// one after another) are not part of it. Items are decoded only when asked for.
 class CursorLineas {
 public:
     // UTF-16 big-endian text is turned to the machine's order in place.

@@ -4,11 +4,13 @@
 #include "Dialogos.h"
 #include "Exportadores.h"
 #include "Formato.h"
+#include "ImporteCobro.h"
 #include "LecturaCobros.h"
 #include "ListaTemporal.h"
 #include "NuvaError.h"
 #include "Reloj.h"
 #include "TablaDataSet.h"
+#include "UOXXO.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,47 +102,6 @@ const char* const kSqlRevisar =
 constexpr int kCadaLineas = 256;
 
 bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-// An amount as the operator's regional settings write it. Plain "123" and "123.45" (with the
-// regional separator) are read directly; anything else goes through the full conversion.
-class LectorImporte {
-public:
-    LectorImporte() : separador_(QLocale().decimalPoint()) {}
-
-    double leer(QStringView texto) const
-    {
-        // Up to 15 digits are exact in a double, and so is their division by a power of ten:
-        // the result is the correctly rounded value, as the full conversion gives it.
-        const qsizetype n = texto.size();
-        if (n > 0 && n <= 16 && separador_.size() == 1) {
-            const char16_t sep = separador_.at(0).unicode();
-            double mantisa = 0;
-            double escala = 1;
-            int digitos = 0;
-            bool punto = false;
-            qsizetype i = 0;
-            for (; i < n; ++i) {
-                const char16_t c = texto.at(i).unicode();
-                if (c >= u'0' && c <= u'9') {
-                    mantisa = mantisa * 10 + (c - u'0');
-                    ++digitos;
-                    if (punto)
-                        escala *= 10;
-                } else if (c == sep && !punto && digitos > 0) {
-                    punto = true;
-                } else {
-                    break;
-                }
-            }
-            if (i == n && digitos <= 15 && (!punto || escala > 1))
-                return mantisa / escala;
-        }
-        return flotanteDesdeTexto(texto.toString());
-    }
-
-private:
-    QString separador_;
-};
 
 // A whole file read at once. A large one goes into memory laid out in 2 MiB pages where the
 // system offers them: tens of megabytes then take a few dozen page faults, not thousands.
@@ -335,6 +296,8 @@ void NucleoCargaCobros::alQuitarFilas(int primera, int ultima)
         std::erase_if(dobles_, [&](const PosibleDoble& d) { return d.referencia == referencia; });
         doblesQuitados = doblesQuitados || dobles_.size() != antes;
     }
+    if (doblesQuitados)
+        olvidarDobles();
     doblesQuitados_ = doblesQuitados_ || doblesQuitados;
 }
 
@@ -376,6 +339,7 @@ void NucleoCargaCobros::alReiniciar()
     estado_.assign(size_t(ClientDataSet_DTSOXXO->RecordCount()), char(0));
     if (!dobles_.empty()) {
         dobles_.clear();
+        doblesVistos_.clear();
         reconstruirDobles();
     }
     emit avisosCambiados();
@@ -418,9 +382,32 @@ void NucleoCargaCobros::compararConGuardada(const Campos& r, QStringView referen
     }
     if (!distinto)
         return;
-    dobles_.push_back({referencia.toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[6].toString(),
-                       lote.archivo, lote.linea});
+    PosibleDoble d{referencia.toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[6].toString(),
+                   lote.archivo, lote.linea};
+    // The same file loaded again, or two files that share lines: a pair already listed is not
+    // a new one.
+    if (doblesVistos_.contains(claveDoble(d)))
+        return;
+    doblesVistos_.insert(claveDoble(d));
+    dobles_.push_back(std::move(d));
     ++lote.dobles;
+}
+
+// The kept row (its reference) and the omitted line's texts, each preceded by its length so that
+// no two different pairs give the same key.
+QString NucleoCargaCobros::claveDoble(const PosibleDoble& d)
+{
+    QString k;
+    for (const QString* t : {&d.referencia, &d.tienda, &d.fecha, &d.hora, &d.importe})
+        k += QString::number(t->size()) + QLatin1Char(':') + *t;
+    return k;
+}
+
+void NucleoCargaCobros::olvidarDobles()
+{
+    doblesVistos_.clear();
+    for (const PosibleDoble& d : dobles_)
+        doblesVistos_.insert(claveDoble(d));
 }
 
 namespace {
@@ -763,6 +750,10 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
 
     const int n = t.RecordCount();
     estado_.resize(size_t(n), char(0));
+    // A payment of another campus is not the open campus's prospect of the same number.
+    const bool porPlantel = numeroPlantel && !numeroPlantel->isEmpty();
+    const QString propio = porPlantel ? TOOXXO::rellenaCeros(numeroPlantel->left(3), 3) : QString();
+    auto deOtroPlantel = [&](int f) { return porPlantel && t.valor(f, kPlantel).toString() != propio; };
     // The rows are written in place, and whoever shows the list hears of them once.
     auto registro = [&](int f) { return numeroDe(t.valor(f, kRegistroProspecto)); };
     constexpr int kAdelanto = 8; // rows whose slot is fetched ahead
@@ -776,6 +767,10 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
             if (f + kAdelanto < n)
                 if (const auto reg = registro(f + kAdelanto))
                     porRegistro.precargar(quint64(*reg));
+            if (deOtroPlantel(f)) {
+                estado_[size_t(f)] = 3;
+                continue;
+            }
             const auto reg = registro(f);
             const int r = reg ? porRegistro.buscar(quint64(*reg)) : -1;
             if (r < 0) {
@@ -826,6 +821,8 @@ NucleoCargaCobros::Aviso NucleoCargaCobros::aviso(int fila) const
         return Aviso::Ninguno;
     if (estado_[size_t(fila)] == 2)
         return Aviso::NoEncontrado;
+    if (estado_[size_t(fila)] == 3)
+        return Aviso::OtroPlantel;
     const QVariant nuva = t.valor(fila, kImporteNUVA);
     if (esNulo(nuva))
         return estado_[size_t(fila)] == 1 ? Aviso::Importe : Aviso::Ninguno;
@@ -849,6 +846,8 @@ QString NucleoCargaCobros::motivoAviso(int fila, Aviso a) const
             return QStringLiteral("El cobro no trae número de prospecto: no se pudo buscar en NUVA.");
         return QStringLiteral("No se encontró el prospecto %1 en NUVA al revisar.").arg(reg.toLongLong());
     }
+    case Aviso::OtroPlantel:
+        return QStringLiteral("Cobro de otro plantel (%1)").arg(t.valor(fila, kPlantel).toString());
     case Aviso::Importe: {
         const QString pagado = t.valor(fila, kImporte).toString();
         const QVariant nuva = t.valor(fila, kImporteNUVA);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -63,8 +64,9 @@ enum class VistaPagos { Cobros, Exportacion, Todos, Dobles };
 // Possible double payments: a loaded line whose reference is already in the list is omitted, as
 // always; when it differs from the kept row in Tienda, Fecha, Hora or Importe (texts as the list
 // stores them, the amount by value) it is also kept aside as a possible double payment of that
-// row. It lives as long as the row it was compared with: removing the row, emptying the list or
-// closing the window drops it too, so it never speaks of a row that is gone.
+// row, once: a line whose pair (kept row and omitted texts) is already listed adds no new one. It
+// lives as long as the row it was compared with: removing the row, emptying the list or closing
+// the window drops it too, so it never speaks of a row that is gone.
 class NucleoCargaCobros : public QObject {
     Q_OBJECT
 public:
@@ -95,6 +97,11 @@ public:
     bool cargando() const { return cargando_; }
 
     // ---- Review ----
+
+    // The open campus's number, as its payment orders carry it (the campus record's). Rows whose
+    // Plantel names another campus are not completed: the same register number there is another
+    // person. Unset or empty (no campus record), every row is looked up.
+    std::optional<QString> numeroPlantel;
 
     enum class Revision { Hecha, ListaVacia, SinClaves };
     // Looks up the list's prospects in one query and completes the found rows. Refusals show
@@ -130,8 +137,9 @@ public:
     // ---- What a row shows ----
 
     // Why a row needs the operator's eye in "Vista Cobros": its prospect was not found by the
-    // last review, or what was paid differs from the cost in NUVA. Empty when nothing is wrong.
-    enum class Aviso { Ninguno, NoEncontrado, Importe };
+    // last review, it was paid for another campus, or what was paid differs from the cost in
+    // NUVA. Empty when nothing is wrong.
+    enum class Aviso { Ninguno, NoEncontrado, Importe, OtroPlantel };
     Aviso aviso(int fila) const;
     QString motivoAviso(int fila) const { return motivoAviso(fila, aviso(fila)); }
     // The same for a row whose warning is already known.
@@ -182,6 +190,8 @@ private:
     QVector<qint64> registrosCargados();
     void reconstruirIndice();
     void reconstruirDobles();
+    static QString claveDoble(const PosibleDoble& d);
+    void olvidarDobles(); // the keys of the pairs still listed, after some went
     void alQuitarFilas(int primera, int ultima);
     void desplazarIndices(int despuesDe, int delta);
     void alQuitadas(int primera, int ultima);
@@ -190,8 +200,10 @@ private:
 
     IndiceFilas indiceNumero_;
     QHash<QString, int> indiceTexto_;
-    std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found
+    std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
+                           // 3 another campus's payment
     std::vector<PosibleDoble> dobles_;
+    QSet<QString> doblesVistos_; // claveDoble of every pair in dobles_
     bool cargando_ = false;
     bool doblesQuitados_ = false;
     Query* propia_ = nullptr;

@@ -530,6 +530,8 @@ nuva::EstiloFila TFCobros::estiloPago(int fila) const
         return {QBrush(QColor(255, 205, 210)), cargaCobros->motivoAviso(fila, aviso)};
     case nuva::NucleoCargaCobros::Aviso::Importe:
         return {QBrush(QColor(255, 236, 179)), cargaCobros->motivoAviso(fila, aviso)};
+    case nuva::NucleoCargaCobros::Aviso::OtroPlantel:
+        return {QBrush(QColor(187, 222, 251)), cargaCobros->motivoAviso(fila, aviso)};
     }
     return {};
 }
@@ -561,7 +563,11 @@ void TFCobros::limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO) { nuva::NucleoCargaCob
 
 void TFCobros::SpeedButton3Click() { RevisarCobrosCargados(); }
 
-void TFCobros::RevisarCobrosCargados() { cargaCobros->RevisarCobrosCargados(); }
+void TFCobros::RevisarCobrosCargados()
+{
+    cargaCobros->numeroPlantel = FDM->G_NumeroPlantel;
+    cargaCobros->RevisarCobrosCargados();
+}
 
 QString TFCobros::RegistrosProspectos() { return cargaCobros->RegistrosProspectos(); }
 

@@ -76,19 +76,21 @@ QDateTime Field::AsDateTime() const
             if (d.isValid())
                 dt = d.startOfDay();
         }
-        if (!dt.isValid()) {
-            const DefCampo c = ds_->campo(col_);
-            if (!c.tablaOrigen.isEmpty() && !c.columnaOrigen.isEmpty())
-                throw ConversionError(QStringLiteral("No se puede leer como fecha el valor '%1' de la columna %2 de la "
-                                                     "tabla %3.")
-                                          .arg(v.toString(), c.columnaOrigen, c.tablaOrigen));
-            throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(s));
-        }
+        if (!dt.isValid())
+            throw ConversionError(textoFechaIlegible(ds_->campo(col_), v.toString()));
         return dt;
     }
     default:
         return fechaDesdeOle(v.toDouble());
     }
+}
+
+QString textoFechaIlegible(const DefCampo& c, const QString& valor)
+{
+    if (!c.tablaOrigen.isEmpty() && !c.columnaOrigen.isEmpty())
+        return QStringLiteral("No se puede leer como fecha el valor '%1' de la columna %2 de la tabla %3.")
+            .arg(valor, c.columnaOrigen, c.tablaOrigen);
+    return QStringLiteral("'%1' is not a valid date").arg(valor.trimmed());
 }
 
 void Field::setValue(const QVariant& v) { ds_->asignar(col_, v); }

@@ -21,6 +21,10 @@ struct DefCampo {
     QString columnaOrigen;
 };
 
+// The error text for a stored value that should be a date and is not: it names the table and the
+// column the value was read from when the field knows them, whichever query read it.
+QString textoFechaIlegible(const DefCampo& campo, const QString& valor);
+
 class DataSet;
 
 // A field of the current row, looked up by name. Reads convert like the database layer does.

@@ -77,9 +77,10 @@ private slots:
         const QStringList lineas = s.out.split('\n', Qt::SkipEmptyParts);
         const int encabezado = int(lineas.indexOf(QRegularExpression(QStringLiteral("^Referencia +Tienda +Fecha.*"))));
         QVERIFY(encabezado > 0);
-        // The line of the first file, and the same line in the second file, which differs from
-        // the row kept in the same way.
-        QCOMPARE(lineas.size() - encabezado - 1, 2);
+        // The line of the first file; the same line in the second file is the same pair and is
+        // not listed again.
+        QCOMPARE(lineas.size() - encabezado - 1, 1);
+        QVERIFY(s.out.contains(QStringLiteral("1 posible pago doble")));
         QVERIFY(lineas.last().contains(QStringLiteral("cobros_ejemplo.txt")));
     }
 

@@ -46,7 +46,10 @@ struct EntornoCredencial {
              // The second in surname order has no given names.
              QStringLiteral("INSERT INTO Alumnos VALUES ('R1','Ana','Álvarez','Gil'),('R2',NULL,'Méndez','Paz'),"
                             "('R3','Eva','Zapata','Ríos'),('R4','Luis','Ortiz','Vega')"),
-             QStringLiteral("INSERT INTO alumnosCursos VALUES ('R1','NULOS'),('R2','NULOS'),('R3','NULOS'),('R4','SINCURSO')")});
+             QStringLiteral("INSERT INTO alumnosCursos VALUES ('R1','NULOS'),('R2','NULOS'),('R3','NULOS'),('R4','SINCURSO')"),
+             // A start date that is no date.
+             QStringLiteral("INSERT INTO Autorizaciones VALUES ('AYER','ayer','2027-04-01','C2','N1')"),
+             QStringLiteral("INSERT INTO alumnosCursos VALUES ('R1','AYER')")});
         sesion = std::make_unique<nuva::Sesion>(QStringLiteral("S2"));
         sesion->AddPassword(nuva::claveBaseDatos());
         sesion->setActive(true);

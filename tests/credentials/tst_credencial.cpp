@@ -358,6 +358,20 @@ private slots:
         QCOMPARE(lista().State(), nuva::MemTable::Estado::Browse);
     }
 
+    // A stored date that is no date: the message names the table and the column, as for every query.
+    void fechaIlegible()
+    {
+        DialogosGuion d;
+        buscar(QStringLiteral("AYER"), entorno.campusRaro());
+        seleccionarTodas(w->cxGrid1);
+        w->Edit_Director->setText(QStringLiteral("Dir"));
+        d.esperarError(QStringLiteral("No se puede leer como fecha el valor 'ayer' de la columna Finicio de la tabla "
+                                      "Autorizaciones."));
+        w->ToolButton4->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lista().RecordCount(), 0);
+    }
+
     void limpiar()
     {
         DialogosGuion d;

@@ -2,6 +2,7 @@
 // the campus database, removals, possible double payments and the files it writes.
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
+#include "ImporteCobro.h"
 #include "LecturaCobros.h"
 #include "NucleoCargaCobros.h"
 #include "NuvaError.h"
@@ -12,9 +13,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using nuva::NucleoCargaCobros;
 using Respuesta = nuva::Dialogos::Respuesta;
@@ -102,15 +108,17 @@ class TstCargaCobros : public QObject {
         return escribir(nombre, (lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     }
 
-    // Loads a file expecting the box with this text.
+    // Loads a file expecting the box with this text; any other box, or none, fails the test.
     nuva::ResultadoCarga cargar(const QString& ruta, const QString& caja, bool encabezados = false,
                                 nuva::ProgresoCarga* progreso = nullptr)
     {
         DialogosGuion d;
         d.esperarPregunta(caja, Respuesta::Ok, Tipo::Informacion, Botones::Ok);
         const nuva::ResultadoCarga r = nucleo->CargarArchivoOXXO(ruta, encabezados, progreso);
-        if (!d.verificar())
-            qWarning("%s", qPrintable(d.fallos().join(QLatin1Char('\n'))));
+        QTest::qVerify(d.verificar(), "d.verificar()",
+                       qPrintable(QStringLiteral("carga de %1 (mostró «%2»): %3")
+                                      .arg(ruta, r.mensaje, d.fallos().join(QLatin1Char('\n')))),
+                       __FILE__, __LINE__);
         return r;
     }
 
@@ -267,11 +275,24 @@ private slots:
         const QString marca(QChar(0xFEFF));
         QTest::newRow("al principio de un campo") << QByteArray("P,T,F,\xEF\xBB\xBFH,9,9,4\r\n") << 0 << "Hora"
                                                   << marca + "H" << exito(1, 0);
+        // At the start of a line it comes from files joined one after another: it is dropped.
         QTest::newRow("al principio de una línea")
-            << QByteArray("P,T,F,H,9,9,4\r\n\xEF\xBB\xBFQ,T,F,H,99012,0,5\r\n") << 1 << "Plaza" << marca + "Q"
+            << QByteArray("P,T,F,H,9,9,4\r\n\xEF\xBB\xBFQ,T,F,H,99012,0,5\r\n") << 1 << "Plaza" << "Q"
             << exito(2, 0);
         QTest::newRow("tras la marca del archivo") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFP,T,F,H,9,9,4") << 0
-                                                   << "Plaza" << marca + "P" << exito(1, 0);
+                                                   << "Plaza" << "P" << exito(1, 0);
+        QTest::newRow("dos al principio de una línea")
+            << QByteArray("P,T,F,H,9,9,4\n\xEF\xBB\xBF\xEF\xBB\xBFQ,T,F,H,99012,0,5") << 1 << "Plaza" << "Q"
+            << exito(2, 0);
+        QTest::newRow("tras un blanco se queda") << QByteArray("P,T,F,H,9,9,4\n \xEF\xBB\xBFQ,T,F,H,99012,0,5") << 1
+                                                 << "Plaza" << marca + "Q" << exito(2, 0);
+        {
+            QStringEncoder le(QStringEncoder::Utf16LE);
+            QTest::newRow("UTF-16 unidos")
+                << QByteArray("\xFF\xFE") + QByteArray(le.encode(u"P,T,F,H,9,9,4\r\n")) + QByteArray("\xFF\xFE") +
+                       QByteArray(le.encode(u"Q,T,F,H,99012,0,5\r\n"))
+                << 1 << "Plaza" << "Q" << exito(2, 0);
+        }
         QTest::newRow("en la referencia") << QByteArray("P,T,F,H,990120000000471,\xEF\xBB\xBF" "1,4") << 0
                                           << "Sin_uso" << marca + "1" << exito(1, 0);
         // Found by the fuzzer: the mark before the fourth field of the first line.
@@ -295,6 +316,31 @@ private slots:
         for (int i = 0; i <= fila; ++i)
             QVERIFY(c.siguiente());
         QVERIFY(c.linea().contains(esperado));
+    }
+
+    // Two exported files joined with cat: both headers are headers, every payment loads.
+    void archivosUnidos_data()
+    {
+        QTest::addColumn<bool>("utf16");
+        QTest::newRow("UTF-8") << false;
+        QTest::newRow("UTF-16LE") << true;
+    }
+
+    void archivosUnidos()
+    {
+        QFETCH(bool, utf16);
+        const QString enc = QStringLiteral("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe,Plantel\r\n");
+        auto archivo = [&](const QString& texto) {
+            if (!utf16)
+                return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
+            QStringEncoder le(QStringEncoder::Utf16LE);
+            return QByteArray("\xFF\xFE") + QByteArray(le.encode(texto));
+        };
+        const QByteArray unidos = archivo(enc + linea(1) + ",012\r\n" + linea(2) + ",012\r\n") +
+                                  archivo(enc + linea(3) + ",012\r\n");
+        cargar(escribir("unidos.txt", unidos), exito(3, 0));
+        for (int f = 0; f < 3; ++f)
+            QCOMPARE(texto(lista(), f, "Plaza"), QStringLiteral("CDMX"));
     }
 
     void finesDeLinea_data()
@@ -470,6 +516,15 @@ private slots:
                                  << "'8.50.0' is not a valid floating point value";
         QTest::newRow("importe con letras") << QStringList{linea(1), linea(5, "$850"), linea(77)} << 1
                                             << "'$850' is not a valid floating point value";
+        // A field is quoted in at most 80 characters.
+        QTest::newRow("importe enorme") << QStringList{linea(1), linea(6, QString(200000, u'9') + "x"), linea(77)} << 1
+                                        << "'" + QString(80, u'9') + QStringLiteral("\u2026' is not a valid floating point value");
+        QTest::newRow("importe de 80") << QStringList{linea(6, QString(79, u'9') + "x"), linea(77)} << 0
+                                       << "'" + QString(79, u'9') + "x' is not a valid floating point value";
+        QTest::newRow("nan") << QStringList{linea(1), linea(6, "nan"), linea(77)} << 1
+                             << "'nan' is not a valid floating point value";
+        QTest::newRow("inf") << QStringList{linea(1), linea(6, "-inf"), linea(77)} << 1
+                             << "'-inf' is not a valid floating point value";
         QTest::newRow("registro") << QStringList{linea(1), "CDMX,50CEN,20270301,08:15,9901200000X,047,850.00", linea(77)}
                                   << 1 << "'0000X047' is not a valid integer value for field 'RegistroProspecto'";
     }
@@ -487,6 +542,61 @@ private slots:
         // The lines after the failing one are not read.
         for (int f = 0; f < lista().RecordCount(); ++f)
             QVERIFY(valor(lista(), f, "RegistroProspecto").toLongLong() != 77);
+    }
+
+    // The chain writes its amounts with a decimal point whatever the PC's regional settings; the
+    // regional separator is taken too (a comma reaches the reader only from other sources: in a
+    // line it cuts the field), and nothing else changes about the check.
+    void importesYRegion_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("importe");
+        QTest::addColumn<double>("valor"); // NaN: not an amount
+        const double no = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("México, punto") << "es_MX" << "850.00" << 850.0;
+        QTest::newRow("México, coma") << "es_MX" << "850,00" << no;
+        QTest::newRow("España, punto") << "es_ES" << "850.50" << 850.5;
+        QTest::newRow("España, coma") << "es_ES" << "850,50" << 850.5;
+        QTest::newRow("España, punto largo") << "es_ES" << "1234567890.1234567" << 1234567890.1234567;
+        QTest::newRow("España, millares") << "es_ES" << "1.234,50" << no;
+        QTest::newRow("España, exponente") << "es_ES" << "8.5e2" << 850.0;
+        QTest::newRow("Argentina, punto") << "es_AR" << "850.00" << 850.0;
+        QTest::newRow("Argentina, coma") << "es_AR" << "850,5" << 850.5;
+        QTest::newRow("Argentina, sin decimales") << "es_AR" << "850" << 850.0;
+        QTest::newRow("España, nan") << "es_ES" << "nan" << no;
+        QTest::newRow("España, inf") << "es_ES" << "inf" << no;
+        QTest::newRow("México, NaN") << "es_MX" << "NaN" << no;
+        QTest::newRow("México, infinito") << "es_MX" << "-Infinity" << no;
+        QTest::newRow("España, letras") << "es_ES" << "$850" << no;
+    }
+
+    void importesYRegion()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, importe);
+        QFETCH(double, valor);
+        QLocale::setDefault(QLocale(region));
+        const auto volver = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico)); });
+        const bool valido = !std::isnan(valor);
+        const QString error = QStringLiteral("'%1' is not a valid floating point value").arg(importe);
+        const nuva::LectorImporte lector;
+        try {
+            QCOMPARE(lector.leer(importe), valor);
+            QVERIFY(valido);
+        } catch (const nuva::ConversionError& e) {
+            QVERIFY2(!valido, qPrintable(e.mensaje()));
+            QCOMPARE(e.mensaje(), error);
+        }
+        if (importe.contains(QLatin1Char(',')))
+            return;
+        // In a file; the same payment again is the same amount, no possible double.
+        cargar(escribir("region.txt", QStringList{linea(1, importe), linea(1, QString::number(valor, 'f', 2))}),
+               valido ? exito(1, 1) : fallo(0, error));
+        QCOMPARE(lista().RecordCount(), valido ? 1 : 0);
+        if (valido) {
+            QCOMPARE(texto(lista(), 0, "Importe"), importe.left(16));
+            QCOMPARE(nucleo->ClientDataSet_Dobles->RecordCount(), 0);
+        }
     }
 
     void archivoFaltanteYVacio()
@@ -585,6 +695,67 @@ private slots:
         cargar(tmp.filePath("e.txt"), exito(4, 0));
     }
 
+    // A possible double payment is listed once, however many times its line is loaded.
+    void doblesUnaVez()
+    {
+        nuva::MemTable& d = *nucleo->ClientDataSet_Dobles;
+        const QStringList a = {linea(1), linea(2), linea(1, "900.00"), linea(3)};
+        nuva::ResultadoCarga r = cargar(escribir("u1.txt", a), exito(3, 1));
+        QCOMPARE(r.dobles, 1);
+        QCOMPARE(d.RecordCount(), 1);
+        // The same file again.
+        r = cargar(tmp.filePath("u1.txt"), exito(0, 4));
+        QCOMPARE(r.dobles, 0);
+        QCOMPARE(d.RecordCount(), 1);
+        QCOMPARE(nucleo->posiblesDobles().size(), size_t(1));
+        QVERIFY(nucleo->textoDobles().startsWith(QStringLiteral("1 posible pago doble")));
+        // A file sharing that line with the first, and bringing one pair of its own.
+        r = cargar(escribir("u2.txt", QStringList{linea(1, "900.00"), linea(2, "850.00", "20270309"), linea(4)}),
+                   exito(1, 2));
+        QCOMPARE(r.dobles, 1);
+        QCOMPARE(d.RecordCount(), 2);
+        QCOMPARE(texto(d, 0, "ImporteOmitido"), QStringLiteral("900.00"));
+        QCOMPARE(texto(d, 1, "FechaOmitida"), QStringLiteral("20270309"));
+        // Another omitted text is another pair.
+        cargar(escribir("u3.txt", QStringList{linea(1, "900.00", "20270301", "50CEN", "08:16")}), exito(0, 1));
+        QCOMPARE(d.RecordCount(), 3);
+        // A pair that left with its row is new again when the row comes back.
+        nucleo->eliminarFila(0);
+        QCOMPARE(d.RecordCount(), 1);
+        r = cargar(tmp.filePath("u1.txt"), exito(1, 3));
+        QCOMPARE(r.dobles, 1);
+        QCOMPARE(d.RecordCount(), 2);
+    }
+
+    // Hundreds of scattered references share slots of the index; removing every other row must
+    // leave every remaining one found, so that loading them again adds nothing.
+    void indiceTrasQuitarAlternas()
+    {
+        QStringList todas;
+        QSet<qint64> vistos;
+        quint64 x = 20270301;
+        while (todas.size() < 600) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            const qint64 registro = qint64((x >> 33) % 999999999) + 1;
+            if (!vistos.contains(registro)) {
+                vistos.insert(registro);
+                todas << linea(registro);
+            }
+        }
+        cargar(escribir("dispersas.txt", todas), exito(600, 0));
+        QStringList quedan;
+        for (int f = 0; f < lista().RecordCount(); ++f) {
+            // Row f goes; the next one moves up into its place and stays.
+            nucleo->eliminarFila(f);
+            quedan << todas.at(2 * f + 1);
+        }
+        QCOMPARE(lista().RecordCount(), 300);
+        cargar(escribir("quedan.txt", quedan), exito(0, 300));
+        // The removed ones come back, each once.
+        cargar(tmp.filePath("dispersas.txt"), exito(300, 300));
+        QCOMPARE(lista().RecordCount(), 600);
+    }
+
     void eliminarEmptyDataSetError()
     {
         try {
@@ -657,11 +828,13 @@ private slots:
 
     void revisionSinGrupoYMismoRegistro()
     {
-        // A prospect without a group, one whose group has no cost, and one prospect paid at two
-        // campuses: both rows are completed from the same database row.
+        // A prospect without a group, one whose group has no cost, and one register number paid
+        // at two campuses: only the open campus's row is completed, the other keeps its own
+        // identity. The count compares every row, as before.
         cargar(escribir("g.txt", QStringList{linea(1100), linea(1101), linea(7), linea(7, "850.00", "20270301", "50CEN",
                                                                                     "08:15", "013")}),
                exito(4, 0));
+        nucleo->numeroPlantel = QStringLiteral("12"); // as the orders carry it: 012
         DialogosGuion d;
         d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
         nucleo->RevisarCobrosCargados();
@@ -674,8 +847,19 @@ private slots:
         QVERIFY(valor(t, 1, "ImporteNUVA").isNull());
         QCOMPARE(nucleo->aviso(1), NucleoCargaCobros::Aviso::Importe);
         QCOMPARE(texto(t, 2, "Nombres"), QStringLiteral("Nombre7"));
+        QCOMPARE(nucleo->aviso(2), NucleoCargaCobros::Aviso::Importe); // 850 paid, group 2 costs 900.5
+        for (const char* campo : {"CGrupo", "Nombres", "ApellidoPaterno", "ApellidoMaterno", "ImporteNUVA"})
+            QVERIFY2(valor(t, 3, campo).isNull(), campo);
+        QCOMPARE(nucleo->aviso(3), NucleoCargaCobros::Aviso::OtroPlantel);
+        QCOMPARE(nucleo->motivoAviso(3), QStringLiteral("Cobro de otro plantel (013)"));
+
+        // Without a campus number, as before: every row is looked up.
+        nucleo->numeroPlantel.reset();
+        DialogosGuion d2;
+        d2.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
+        nucleo->RevisarCobrosCargados();
+        VERIFICAR_DIALOGOS(d2);
         QCOMPARE(texto(t, 3, "Nombres"), QStringLiteral("Nombre7"));
-        QCOMPARE(nucleo->aviso(3), NucleoCargaCobros::Aviso::Importe); // 850 paid, group 2 costs 900.5
     }
 
     void revisionErroresDeConversion()

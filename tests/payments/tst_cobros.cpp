@@ -1,6 +1,7 @@
 #include "../gridoutput/Juez.h"
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
+#include "DialogosGuionQt.h"
 #include "DialogosQt.h"
 #include "Formato.h"
 #include "Programa.h"
@@ -265,13 +266,14 @@ private slots:
     // campus edit has the focus is not leaving it: the order keeps the campus it had.
     void edicionSinSalirNoCuenta()
     {
-        // Real message boxes; the engine's own windows stay out of the way.
-        struct PreguntasQt : nuva::DialogosQt {
-            std::optional<nuva::OpcionesSalida> opcionesSalida(const nuva::OpcionesSalida& p) override { return p; }
-            void estadoReporte(const QString&, const QString&) override {}
-            void cerrarEstadoReporte() override {}
-        } qt;
-        nuva::Dialogos* anterior = nuva::Dialogos::instalar(&qt);
+        // Real message boxes, each expected and answered once it is up; any other fails the test
+        // at once instead of waiting for an answer. The engine's own windows stay out of the way.
+        QString numeroEnLaPregunta;
+        bool buscarPorDefecto = false;
+        DialogosGuionQt d([&](QMessageBox*) {
+            numeroEnLaPregunta = FDM->G_NumeroPlantel;
+            buscarPorDefecto = FCobros->BitBtn_BuscarGrupo->isDefault();
+        });
         buscar(QStringLiteral("2"));
         FCobros->show();
         FCobros->activateWindow();
@@ -282,20 +284,7 @@ private slots:
 
         FCobros->Edit_NumeroPlantel->setFocus();
         FCobros->Edit_NumeroPlantel->setText(QStringLiteral("7"));
-        QString numeroEnLaPregunta;
-        bool buscarPorDefecto = false;
-        auto responder = [&](QMessageBox* caja) {
-            numeroEnLaPregunta = FDM->G_NumeroPlantel;
-            buscarPorDefecto = FCobros->BitBtn_BuscarGrupo->isDefault();
-            caja->button(QMessageBox::Yes) ? caja->button(QMessageBox::Yes)->click() : caja->accept();
-        };
-        std::function<void()> esperar = [&] {
-            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                responder(caja);
-            else
-                QTimer::singleShot(10, this, esperar);
-        };
-        QTimer::singleShot(0, this, esperar);
+        d.esperarPregunta(kHoy, Respuesta::Yes, Tipo::Confirmacion, Botones::YesNo);
         FCobros->ToolButton4->trigger();
         QCOMPARE(numeroEnLaPregunta, QStringLiteral("012"));
         QCOMPARE(FDM->G_NumeroPlantel, QStringLiteral("012"));
@@ -315,10 +304,11 @@ private slots:
 
         // The group edit stays the one Enter searches from while a message is up.
         FCobros->Edit_Grupo->clear();
-        QTimer::singleShot(0, this, esperar);
+        buscarPorDefecto = false;
+        d.esperarMensaje(QStringLiteral("Escribe la clave del grupo para buscar los alumnos"));
         FCobros->BitBtn_BuscarGrupo->click();
         QVERIFY(buscarPorDefecto);
-        nuva::Dialogos::instalar(anterior);
+        VERIFICAR_DIALOGOS(d);
     }
 
     void cierre()

@@ -276,6 +276,40 @@ private slots:
         QCOMPARE(quedan, (QStringList{"1", "3", "4"}));
     }
 
+    // "Eliminar registro actual" removes the payment the operator sees focused, whatever the
+    // sort or the filter put at that place of the grid.
+    void eliminarEnRejillaOrdenadaOFiltrada()
+    {
+        cargar(escribir("o.txt", {linea(1), linea(2, "851.00"), linea(3), linea(4, "851.00")}), exito(4, 0));
+        nuva::Rejilla* r = FCobros->cxGrid2;
+        const int registro = r->columnaPorNombre("RegistroProspecto");
+        auto quedan = [&] {
+            QStringList q;
+            for (int f = 0; f < lista().RecordCount(); ++f)
+                q << lista().textoCampo(f, lista().indiceCampo("RegistroProspecto"));
+            std::sort(q.begin(), q.end());
+            return q;
+        };
+        r->ordenar(registro, Qt::DescendingOrder);
+        QCOMPARE(r->texto(1, registro), QStringLiteral("3"));
+        seleccionar(r, {}, 1);
+        DialogosGuion d;
+        d.esperarPregunta(kEliminarUno, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->ToolButton9->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(quedan(), (QStringList{"1", "2", "4"}));
+
+        // Filtered: the second row shown is prospect 4.
+        r->setFiltro(QStringLiteral("Importe"), QStringLiteral("851"));
+        QCOMPARE(r->filasVista(), 2);
+        QCOMPARE(r->texto(1, registro), QStringLiteral("2"));
+        seleccionar(r, {}, 1);
+        d.esperarPregunta(kEliminarUno, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->Eilminarseleccionados1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(quedan(), (QStringList{"1", "4"}));
+    }
+
     void eliminarTodoConFiltro()
     {
         cargar(escribir("t.txt", {linea(1), linea(2, "851.00"), linea(3)}), exito(3, 0));
@@ -324,9 +358,14 @@ private slots:
 
     void revisarYAvisos()
     {
-        cargar(escribir("r.txt", {linea(1), linea(2), linea(9), linea(3, "900")}), exito(4, 0));
+        // The last payment names campus 027 and a register number that campus 012 also has.
+        const QString otro = QStringLiteral("990270000000002202703010850");
+        cargar(escribir("r.txt", {linea(1), linea(2), linea(9), linea(3, "900"),
+                                  QStringLiteral("CDMX,50CEN,20270301,08:15,%1,%2,900.00").arg(otro.left(14), otro.mid(14))}),
+               exito(5, 0));
+        FDM->G_NumeroPlantel = QStringLiteral("012");
         DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:5"));
         FCobros->SpeedButton3->click();
         VERIFICAR_DIALOGOS(d);
         const QAbstractItemModel* m = FCobros->cxGrid2->tabla()->model();
@@ -338,6 +377,13 @@ private slots:
         QVERIFY(ayuda(3).isEmpty());
         QVERIFY(fondo(0).isValid() && fondo(2).isValid() && !fondo(3).isValid());
         QVERIFY(fondo(0).value<QBrush>().color() != fondo(2).value<QBrush>().color());
+        // Another campus's payment is not completed with this campus's prospect 2, and says so.
+        QCOMPARE(ayuda(4), QStringLiteral("Cobro de otro plantel (027)"));
+        QVERIFY(fondo(4).isValid());
+        for (const QColor& c : {fondo(0).value<QBrush>().color(), fondo(2).value<QBrush>().color()})
+            QVERIFY(fondo(4).value<QBrush>().color() != c);
+        QVERIFY(lista().valor(4, lista().indiceCampo("Nombres")).isNull());
+        QCOMPARE(lista().textoCampo(1, lista().indiceCampo("Nombres")), QStringLiteral("Ana"));
         // Only "Vista Cobros" marks rows; the texts stay as they are.
         elegirVista(2);
         QVERIFY(!fondo(2).isValid() && ayuda(2).isEmpty());
@@ -348,8 +394,8 @@ private slots:
         // Emptying the list forgets the review.
         FCobros->close();
         FCobros->show();
-        cargar(tmp.filePath("r.txt"), exito(4, 0));
-        QVERIFY(!fondo(2).isValid());
+        cargar(tmp.filePath("r.txt"), exito(5, 0));
+        QVERIFY(!fondo(2).isValid() && !fondo(4).isValid());
     }
 
     void posiblesDoblesYBarraDeEstado()

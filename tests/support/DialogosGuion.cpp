@@ -2,6 +2,8 @@
 
 #include "PlantillaReporte.h"
 
+#include <QTest>
+
 DialogosGuion::DialogosGuion() { anterior_ = nuva::Dialogos::instalar(this); }
 
 DialogosGuion::~DialogosGuion() { nuva::Dialogos::instalar(anterior_); }
@@ -43,37 +45,62 @@ QStringList DialogosGuion::fallos() const
     return r;
 }
 
+void DialogosGuion::fallar(const QString& texto)
+{
+    fallos_ << texto;
+    // At once: a test that goes on after an unexpected box must not wait for an answer to
+    // report it, nor pass because it never checks.
+    QTest::qFail(qPrintable(texto), __FILE__, __LINE__);
+}
+
 std::optional<DialogosGuion::Esperado> DialogosGuion::siguiente(Clase clase, const QString& descripcion)
 {
     mostrados << descripcion;
     if (cola_.isEmpty() || cola_.first().clase != clase) {
-        fallos_ << QStringLiteral("diálogo inesperado: %1").arg(descripcion);
+        fallar(QStringLiteral("diálogo inesperado: %1").arg(descripcion));
         return std::nullopt;
     }
     return cola_.takeFirst();
 }
 
-void DialogosGuion::mensaje(const QString& texto)
+std::optional<nuva::Dialogos::Respuesta> DialogosGuion::respuestaGuionada(const QString& texto)
 {
-    if (const auto e = siguiente(Clase::Mensaje, texto); e && e->texto != texto)
-        fallos_ << QStringLiteral("mensaje «%1», se esperaba «%2»").arg(texto, e->texto);
+    const auto e = siguiente(Clase::Mensaje, texto);
+    if (!e)
+        return std::nullopt;
+    if (e->texto != texto) {
+        fallar(QStringLiteral("mensaje «%1», se esperaba «%2»").arg(texto, e->texto));
+        return std::nullopt;
+    }
+    return Respuesta::Ok;
 }
 
-nuva::Dialogos::Respuesta DialogosGuion::pregunta(Tipo tipo, const QString& texto, Botones botones)
+std::optional<nuva::Dialogos::Respuesta> DialogosGuion::respuestaGuionada(Tipo tipo, const QString& texto,
+                                                                          Botones botones)
 {
     const auto e = siguiente(Clase::Pregunta, texto);
     if (!e)
-        return botones == Botones::YesNo ? Respuesta::No : Respuesta::Cancel;
-    if (e->texto != texto || e->tipo != tipo || e->botones != botones)
-        fallos_ << QStringLiteral("pregunta «%1» (tipo %2, botones %3), se esperaba «%4» (tipo %5, botones %6)")
-                       .arg(texto).arg(int(tipo)).arg(int(botones)).arg(e->texto).arg(int(e->tipo)).arg(int(e->botones));
+        return std::nullopt;
+    if (e->texto != texto || e->tipo != tipo || e->botones != botones) {
+        fallar(QStringLiteral("pregunta «%1» (tipo %2, botones %3), se esperaba «%4» (tipo %5, botones %6)")
+                   .arg(texto).arg(int(tipo)).arg(int(botones)).arg(e->texto).arg(int(e->tipo)).arg(int(e->botones)));
+        return std::nullopt;
+    }
     return e->respuesta;
+}
+
+void DialogosGuion::mensaje(const QString& texto) { respuestaGuionada(texto); }
+
+nuva::Dialogos::Respuesta DialogosGuion::pregunta(Tipo tipo, const QString& texto, Botones botones)
+{
+    return respuestaGuionada(tipo, texto, botones)
+        .value_or(botones == Botones::YesNo ? Respuesta::No : Respuesta::Cancel);
 }
 
 void DialogosGuion::error(const QString& texto)
 {
     if (const auto e = siguiente(Clase::Error, texto); e && !texto.contains(e->texto))
-        fallos_ << QStringLiteral("error «%1», se esperaba que contuviera «%2»").arg(texto, e->texto);
+        fallar(QStringLiteral("error «%1», se esperaba que contuviera «%2»").arg(texto, e->texto));
 }
 
 std::optional<QString> DialogosGuion::abrirArchivo(const QString& filtro)

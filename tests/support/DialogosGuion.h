@@ -8,7 +8,9 @@
 #include <functional>
 
 // Scripted dialog service for tests: every dialog the code shows must have been expected,
-// in order; anything else is recorded as a failure that verificar() reports.
+// in order. Anything else fails the running test at once, naming the dialog, and is answered
+// Cancel or No without waiting for anyone; verificar() reports it again, with the expectations
+// that were never used.
 class DialogosGuion : public nuva::Dialogos {
 public:
     DialogosGuion();  // installs itself
@@ -65,6 +67,14 @@ public:
     bool disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,
                         const nuva::ProyectoReporte* datos = nullptr) override;
     std::unique_ptr<nuva::Progreso> progreso(const QString& titulo, qint64 total) override;
+
+protected:
+    // The scripted answer of a message box (Ok) or a question when it was expected as shown;
+    // nullopt, with the test failed, when it was not.
+    std::optional<Respuesta> respuestaGuionada(Tipo tipo, const QString& texto, Botones botones);
+    std::optional<Respuesta> respuestaGuionada(const QString& texto);
+    // Fails the running test now and keeps the text for verificar().
+    void fallar(const QString& texto);
 
 private:
     std::optional<qint64> cancelarTras_;
