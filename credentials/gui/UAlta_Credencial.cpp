@@ -1,5 +1,6 @@
 #include "UAlta_Credencial.h"
 
+#include "Dialogos.h"
 #include "EditoresDatos.h"
 #include "UCredencial.h"
 
@@ -97,6 +98,18 @@ void TFAlta_Credencial::showEvent(QShowEvent* evento)
 
 void TFAlta_Credencial::BitBtn2Click()
 {
+    // A typed date that is no date keeps the dialog open, with the focus where it must be corrected.
+    for (nuva::EditFechaDatos* f : {cxDBDateEdit1, cxDBDateEdit2}) {
+        QString error = f->error();
+        if (error.isEmpty())
+            continue;
+        error[0] = error[0].toLower();
+        nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia, QStringLiteral("%1: %2").arg(f->campo(), error),
+                                  nuva::Dialogos::Botones::Ok);
+        f->editor()->setFocus(Qt::OtherFocusReason);
+        f->editor()->selectAll();
+        return;
+    }
     // A date still being typed is taken as leaving its editor would take it.
     cxDBDateEdit1->confirmar();
     cxDBDateEdit2->confirmar();
