@@ -91,8 +91,13 @@ void TFAlta_Credencial::vincular(nuva::MemTable* lista)
 void TFAlta_Credencial::showEvent(QShowEvent* evento)
 {
     TFAlta_::showEvent(evento);
-    if (const QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    // The client area is placed, not the frame: the frame's size is known only once the dialog has
+    // been shown, so placing the frame would move the dialog by its caption from the second opening on.
+    if (const QScreen* pantalla = screen()) {
+        QRect lugar(QPoint(), size());
+        lugar.moveCenter(pantalla->availableGeometry().center());
+        setGeometry(lugar);
+    }
     cxDBTextEdit5->setFocus();
 }
 

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -116,6 +118,37 @@ private slots:
         }
         QCOMPARE(FCobros->size(), QSize(793, 407));
         QCOMPARE(FCredencial->size(), QSize(742, 418));
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // "Alta Credencial" belongs to the credentials window, so that the window manager gives that window
+    // the focus back when it closes (the offscreen platform moves no focus: the owner is what can be
+    // checked here); every opening puts it in the same place, centred.
+    void altaVuelveALaVentanaDeCredenciales()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        QTest::mouseClick(FNUVARIX->SpeedButton1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(FCredencial));
+        QList<QPoint> lugares;
+        for (int i = 0; i < 3; ++i) {
+            QTimer::singleShot(0, this, [&] {
+                QVERIFY(FAlta_Credencial->isVisible());
+                // What a window manager reads to know whose dialog it is.
+                QCOMPARE(FAlta_Credencial->windowHandle()->transientParent(), FCredencial->windowHandle());
+                lugares << FAlta_Credencial->geometry().topLeft();
+                FAlta_Credencial->reject();
+            });
+            FCredencial->DBNavigator1->pulsar(nuva::NavegadorDatos::Boton::Insertar);
+        }
+        QCOMPARE(lugares.size(), 3);
+        QCOMPARE(lugares.at(1), lugares.at(0));
+        QCOMPARE(lugares.at(2), lugares.at(0));
+        // Centred in the screen's available area.
+        const QRect libre = FAlta_Credencial->screen()->availableGeometry();
+        QVERIFY(libre.contains(FAlta_Credencial->frameGeometry()));
+        QVERIFY(qAbs(FAlta_Credencial->geometry().center().x() - libre.center().x()) <= 1);
+        QVERIFY(qAbs(FAlta_Credencial->geometry().center().y() - libre.center().y()) <= 1);
         VERIFICAR_DIALOGOS(d);
     }
 
