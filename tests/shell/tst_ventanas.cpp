@@ -1,4 +1,5 @@
 #include "Aplicacion.h"
+#include "Controles.h"
 #include "NuvaError.h"
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
@@ -103,7 +104,7 @@ private slots:
         VERIFICAR_DIALOGOS(d);
     }
 
-    // The work windows are fixed in size, and their title bar offers only the close box.
+    // The windows are fixed in size, and their title bar offers only the close box.
     void barrasDeTitulo()
     {
         DialogosGuion d;
@@ -118,6 +119,19 @@ private slots:
         }
         QCOMPARE(FCobros->size(), QSize(793, 407));
         QCOMPARE(FCredencial->size(), QSize(742, 418));
+        // "Alta Credencial" too: a dialog of fixed size with the close box only.
+        const Qt::WindowFlags alta = FAlta_Credencial->windowFlags();
+        QCOMPARE(alta & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(alta.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!(alta & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(FAlta_Credencial->minimumSize(), FAlta_Credencial->maximumSize());
+        // The launcher is a tool window: to the window manager a pinned menu, which gets a small
+        // caption with the close box only (a normal window there gets minimise and maximise).
+        const Qt::WindowFlags lanzador = FNUVARIX->windowFlags();
+        QVERIFY(lanzador.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!(lanzador & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(nuva::tipoVentana(FNUVARIX), int(nuva::TipoVentana::Menu));
+        QCOMPARE(FNUVARIX->minimumSize(), FNUVARIX->maximumSize());
         VERIFICAR_DIALOGOS(d);
     }
 
