@@ -670,14 +670,16 @@ QPointF DisenadorReporte::origenNuevo(bool banda, QSizeF tamano) const
     // view), kept whole inside its area: the band's first cell, or the page within its margins.
     const PlantillaReporte& pl = plantilla();
     const QRectF area = banda ? pl.banda.celda : QRectF(QPointF(), pl.tamanoPaginaMm()).marginsRemoved(pl.margenes);
-    QPointF p = lienzo_->puntoInsercion();
+    const QPointF origenArea = banda ? area.topLeft() : QPointF(); // where the grid starts
+    QPointF p = lienzo_->puntoInsercion() - origenArea;
     if (lienzo_->ajustaACuadricula() && lienzo_->pasoCuadricula() > 0) {
         const double paso = lienzo_->pasoCuadricula();
         p = QPointF(std::round(p.x() / paso) * paso, std::round(p.y() / paso) * paso);
     }
-    p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() - tamano.width())));
-    p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - tamano.height())));
-    return banda ? p - area.topLeft() : p;
+    const QRectF dentro = area.translated(-origenArea);
+    p.setX(std::clamp(p.x(), dentro.left(), std::max(dentro.left(), dentro.right() - tamano.width())));
+    p.setY(std::clamp(p.y(), dentro.top(), std::max(dentro.top(), dentro.bottom() - tamano.height())));
+    return p;
 }
 
 void DisenadorReporte::agregarImagen()
