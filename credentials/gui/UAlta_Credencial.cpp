@@ -1,5 +1,6 @@
 #include "UAlta_Credencial.h"
 
+#include "Dialogos.h"
 #include "EditoresDatos.h"
 #include "UCredencial.h"
 
@@ -90,13 +91,30 @@ void TFAlta_Credencial::vincular(nuva::MemTable* lista)
 void TFAlta_Credencial::showEvent(QShowEvent* evento)
 {
     TFAlta_::showEvent(evento);
-    if (const QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    // The client area is placed, not the frame: the frame's size is known only once the dialog has
+    // been shown, so placing the frame would move the dialog by its caption from the second opening on.
+    if (const QScreen* pantalla = screen()) {
+        QRect lugar(QPoint(), size());
+        lugar.moveCenter(pantalla->availableGeometry().center());
+        setGeometry(lugar);
+    }
     cxDBTextEdit5->setFocus();
 }
 
 void TFAlta_Credencial::BitBtn2Click()
 {
+    // A typed date that is no date keeps the dialog open, with the focus where it must be corrected.
+    for (nuva::EditFechaDatos* f : {cxDBDateEdit1, cxDBDateEdit2}) {
+        QString error = f->error();
+        if (error.isEmpty())
+            continue;
+        error[0] = error[0].toLower();
+        nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia, QStringLiteral("%1: %2").arg(f->campo(), error),
+                                  nuva::Dialogos::Botones::Ok);
+        f->editor()->setFocus(Qt::OtherFocusReason);
+        f->editor()->selectAll();
+        return;
+    }
     // A date still being typed is taken as leaving its editor would take it.
     cxDBDateEdit1->confirmar();
     cxDBDateEdit2->confirmar();

@@ -66,6 +66,38 @@ QString nombreTipo(TipoElemento t)
     return {};
 }
 
+// Widens a side scroll area without a horizontal scroll bar to what its content needs, so that no
+// row is cut at the right; it never narrows it again, so the page beside it does not jump.
+class AnchoDelContenido : public QObject {
+public:
+    AnchoDelContenido(QScrollArea* area, QWidget* contenido) : QObject(area), area_(area)
+    {
+        area->widget()->installEventFilter(this);
+        contenido->installEventFilter(this);
+        ajustar();
+    }
+
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::LayoutRequest)
+            ajustar();
+        return false;
+    }
+
+private:
+    void ajustar()
+    {
+        const int ancho = area_->widget()->minimumSizeHint().width() + area_->verticalScrollBar()->sizeHint().width() +
+                          2 * area_->frameWidth();
+        if (ancho > area_->minimumWidth()) {
+            area_->setMaximumWidth(std::max(area_->maximumWidth(), ancho));
+            area_->setMinimumWidth(ancho);
+        }
+    }
+
+    QScrollArea* area_;
+};
+
 } // namespace
 
 DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QString& archivo,
@@ -122,6 +154,7 @@ DisenadorReporte::DisenadorReporte(const PlantillaReporte& plantilla, const QStr
     lateral->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lateral->setMinimumWidth(310);
     lateral->setMaximumWidth(380);
+    new AnchoDelContenido(lateral, panel_);
 
     crearAcciones();
 
@@ -605,18 +638,15 @@ void DisenadorReporte::agregar(TipoElemento tipo)
     const bool banda = enBanda_->isChecked() && plantilla().banda.activa;
     ElementoReporte e;
     e.tipo = tipo;
-    // New items start near the top-left of their area, where the operator can see them.
-    const QPointF origen =
-        banda ? QPointF(2, 2) : QPointF(plantilla().margenes.left(), plantilla().margenes.top());
     QString accion;
     switch (tipo) {
     case TipoElemento::Texto:
-        e.caja = QRectF(origen, QSizeF(40, 6));
+        e.caja = QRectF(QPointF(), QSizeF(40, 6));
         e.valor = QStringLiteral("Texto");
         accion = QStringLiteral("agregar texto");
         break;
     case TipoElemento::CodigoBarras:
-        e.caja = QRectF(origen, QSizeF(60, 15));
+        e.caja = QRectF(QPointF(), QSizeF(60, 15));
         e.origen = banda ? OrigenTexto::Campo : OrigenTexto::Parametro;
         e.valor = banda ? QStringLiteral("RegistroAlumno") : QStringLiteral("P_CodigoBarras");
         e.alineacion = AlineacionH::Centro;
@@ -625,20 +655,39 @@ void DisenadorReporte::agregar(TipoElemento tipo)
         accion = QStringLiteral("agregar código de barras");
         break;
     case TipoElemento::Linea:
-        e.caja = QRectF(origen, QSizeF(40, 0));
+        e.caja = QRectF(QPointF(), QSizeF(40, 0));
         accion = QStringLiteral("agregar línea");
         break;
     case TipoElemento::Rectangulo:
-        e.caja = QRectF(origen, QSizeF(40, 20));
+        e.caja = QRectF(QPointF(), QSizeF(40, 20));
         accion = QStringLiteral("agregar rectángulo");
         break;
     case TipoElemento::Imagen:
-        e.caja = QRectF(origen, QSizeF(30, 30));
+        e.caja = QRectF(QPointF(), QSizeF(30, 30));
         accion = QStringLiteral("agregar imagen");
         break;
     }
+    e.caja.moveTopLeft(origenNuevo(banda, e.caja.size()));
     edicion_->agregar(e, banda, accion);
     lienzo_->setFocus(Qt::OtherFocusReason);
+}
+
+QPointF DisenadorReporte::origenNuevo(bool banda, QSizeF tamano) const
+{
+    // A new item starts where the operator last clicked on the page (or in the middle of what is in
+    // view), kept whole inside its area: the band's first cell, or the page within its margins.
+    const PlantillaReporte& pl = plantilla();
+    const QRectF area = banda ? pl.banda.celda : QRectF(QPointF(), pl.tamanoPaginaMm()).marginsRemoved(pl.margenes);
+    const QPointF origenArea = banda ? area.topLeft() : QPointF(); // where the grid starts
+    QPointF p = lienzo_->puntoInsercion() - origenArea;
+    if (lienzo_->ajustaACuadricula() && lienzo_->pasoCuadricula() > 0) {
+        const double paso = lienzo_->pasoCuadricula();
+        p = QPointF(std::round(p.x() / paso) * paso, std::round(p.y() / paso) * paso);
+    }
+    const QRectF dentro = area.translated(-origenArea);
+    p.setX(std::clamp(p.x(), dentro.left(), std::max(dentro.left(), dentro.right() - tamano.width())));
+    p.setY(std::clamp(p.y(), dentro.top(), std::max(dentro.top(), dentro.bottom() - tamano.height())));
+    return p;
 }
 
 void DisenadorReporte::agregarImagen()
@@ -658,8 +707,7 @@ void DisenadorReporte::agregarImagen()
     const bool banda = enBanda_->isChecked() && plantilla().banda.activa;
     ElementoReporte e;
     e.tipo = TipoElemento::Imagen;
-    e.caja = QRectF(banda ? QPointF(2, 2) : QPointF(plantilla().margenes.left(), plantilla().margenes.top()),
-                    QSizeF(30, 30));
+    e.caja = QRectF(origenNuevo(banda, QSizeF(30, 30)), QSizeF(30, 30));
     e.imagenIncrustada = datos; // embedded, so that the template travels as one file
     edicion_->agregar(e, banda, QStringLiteral("agregar imagen"));
 }

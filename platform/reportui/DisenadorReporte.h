@@ -79,6 +79,7 @@ private:
     void mostrarZoom(int porcentaje);
     void fijarPaso(double mm);
     bool pendiente() const;
+    QPointF origenNuevo(bool banda, QSizeF tamano) const; // of a new item, in its own coordinates
 
     EdicionPlantilla* edicion_;
     PlantillaReporte original_;

@@ -212,6 +212,14 @@ QRectF LienzoDisenador::cajaEnPagina(Ref ref) const
     return edicion_ ? edicion_->cajaEnPagina(ref) : QRectF();
 }
 
+QPointF LienzoDisenador::puntoInsercion() const
+{
+    if (clic_)
+        return *clic_;
+    const QRect visible = visibleRegion().boundingRect();
+    return aMm(QPointF(visible.isEmpty() ? rect().center() : visible.center()));
+}
+
 LienzoDisenador::Ref LienzoDisenador::elementoEn(const QPointF& mm) const
 {
     if (!edicion_)
@@ -417,6 +425,8 @@ void LienzoDisenador::mousePressEvent(QMouseEvent* evento)
     setFocus(Qt::MouseFocusReason);
     const QPointF pos = evento->position();
     const QPointF mm = aMm(pos);
+    if (QRectF(QPointF(), edicion_->plantilla().tamanoPaginaMm()).contains(mm))
+        clic_ = mm;
     if (evento->button() == Qt::RightButton) {
         const Ref r = elementoEn(mm);
         if (r.valido() && !edicion_->seleccionado(r))

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QScrollArea;
 
 namespace nuva {
@@ -62,6 +64,10 @@ public:
     // border, so that a rubber band can start inside a frame.
     Ref elementoEn(const QPointF& mm) const;
 
+    // Where a new item goes (page mm): the last point of the page the operator clicked, or else the
+    // middle of the part of the page in view.
+    QPointF puntoInsercion() const;
+
     QSize sizeHint() const override;
 
 signals:
@@ -113,6 +119,7 @@ private:
     QRectF cajaInicial_; // of the item dragged, its own coordinates
     QList<Ref> seleccionInicial_; // before a rubber band that adds to it
     QRectF banda_;                // rubber band, mm
+    std::optional<QPointF> clic_; // last point of the page clicked, mm
 };
 
 } // namespace nuva

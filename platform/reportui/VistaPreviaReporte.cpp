@@ -2,6 +2,7 @@
 
 #include "Dialogos.h"
 #include "DocumentoReporte.h"
+#include "LugarVentana.h"
 #include "NuvaError.h"
 
 #include <QComboBox>
@@ -77,7 +78,7 @@ VistaPreviaReporte::VistaPreviaReporte(DocumentoReporte& documento, QWidget* pad
     auto* capa = new QVBoxLayout(this);
     capa->addLayout(barra);
     capa->addWidget(desplazamiento_, 1);
-    resize(900, 760);
+    colocarEnPantalla(this, QSize(900, 760), padre);
 
     connect(primera_, &QToolButton::clicked, this, [this] { irA(0); });
     connect(anterior_, &QToolButton::clicked, this, [this] { irA(pagina_ - 1); });

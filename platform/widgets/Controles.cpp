@@ -2,8 +2,31 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QWindow>
 
 namespace nuva {
+
+namespace {
+// Read by Qt's X11 platform when it sets the window's flags.
+constexpr char kPropiedadTipo[] = "_q_xcb_wm_window_type";
+} // namespace
+
+void fijarTipoVentana(QWidget* ventana, TipoVentana tipo)
+{
+    ventana->winId();
+    QWindow* w = ventana->windowHandle();
+    w->setProperty(kPropiedadTipo, int(tipo));
+    // The platform reads the type only when the flags change: change them there and back.
+    const Qt::WindowFlags banderas = w->flags();
+    w->setFlags(banderas ^ Qt::WindowDoesNotAcceptFocus);
+    w->setFlags(banderas);
+}
+
+int tipoVentana(const QWidget* ventana)
+{
+    const QWindow* w = ventana->windowHandle();
+    return w ? w->property(kPropiedadTipo).toInt() : 0;
+}
 
 QLineEdit* crearEditSoloLectura(QWidget* padre, const char* nombre)
 {

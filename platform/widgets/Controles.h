@@ -15,6 +15,16 @@ inline Qt::WindowFlags banderasVentanaFija()
            | Qt::WindowCloseButtonHint;
 }
 
+// What a window is to the window manager (_NET_WM_WINDOW_TYPE under X11), beyond what Qt's window
+// flags say: Qt names no type for a main window that is a column of commands.
+enum class TipoVentana {
+    Menu = 0x10, // a pinned menu: a small caption with the close box only
+};
+// Sets the type before the window is first shown (it creates the native window).
+void fijarTipoVentana(QWidget* ventana, TipoVentana tipo);
+// The type set, or 0 when none was.
+int tipoVentana(const QWidget* ventana);
+
 // A read-only silver edit that shows a field of the current row.
 QLineEdit* crearEditSoloLectura(QWidget* padre, const char* nombre);
 

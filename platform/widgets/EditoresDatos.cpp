@@ -1,8 +1,8 @@
 #include "EditoresDatos.h"
 
+#include "FechaTecleada.h"
 #include "Formato.h"
 #include "MemTable.h"
-#include "NuvaError.h"
 #include "Protegido.h"
 #include "Reloj.h"
 
@@ -110,7 +110,7 @@ EditFechaDatos::EditFechaDatos(QWidget* parent)
     : QWidget(parent), enlace_(new EnlaceCampo(this)), editor_(new QLineEdit(this)), boton_(new QToolButton(this))
 {
     editor_->setObjectName(QStringLiteral("editor"));
-    editor_->setPlaceholderText(formato().toLower().replace(QLatin1Char('y'), QLatin1Char('a'))); // dd/mm/aaaa
+    editor_->setPlaceholderText(formaFechaTecleada()); // dd/mm/aaaa
     boton_->setObjectName(QStringLiteral("botonCalendario"));
     boton_->setArrowType(Qt::DownArrow);
     boton_->setToolTip(QStringLiteral("Calendario"));
@@ -144,12 +144,9 @@ QString EditFechaDatos::formato() { return formatoCorto(); }
 
 void EditFechaDatos::vincular(MemTable* tabla, const QString& campo) { enlace_->vincular(tabla, campo); }
 
-QDate EditFechaDatos::fecha() const
-{
-    const QDate d = QLocale().toDate(editor_->text().trimmed(), formato());
-    // A year of fewer than four digits is a date still being typed.
-    return d.isValid() && d.year() >= 1000 ? d : QDate();
-}
+QDate EditFechaDatos::fecha() const { return leerFechaTecleada(editor_->text(), Reloj::hoy()).fecha; }
+
+QString EditFechaDatos::error() const { return leerFechaTecleada(editor_->text(), Reloj::hoy()).error; }
 
 // A date half typed stays while other fields of the row change; another row or another stored
 // date replaces it.
@@ -182,20 +179,16 @@ void EditFechaDatos::confirmar() { alTerminar(); }
 
 void EditFechaDatos::alTerminar()
 {
-    // An empty text is a missing date; a text that is not a whole date is read as the table reads
-    // dates (two-digit years too); what cannot be read gives way to the stored date.
-    const QString texto = editor_->text().trimmed();
-    if (texto.isEmpty()) {
+    // An empty text is a missing date. A text that is no date stays as typed, for the operator to
+    // correct: the dialog refuses it on OK, and it never turns into an empty date on its own.
+    const FechaTecleada leida = leerFechaTecleada(editor_->text(), Reloj::hoy());
+    if (!leida.error.isEmpty())
+        return;
+    if (leida.vacia()) {
         if (enlace_->valor().isValid())
             enlace_->escribir(QVariant());
-    } else if (const QDate d = fecha(); d.isValid()) {
-        if (enlace_->valor() != QVariant(d))
-            enlace_->escribir(d);
-    } else {
-        try {
-            enlace_->escribir(texto);
-        } catch (const ConversionError&) {
-        }
+    } else if (enlace_->valor() != QVariant(leida.fecha)) {
+        enlace_->escribir(leida.fecha);
     }
     mostrar(true);
 }

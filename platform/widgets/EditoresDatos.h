@@ -52,8 +52,9 @@ private:
     EnlaceCampo* enlace_;
 };
 
-// A date editor bound to a field: the date typed in the user's short format (four-digit year), or
-// picked from a drop-down calendar; an empty text is a missing date.
+// A date editor bound to a field: the date typed as people write it (leerFechaTecleada), or picked
+// from a drop-down calendar; an empty text is a missing date. A text that is no date stays as typed
+// and error() says why.
 class EditFechaDatos : public QWidget {
     Q_OBJECT
 public:
@@ -68,7 +69,10 @@ public:
     QCalendarWidget* calendario() const { return calendario_; }
     // The date shown (invalid when empty or not a date).
     QDate fecha() const;
-    // Writes what the editor holds, as leaving it does: a dialog's OK calls it before storing the row.
+    // Why the text is no date, in Spanish; empty when it is a date or is empty.
+    QString error() const;
+    // Writes what the editor holds, as leaving it does: a dialog's OK calls it before storing the row,
+    // once error() is empty.
     void confirmar();
     static QString formato();
 

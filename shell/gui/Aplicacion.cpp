@@ -24,7 +24,8 @@ void crearVentanas(const QStringList& argumentos)
     FCredencial = new TFCredencial;
     FAcercaDe = new TFAcercaDe(FNUVARIX);
     FAlta_ = new TFAlta_(FNUVARIX);
-    FAlta_Credencial = new TFAlta_Credencial(FNUVARIX);
+    // Owned by the window that shows it, which gets the focus back when it closes.
+    FAlta_Credencial = new TFAlta_Credencial(FCredencial);
     FImpresionCrede = new TFImpresionCrede(FCredencial->ClientDataSet_impresion);
     FImpresionOXXO = new TFImpresionOXXO(FCobros->QProspectosOrden);
     FSetUpRegistrarCobro = new TFSetUpRegistrarCobro;
@@ -37,8 +38,8 @@ void destruirVentanas()
     delete FImpresionOXXO;
     delete FImpresionCrede;
     delete FCobros;
-    delete FCredencial;
-    delete FNUVARIX; // owns the About box and the record dialogs
+    delete FCredencial; // owns the credential record dialog
+    delete FNUVARIX;    // owns the About box and the base record dialog
     delete FDM;
     FSetUpRegistrarCobro = nullptr;
     FImpresionOXXO = nullptr;

@@ -1,5 +1,6 @@
 #include "UNUVARIX.h"
 
+#include "Controles.h"
 #include "NuvaError.h"
 #include "Protegido.h"
 #include "UAcercaDe.h"
@@ -112,6 +113,9 @@ TFNUVARIX::TFNUVARIX(const QStringList& argumentos, QWidget* parent)
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { ejecutarProtegido([this] { SpeedButton3Click(); }); });
 
     FormCreate(argumentos);
+    // A tool window: the window manager draws a small caption with the close box only, so that
+    // "NUVA RIX" fits the narrow caption.
+    nuva::fijarTipoVentana(this, nuva::TipoVentana::Menu);
 }
 
 bool TFNUVARIX::eventFilter(QObject* objeto, QEvent* evento)

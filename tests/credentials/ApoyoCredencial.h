@@ -61,7 +61,7 @@ struct VentanasCredencial {
     VentanasCredencial()
     {
         FCredencial = new TFCredencial;
-        FAlta_Credencial = new TFAlta_Credencial;
+        FAlta_Credencial = new TFAlta_Credencial(FCredencial);
         FImpresionCrede = new TFImpresionCrede(FCredencial->ClientDataSet_impresion);
     }
     ~VentanasCredencial()

@@ -1,6 +1,7 @@
 #include "ApoyoCredencial.h"
 #include "EditoresDatos.h"
 #include "Rejilla.h"
+#include "Reloj.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -366,12 +367,7 @@ private slots:
             emit a->cxDBDateEdit1->calendario()->clicked(QDate(2027, 2, 3));
             QCOMPARE(a->cxDBDateEdit1->editor()->text(), QStringLiteral("03/02/2027"));
             escribir(a->cxDBDateEdit2->editor(), QString());
-            // A text that is no date gives way to the stored one when the editor is left.
             escribir(a->cxDBTextEdit5, QStringLiteral("AUT-X"));
-            a->cxDBDateEdit1->editor()->setFocus();
-            escribir(a->cxDBDateEdit1->editor(), QStringLiteral("31/02/20"));
-            emit a->cxDBDateEdit1->editor()->editingFinished();
-            QCOMPARE(a->cxDBDateEdit1->editor()->text(), QStringLiteral("03/02/2027"));
             cerrar(QStringLiteral("Aceptar"));
         });
         w->DBNavigator1->pulsar(Boton::Editar);
@@ -379,6 +375,98 @@ private slots:
         QCOMPARE(lista().valor(0, lista().indiceCampo("FInicio")), QVariant(QDate(2027, 2, 3)));
         QVERIFY(lista().FieldByName(QStringLiteral("FFin")).IsNull());
         QCOMPARE(lista().valor(0, lista().indiceCampo("Autorizacion")).toString(), QStringLiteral("AUT-X"));
+    }
+    // Dates typed the ways people write them are stored as dates; the editor shows them whole.
+    void fechasTecleadas_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QDate>("fecha");
+        QTest::newRow("ddmmaaaa") << QStringLiteral("05042027") << QDate(2027, 4, 5);
+        QTest::newRow("d/m/aa") << QStringLiteral("5/4/27") << QDate(2027, 4, 5);
+        QTest::newRow("d-m-aaaa") << QStringLiteral("5-4-2027") << QDate(2027, 4, 5);
+        QTest::newRow("dd.mm.aa") << QStringLiteral("31.12.27") << QDate(2027, 12, 31);
+    }
+    void fechasTecleadas()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QDate, fecha);
+        DialogosGuion d;
+        lista().setRecNo(0);
+        QString mostrado;
+        enDialogo([&] {
+            escribir(a->cxDBDateEdit2->editor(), texto);
+            cerrar(QStringLiteral("Aceptar"));
+            mostrado = a->cxDBDateEdit2->editor()->text();
+        });
+        w->DBNavigator1->pulsar(Boton::Editar);
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lista().valor(0, lista().indiceCampo("FFin")), QVariant(fecha));
+        QCOMPARE(mostrado, QLocale().toString(fecha, QStringLiteral("dd/MM/yyyy")));
+    }
+
+    // A typed text that is no date is never stored as an empty date: "Aceptar" says why, the dialog
+    // stays open with the focus and the text in that editor, and the corrected date is stored.
+    void fechaImposibleNoSePierde_data()
+    {
+        QTest::addColumn<bool>("salirAntes"); // the operator leaves the editor before "Aceptar"
+        QTest::newRow("directo") << false;
+        QTest::newRow("tras salir del editor") << true;
+    }
+    void fechaImposibleNoSePierde()
+    {
+        QFETCH(bool, salirAntes);
+        DialogosGuion d;
+        lista().setRecNo(0);
+        d.esperarPregunta(QStringLiteral("FFin: la fecha \"31/02/2027\" no existe: febrero de 2027 tiene 28 días."),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        bool abierto = false;
+        QWidget* foco = nullptr;
+        QString texto;
+        enDialogo([&] {
+            a->cxDBDateEdit2->editor()->setFocus();
+            escribir(a->cxDBDateEdit2->editor(), QStringLiteral("31/02/2027"));
+            if (salirAntes) {
+                a->cxDBTextEdit7->setFocus();
+                emit a->cxDBDateEdit2->editor()->editingFinished();
+            }
+            a->cxDBTextEdit6->setFocus();
+            cerrar(QStringLiteral("Aceptar"));
+            abierto = a->isVisible();
+            foco = a->focusWidget();
+            texto = a->cxDBDateEdit2->editor()->text();
+            escribir(a->cxDBDateEdit2->editor(), QStringLiteral("28/02/2027"));
+            cerrar(QStringLiteral("Aceptar"));
+        });
+        w->DBNavigator1->pulsar(Boton::Editar);
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(abierto);
+        QCOMPARE(foco, a->cxDBDateEdit2->editor());
+        QCOMPARE(texto, QStringLiteral("31/02/2027"));
+        QCOMPARE(lista().valor(0, lista().indiceCampo("FFin")), QVariant(QDate(2027, 2, 28)));
+    }
+
+    // Both dates are checked; an empty one is a missing date and asks nothing.
+    void fechaIlegibleEnInicio()
+    {
+        DialogosGuion d;
+        lista().setRecNo(1);
+        d.esperarPregunta(QStringLiteral("FInicio: el texto \"5 abr\" no es una fecha: escríbela como dd/mm/aaaa, "
+                                         "por ejemplo ") +
+                              QLocale().toString(nuva::Reloj::hoy(), QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.'),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        bool abierto = false;
+        enDialogo([&] {
+            escribir(a->cxDBDateEdit1->editor(), QStringLiteral("5 abr"));
+            escribir(a->cxDBDateEdit2->editor(), QString());
+            cerrar(QStringLiteral("Aceptar"));
+            abierto = a->isVisible();
+            cerrar(QStringLiteral("Cancelar"));
+        });
+        w->DBNavigator1->pulsar(Boton::Editar);
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(abierto);
+        QCOMPARE(lista().valor(1, lista().indiceCampo("FInicio")), QVariant(QDate(2027, 1, 11)));
+        QCOMPARE(lista().valor(1, lista().indiceCampo("FFin")), QVariant(QDate(2027, 3, 19)));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Aplicacion.h"
+#include "Controles.h"
 #include "NuvaError.h"
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -101,7 +104,7 @@ private slots:
         VERIFICAR_DIALOGOS(d);
     }
 
-    // The work windows are fixed in size, and their title bar offers only the close box.
+    // The windows are fixed in size, and their title bar offers only the close box.
     void barrasDeTitulo()
     {
         DialogosGuion d;
@@ -116,6 +119,50 @@ private slots:
         }
         QCOMPARE(FCobros->size(), QSize(793, 407));
         QCOMPARE(FCredencial->size(), QSize(742, 418));
+        // "Alta Credencial" too: a dialog of fixed size with the close box only.
+        const Qt::WindowFlags alta = FAlta_Credencial->windowFlags();
+        QCOMPARE(alta & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(alta.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!(alta & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(FAlta_Credencial->minimumSize(), FAlta_Credencial->maximumSize());
+        // The launcher is a tool window: to the window manager a pinned menu, which gets a small
+        // caption with the close box only (a normal window there gets minimise and maximise).
+        const Qt::WindowFlags lanzador = FNUVARIX->windowFlags();
+        QVERIFY(lanzador.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!(lanzador & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(nuva::tipoVentana(FNUVARIX), int(nuva::TipoVentana::Menu));
+        QCOMPARE(FNUVARIX->minimumSize(), FNUVARIX->maximumSize());
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // "Alta Credencial" belongs to the credentials window, so that the window manager gives that window
+    // the focus back when it closes (the offscreen platform moves no focus: the owner is what can be
+    // checked here); every opening puts it in the same place, centred.
+    void altaVuelveALaVentanaDeCredenciales()
+    {
+        DialogosGuion d;
+        arrancar(carpeta.raiz);
+        QTest::mouseClick(FNUVARIX->SpeedButton1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(FCredencial));
+        QList<QPoint> lugares;
+        for (int i = 0; i < 3; ++i) {
+            QTimer::singleShot(0, this, [&] {
+                QVERIFY(FAlta_Credencial->isVisible());
+                // What a window manager reads to know whose dialog it is.
+                QCOMPARE(FAlta_Credencial->windowHandle()->transientParent(), FCredencial->windowHandle());
+                lugares << FAlta_Credencial->geometry().topLeft();
+                FAlta_Credencial->reject();
+            });
+            FCredencial->DBNavigator1->pulsar(nuva::NavegadorDatos::Boton::Insertar);
+        }
+        QCOMPARE(lugares.size(), 3);
+        QCOMPARE(lugares.at(1), lugares.at(0));
+        QCOMPARE(lugares.at(2), lugares.at(0));
+        // Centred in the screen's available area.
+        const QRect libre = FAlta_Credencial->screen()->availableGeometry();
+        QVERIFY(libre.contains(FAlta_Credencial->frameGeometry()));
+        QVERIFY(qAbs(FAlta_Credencial->geometry().center().x() - libre.center().x()) <= 1);
+        QVERIFY(qAbs(FAlta_Credencial->geometry().center().y() - libre.center().y()) <= 1);
         VERIFICAR_DIALOGOS(d);
     }
 
