@@ -1,0 +1,86 @@
+#include "ImagenReporte.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nuva {
+
+namespace {
+
+QString demasiadoGrande(const QSize& s)
+{
+    return QStringLiteral("es demasiado grande (%1 × %2 píxeles)").arg(s.width()).arg(s.height());
+}
+
+// The size to decode at: the box at the print resolution, never more than the picture has.
+QSize tamanoDeImpresion(const QSize& original, const QSizeF& cajaMm, bool mantenerProporcion)
+{
+    if (!original.isValid() || !(cajaMm.width() > 0) || !(cajaMm.height() > 0))
+        return original;
+    const QSizeF caja = cajaMm / 25.4 * kPuntosPorPulgadaImagen;
+    const QSizeF s = mantenerProporcion ? QSizeF(original).scaled(caja, Qt::KeepAspectRatio) : caja;
+    // Compared as doubles: a box of absurd size must not reach an int.
+    auto lado = [](double pedido, int propio) {
+        const double redondo = std::ceil(pedido);
+        return redondo < propio ? std::max(1, int(redondo)) : propio;
+    };
+    return QSize(lado(s.width(), original.width()), lado(s.height(), original.height()));
+}
+
+} // namespace
+
+ImagenReporte leerImagenReporte(QIODevice& datos, const QSizeF& cajaMm, bool mantenerProporcion)
+{
+    ImagenReporte r;
+    QImageReader lector(&datos);
+    lector.setDecideFormatFromContent(true);
+    if (!lector.canRead()) {
+        r.motivo = QStringLiteral("no es una imagen");
+        return r;
+    }
+    const QSize original = lector.size();
+    if (original.isValid() && qint64(original.width()) * original.height() > kMaxPixelesImagen) {
+        r.motivo = demasiadoGrande(original);
+        return r;
+    }
+    const QSize destino = tamanoDeImpresion(original, cajaMm, mantenerProporcion);
+    if (destino != original)
+        lector.setScaledSize(destino);
+    if (lector.read(&r.imagen) && !r.imagen.isNull())
+        return r;
+    r.imagen = QImage();
+    // Formats that cannot decode straight to a smaller size meet Qt's memory limit at full size.
+    const qint64 bytes = original.isValid() ? qint64(original.width()) * original.height() * 4 : 0;
+    const int limiteMb = QImageReader::allocationLimit();
+    if (limiteMb > 0 && bytes > qint64(limiteMb) * 1024 * 1024)
+        r.motivo = demasiadoGrande(original);
+    else
+        r.motivo = QStringLiteral("está dañada");
+    return r;
+}
+
+ImagenReporte leerImagenReporte(const QByteArray& datos, const QSizeF& cajaMm, bool mantenerProporcion)
+{
+    QBuffer buffer;
+    buffer.setData(datos);
+    buffer.open(QIODevice::ReadOnly);
+    return leerImagenReporte(buffer, cajaMm, mantenerProporcion);
+}
+
+ImagenReporte leerImagenReporte(const QString& ruta, const QSizeF& cajaMm, bool mantenerProporcion)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        ImagenReporte r;
+        r.motivo = archivo.exists() ? QStringLiteral("no se puede abrir: %1").arg(archivo.errorString())
+                                    : QStringLiteral("el archivo no existe");
+        return r;
+    }
+    return leerImagenReporte(archivo, cajaMm, mantenerProporcion);
+}
+
+} // namespace nuva
