@@ -19,6 +19,9 @@ namespace nuva {
 namespace {
 
 const QString kFormato = QStringLiteral("nuva-reporte");
+constexpr double kMaxPuntosFuente = 1000;
+constexpr double kMaxGrosorMm = 100;
+constexpr double kMaxLadoPaginaMm = 5080; // 14,400 PDF units, the most a PDF page may measure
 
 // Every fault names where in the template it is, so a hand-edited file can be fixed.
 class Lector {
@@ -55,6 +58,15 @@ public:
         const double n = numero(o, clave, porDefecto, donde);
         if (n < 0)
             fallar(donde, QStringLiteral("\"%1\" no debe ser negativo").arg(clave));
+        return n;
+    }
+
+    // A size the painter can still draw: past it, Qt's integer pixels overflow and a PDF gets
+    // numbers its readers refuse.
+    double hasta(double n, const QString& clave, double maximo, const QString& unidad, const QString& donde) const
+    {
+        if (n > maximo)
+            fallar(donde, QStringLiteral("\"%1\" no debe pasar de %2 %3").arg(clave).arg(maximo).arg(unidad));
         return n;
     }
 
@@ -236,7 +248,8 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         const QString familia = l.texto(f, QStringLiteral("familia"), donde);
         if (!familia.isEmpty())
             e.fuente.familia = familia;
-        e.fuente.tamano = l.positivo(f, QStringLiteral("tamano"), e.fuente.tamano, donde);
+        e.fuente.tamano = l.hasta(l.positivo(f, QStringLiteral("tamano"), e.fuente.tamano, donde),
+                                  QStringLiteral("tamano"), kMaxPuntosFuente, QStringLiteral("puntos"), donde);
         e.fuente.negrita = l.logico(f, QStringLiteral("negrita"), false, donde);
         e.fuente.cursiva = l.logico(f, QStringLiteral("cursiva"), false, donde);
         const AlineacionH hPorDefecto =
@@ -254,7 +267,8 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
             e.mostrarTexto = l.logico(o, QStringLiteral("mostrarTexto"), true, donde);
         }
     } else if (esLinea || e.tipo == TipoElemento::Rectangulo) {
-        e.grosor = l.noNegativo(o, QStringLiteral("grosor"), e.grosor, donde);
+        e.grosor = l.hasta(l.noNegativo(o, QStringLiteral("grosor"), e.grosor, donde), QStringLiteral("grosor"),
+                           kMaxGrosorMm, QStringLiteral("mm"), donde);
         e.color = l.color(o, QStringLiteral("color"), Qt::black, donde);
         e.relleno = l.color(o, QStringLiteral("relleno"), QColor(), donde);
         e.radio = l.noNegativo(o, QStringLiteral("radio"), 0, donde);
@@ -297,8 +311,10 @@ QPageSize leerTamano(const Lector& l, const QJsonObject& p)
     if (t.isEmpty())
         return QPageSize(QPageSize::Letter);
     if (t.compare(QStringLiteral("Personalizado"), Qt::CaseInsensitive) == 0) {
-        const double ancho = l.positivo(p, QStringLiteral("ancho"), 0, donde);
-        const double alto = l.positivo(p, QStringLiteral("alto"), 0, donde);
+        const double ancho = l.hasta(l.positivo(p, QStringLiteral("ancho"), 0, donde), QStringLiteral("ancho"),
+                                     kMaxLadoPaginaMm, QStringLiteral("mm"), donde);
+        const double alto = l.hasta(l.positivo(p, QStringLiteral("alto"), 0, donde), QStringLiteral("alto"),
+                                    kMaxLadoPaginaMm, QStringLiteral("mm"), donde);
         return QPageSize(QSizeF(ancho, alto), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
@@ -547,7 +563,8 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
             const QString dmc = QStringLiteral("banda.marcasCorte");
             banda.marcasCorte.largo = l.positivo(mc, QStringLiteral("largo"), 3, dmc);
             banda.marcasCorte.distancia = l.noNegativo(mc, QStringLiteral("distancia"), 1.5, dmc);
-            banda.marcasCorte.grosor = l.positivo(mc, QStringLiteral("grosor"), 0.15, dmc);
+            banda.marcasCorte.grosor = l.hasta(l.positivo(mc, QStringLiteral("grosor"), 0.15, dmc),
+                                               QStringLiteral("grosor"), kMaxGrosorMm, QStringLiteral("mm"), dmc);
         }
     }
     return p;

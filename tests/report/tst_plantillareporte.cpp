@@ -53,6 +53,15 @@ void TestPlantillaReporte::erroresDeFormato_data()
     QTest::newRow("color") << con(R"("encabezado":[{"tipo":"rectangulo","relleno":"verdoso"}])") << "verdoso";
     QTest::newRow("modulo cero")
         << con(R"("encabezado":[{"tipo":"codigoBarras","parametro":"P","modulo":0}])") << "\"modulo\"";
+    // Sizes past what can be drawn: Qt's integer pixels would overflow, the PDF would carry "inf".
+    QTest::newRow("fuente de 1e300 puntos")
+        << con(R"("encabezado":[{"tipo":"texto","texto":"a","fuente":{"tamano":1e300}}])") << "\"tamano\" no debe pasar de 1000 puntos";
+    QTest::newRow("grosor de 1e300")
+        << con(R"("encabezado":[{"tipo":"rectangulo","grosor":1e300}])") << "\"grosor\" no debe pasar de 100 mm";
+    QTest::newRow("página de 1e300")
+        << con(R"("pagina":{"tamano":"Personalizado","ancho":1e300,"alto":100})") << "\"ancho\" no debe pasar de 5080 mm";
+    QTest::newRow("número fuera de un double")
+        << con(R"("encabezado":[{"tipo":"texto","x":1e400}])") << "hay un número no válido en la línea 1";
     QTest::newRow("base64") << con(R"("encabezado":[{"tipo":"imagen","base64":"***"}])") << "base64";
     QTest::newRow("banda sin conexion") << con(R"("banda":{"ancho":10,"alto":10})") << "\"conexion\"";
     QTest::newRow("banda sin alto") << con(R"("banda":{"conexion":"c","ancho":10})") << "\"alto\"";
