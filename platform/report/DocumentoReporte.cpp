@@ -196,7 +196,7 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                                   QStringLiteral("|%1x%2|%3")
                                       .arg(e.caja.width())
                                       .arg(e.caja.height())
-                                      .arg(e.mantenerProporcion);
+                                      .arg(int(e.mantenerProporcion));
             if (!imagenes.contains(clave)) {
                 ImagenReporte leida;
                 if (!e.imagenIncrustada.isEmpty()) {
