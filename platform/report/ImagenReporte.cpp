@@ -1,6 +1,7 @@
 #include "ImagenReporte.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QFile>
 #include <QImageReader>
 
@@ -65,10 +66,24 @@ ImagenReporte leerImagenReporte(QIODevice& datos, const QSizeF& cajaMm, bool man
 
 ImagenReporte leerImagenReporte(const QByteArray& datos, const QSizeF& cajaMm, bool mantenerProporcion)
 {
+    // The designer lays its sample out again at every change; a phone photo takes a second or two
+    // to decode, so the last pictures decoded are kept (64 MB at most).
+    static QCache<QString, QImage> decodificadas(64 * 1024); // cost in KB
+    const QString clave = QStringLiteral("%1:%2:%3x%4:%5")
+                              .arg(qHash(datos))
+                              .arg(datos.size())
+                              .arg(cajaMm.width())
+                              .arg(cajaMm.height())
+                              .arg(int(mantenerProporcion));
+    if (const QImage* guardada = decodificadas.object(clave))
+        return ImagenReporte{*guardada, {}};
     QBuffer buffer;
     buffer.setData(datos);
     buffer.open(QIODevice::ReadOnly);
-    return leerImagenReporte(buffer, cajaMm, mantenerProporcion);
+    ImagenReporte r = leerImagenReporte(buffer, cajaMm, mantenerProporcion);
+    if (!r.imagen.isNull())
+        decodificadas.insert(clave, new QImage(r.imagen), std::max<qsizetype>(1, r.imagen.sizeInBytes() / 1024));
+    return r;
 }
 
 ImagenReporte leerImagenReporte(const QString& ruta, const QSizeF& cajaMm, bool mantenerProporcion)
