@@ -31,8 +31,10 @@ int comandoCredenciales(const QString& pathNuva, const QString& autorizacion, co
         dialogos.volcar(true);
         return 1;
     }
-    TFImpresionCrede impresion(credencial.ClientDataSet_impresion);
-    impresion.imprimirEnArchivo(TFImpresionCrede::rutaPlantilla(), pdf);
     dialogos.volcar(false);
-    return 0;
+    TFImpresionCrede impresion(credencial.ClientDataSet_impresion);
+    // Cards off the sheet make an incomplete print: not a success, though the file is written.
+    const bool incompleta = impresion.imprimirEnArchivo(TFImpresionCrede::rutaPlantilla(), pdf).celdasFuera > 0;
+    dialogos.volcar(incompleta);
+    return incompleta ? 1 : 0;
 }

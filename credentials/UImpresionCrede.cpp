@@ -1,12 +1,14 @@
 #include "UImpresionCrede.h"
 
 #include "ConexionDatos.h"
+#include "Dialogos.h"
 #include "DispositivoImpresora.h"
 #include "Plantillas.h"
 #include "ProyectoReporte.h"
 #include "SistemaReporte.h"
 
 #include <QDir>
+#include <QLocale>
 
 TFImpresionCrede* FImpresionCrede = nullptr;
 
@@ -50,17 +52,36 @@ void TFImpresionCrede::seleccionarPapel(const QString& V_Papel)
     RvSystem1->dispositivo().SelectPaper(V_Papel);
 }
 
-void TFImpresionCrede::imprimir(const QString& plantilla)
+nuva::AvisosReporte TFImpresionCrede::imprimir(const QString& plantilla)
 {
     RvProjectCrede->setProjectFile(plantilla);
-    RvProjectCrede->Execute();
+    if (!RvProjectCrede->Execute())
+        return {};
+    const nuva::AvisosReporte avisos = RvProjectCrede->avisos();
+    using nuva::Dialogos;
+    if (avisos.celdasFuera > 0)
+        nuva::dialogos().pregunta(
+            Dialogos::Tipo::Advertencia,
+            QStringLiteral("%1 de %2 credenciales %3 fuera del área imprimible de la hoja y no se imprimieron "
+                           "completas. Revise el formato de la credencial.")
+                .arg(QLocale().toString(avisos.celdasFuera), QLocale().toString(avisos.celdas))
+                .arg(avisos.celdasFuera == 1 ? QStringLiteral("quedó") : QStringLiteral("quedaron")),
+            Dialogos::Botones::Ok);
+    if (!avisos.sinBarras.isEmpty())
+        nuva::dialogos().pregunta(
+            Dialogos::Tipo::Advertencia,
+            QStringLiteral("Estos registros tienen caracteres que el código de barras no admite: sus credenciales "
+                           "llevan el registro escrito en lugar del código de barras.\r%1")
+                .arg(avisos.sinBarras.join(QStringLiteral(", "))),
+            Dialogos::Botones::Ok);
+    return avisos;
 }
 
-void TFImpresionCrede::imprimirEnArchivo(const QString& plantilla, const QString& pdf)
+nuva::AvisosReporte TFImpresionCrede::imprimirEnArchivo(const QString& plantilla, const QString& pdf)
 {
     RvSystem1->DefaultDest = nuva::SistemaReporte::rdFile;
     RvSystem1->OutputFileName = pdf;
-    imprimir(plantilla);
+    return imprimir(plantilla);
 }
 
 void TFImpresionCrede::disenar(const QString& plantilla)

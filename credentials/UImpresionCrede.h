@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentoReporte.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,10 +41,12 @@ public:
     void RvSystem1Print() {}
     void RvSystem1BeforePrint() {}
 
-    // Runs the template over the print list through the engine's output choice.
-    void imprimir(const QString& plantilla);
+    // Runs the template over the print list through the engine's output choice. Once printed, tells
+    // the operator which registers went without their barcode (Code 128 cannot carry them) and how
+    // many credentials fell off the sheet; returns that (nothing when the operator cancelled).
+    nuva::AvisosReporte imprimir(const QString& plantilla);
     // The same run straight to a PDF file (the command line's way).
-    void imprimirEnArchivo(const QString& plantilla, const QString& pdf);
+    nuva::AvisosReporte imprimirEnArchivo(const QString& plantilla, const QString& pdf);
     // Opens the designer on the template; its changes replace the template held in memory, which from
     // then on stands for the file the designer left (the operator's copy, or the original restored).
     void disenar(const QString& plantilla);

@@ -1,11 +1,13 @@
 #include "UCredencial.h"
 
 #include "Controles.h"
+#include "DispositivoImpresora.h"
 #include "GuardarRejilla.h"
 #include "ImagenesCredencial.h"
 #include "ListasCredencial.h"
 #include "NuvaError.h"
 #include "Rejilla.h"
+#include "SistemaReporte.h"
 #include "UAlta_Credencial.h"
 #include "UImpresionCrede.h"
 
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -394,10 +395,14 @@ void TFCredencial::cxGridDBTableView1DblClick() { DBNavigator1->pulsar(Boton::Ed
 
 void TFCredencial::CargarImpresoras()
 {
+    // The printers installed now, from the same device the print looks its printer up in.
+    nuva::DispositivoImpresora& dispositivo =
+        FImpresionCrede ? FImpresionCrede->RvSystem1->dispositivo() : nuva::DispositivoImpresora::global();
+    dispositivo.recargar();
     ComboBox1->clear();
-    ComboBox1->addItems(QPrinterInfo::availablePrinterNames());
+    ComboBox1->addItems(dispositivo.Printers());
     // With no printer installed the window still opens; printing then reports the missing printer.
-    const QString actual = QPrinterInfo::defaultPrinterName();
+    const QString actual = dispositivo.predeterminada();
     ComboBox1->setCurrentIndex(actual.isEmpty() ? -1 : ComboBox1->findText(actual));
 }
 

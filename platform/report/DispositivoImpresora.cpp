@@ -1,10 +1,10 @@
 #include "DispositivoImpresora.h"
 
-#include <QPrinterInfo>
-
 namespace nuva {
 
-DispositivoImpresora::DispositivoImpresora()
+DispositivoImpresora::DispositivoImpresora() : DispositivoImpresora(FuenteImpresoras::sistema()) {}
+
+DispositivoImpresora::DispositivoImpresora(const FuenteImpresoras& fuente) : fuente_(&fuente)
 {
     recargar();
 }
@@ -22,23 +22,26 @@ DispositivoImpresora& DispositivoImpresora::global()
 
 void DispositivoImpresora::recargar()
 {
-    QList<InfoImpresora> lista;
-    const QString predeterminada = QPrinterInfo::defaultPrinterName();
-    int actual = -1;
-    for (const QString& nombre : QPrinterInfo::availablePrinterNames()) {
-        if (nombre == predeterminada)
-            actual = int(lista.size());
-        lista << InfoImpresora{nombre, QPrinterInfo::printerInfo(nombre).location()};
+    if (!fuente_)
+        return;
+    const QString antes = impresoraActual();
+    impresoras_ = fuente_->impresoras();
+    const QStringList nombres = Printers();
+    actual_ = elegida_ ? int(nombres.indexOf(antes)) : -1;
+    if (actual_ < 0) {
+        elegida_ = false;
+        const QString predeterminada = fuente_->predeterminada();
+        actual_ = predeterminada.isEmpty() ? -1 : int(nombres.indexOf(predeterminada));
     }
-    fijarImpresoras(std::move(lista), actual);
-    sistema_ = true;
 }
 
 void DispositivoImpresora::fijarImpresoras(QList<InfoImpresora> impresoras, int actual)
 {
+    fuente_ = nullptr;
     impresoras_ = std::move(impresoras);
     actual_ = actual >= 0 && actual < impresoras_.size() ? actual : -1;
-    sistema_ = false;
+    predeterminadaFija_ = impresoraActual();
+    elegida_ = false;
     papel_.reset();
 }
 
@@ -55,15 +58,22 @@ QString DispositivoImpresora::impresoraActual() const
     return actual_ >= 0 ? impresoras_.at(actual_).nombre : QString();
 }
 
+QString DispositivoImpresora::predeterminada() const
+{
+    return fuente_ ? fuente_->predeterminada() : predeterminadaFija_;
+}
+
 bool DispositivoImpresora::SelectPrinter(const QString& nombre)
 {
     if (nombre.isEmpty())
         return false;
+    recargar();
     for (int i = 0; i < impresoras_.size(); ++i) {
         const InfoImpresora& imp = impresoras_.at(i);
         const QString texto = imp.nombre + QStringLiteral(" on ") + imp.puerto;
         if (texto.contains(nombre, Qt::CaseInsensitive)) {
             actual_ = i;
+            elegida_ = true;
             return true;
         }
     }
@@ -72,17 +82,25 @@ bool DispositivoImpresora::SelectPrinter(const QString& nombre)
 
 bool DispositivoImpresora::elegirImpresora(const QString& nombreExacto)
 {
+    recargar();
     const int i = int(Printers().indexOf(nombreExacto));
     if (i < 0)
         return false;
     actual_ = i;
+    elegida_ = true;
     return true;
+}
+
+bool DispositivoImpresora::instalada(const QString& nombreExacto)
+{
+    recargar();
+    return !nombreExacto.isEmpty() && Printers().contains(nombreExacto);
 }
 
 QList<QPageSize> DispositivoImpresora::papelesDisponibles() const
 {
-    if (sistema_ && actual_ >= 0) {
-        const QList<QPageSize> propios = QPrinterInfo::printerInfo(impresoraActual()).supportedPageSizes();
+    if (fuente_ && actual_ >= 0) {
+        const QList<QPageSize> propios = fuente_->papeles(impresoraActual());
         if (!propios.isEmpty())
             return propios;
     }

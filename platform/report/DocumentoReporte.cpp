@@ -1,10 +1,10 @@
 #include "DocumentoReporte.h"
 
-#include "ArchivosLeidos.h"
 #include "ConexionDatos.h"
 #include "DataSet.h"
 #include "Destino.h"
 #include "Formato.h"
+#include "ImagenReporte.h"
 #include "NuvaError.h"
 
 #include <QBuffer>
@@ -72,6 +72,18 @@ QFont fuenteQueCabe(QFont fuente, const QRectF& caja, int banderas, const QStrin
             tamano <= minimo)
             return fuente;
     }
+}
+
+// Items are drawn only when they touch the sheet and stay within reach of it: whatever lies wholly
+// off the sheet prints nothing, and coordinates far out would overflow the painter's integer pixels.
+constexpr double kAlcanceMm = 10000;
+
+bool alAlcance(const QRectF& caja, const QSizeF& hoja)
+{
+    const QRectF c = caja.normalized();
+    const bool cerca = c.left() >= -kAlcanceMm && c.top() >= -kAlcanceMm &&
+                       c.right() <= hoja.width() + kAlcanceMm && c.bottom() <= hoja.height() + kAlcanceMm;
+    return cerca && c.right() >= 0 && c.bottom() >= 0 && c.left() <= hoja.width() && c.top() <= hoja.height();
 }
 
 // Reads a data connection's rows where they stand, by the fields the template names.
@@ -168,32 +180,44 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                 try {
                     p.barras = codificarCode128(p.texto);
                 } catch (const NuvaError&) {
-                    if (!muestra)
-                        throw;
+                    // One text Code 128 cannot carry must not cost the whole print: that one goes
+                    // as words where its bars would be, and the caller tells which it was.
+                    if (!muestra) {
+                        p.sinBarras = true;
+                        if (!doc.avisos_.sinBarras.contains(p.texto))
+                            doc.avisos_.sinBarras << p.texto;
+                    }
                 }
             }
         } else if (e.tipo == TipoElemento::Imagen) {
-            const QString clave = e.imagenIncrustada.isEmpty()
-                                      ? QStringLiteral("f:") + e.archivoImagen
-                                      : QStringLiteral("b:") + QString::number(qHash(e.imagenIncrustada));
+            // Decoded at the size it prints, so the same picture in another box is another decode.
+            const QString clave = (e.imagenIncrustada.isEmpty()
+                                       ? QStringLiteral("f:") + e.archivoImagen
+                                       : QStringLiteral("b:") + QString::number(qHash(e.imagenIncrustada))) +
+                                  QStringLiteral("|%1x%2|%3")
+                                      .arg(e.caja.width())
+                                      .arg(e.caja.height())
+                                      .arg(int(e.mantenerProporcion));
             if (!imagenes.contains(clave)) {
-                QImage img;
+                ImagenReporte leida;
                 if (!e.imagenIncrustada.isEmpty()) {
-                    if (!img.loadFromData(e.imagenIncrustada) && !muestra)
+                    leida = leerImagenReporte(e.imagenIncrustada, e.caja.size(), e.mantenerProporcion);
+                    if (leida.imagen.isNull() && !muestra)
                         throw NuvaError(
-                            QStringLiteral("La plantilla del reporte tiene una imagen que no se puede leer"));
+                            QStringLiteral("La plantilla del reporte tiene una imagen que no se puede leer: %1")
+                                .arg(leida.motivo));
                 } else {
                     const QString ruta =
                         QFileInfo(QDir(plantilla.carpeta), e.archivoImagen).absoluteFilePath();
-                    QFile archivo(ruta);
-                    const QString motivo =
-                        e.archivoImagen.isEmpty() ? QString() : abrirParaLeer(archivo, ArchivoLeido::Imagen);
-                    if ((e.archivoImagen.isEmpty() || !motivo.isEmpty() || !img.load(&archivo, nullptr)) && !muestra)
-                        throw NuvaError(QStringLiteral("No se puede leer la imagen \"%1\" de la plantilla del reporte%2")
-                                            .arg(QDir::toNativeSeparators(ruta),
-                                                 motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
+                    if (!e.archivoImagen.isEmpty())
+                        leida = leerImagenReporte(ruta, e.caja.size(), e.mantenerProporcion);
+                    else
+                        leida.motivo = QStringLiteral("no se nombra ningún archivo");
+                    if (leida.imagen.isNull() && !muestra)
+                        throw NuvaError(QStringLiteral("No se puede leer la imagen \"%1\" de la plantilla del reporte: %2")
+                                            .arg(QDir::toNativeSeparators(ruta), leida.motivo));
                 }
-                imagenes.insert(clave, img);
+                imagenes.insert(clave, leida.imagen);
             }
             p.imagen = imagenes.value(clave);
         }
@@ -257,18 +281,24 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
     Filas& filas = filasDe(plantilla.banda.conexion);
     filas.exigir(plantilla.banda.elementos);
 
+    const QRectF extension = plantilla.extensionCelda();
+
     // A list without rows still gives its page, with the header only.
-    const int porPagina = plantilla.celdasPorPagina();
-    const int total = filas.cuenta();
-    const int nPaginas = std::max(1, (total + porPagina - 1) / porPagina);
-    for (int pagina = 0; pagina < nPaginas; ++pagina) {
+    const qint64 porPagina = plantilla.celdasPorPagina();
+    const qint64 total = filas.cuenta();
+    const qint64 nPaginas = std::max<qint64>(1, (total + porPagina - 1) / porPagina);
+    doc.avisos_.celdas = int(total);
+    for (qint64 pagina = 0; pagina < nPaginas; ++pagina) {
         QList<Pintado> items = encabezado;
         for (int i = 0; i < porPagina; ++i) {
-            const int fila = pagina * porPagina + i;
-            if (fila >= total)
+            const qint64 filaLarga = pagina * porPagina + i;
+            if (filaLarga >= total)
                 break;
+            const int fila = int(filaLarga);
             const QRectF celda = plantilla.celdaBanda(i);
             const QPointF origen = celda.topLeft();
+            if (!plantilla.enLaHoja(extension.translated(origen)))
+                ++doc.avisos_.celdasFuera;
             for (const ElementoReporte& e : plantilla.banda.lineasDeCorte(celda))
                 items << resolver(e, QPointF(), &filas, fila);
             for (const ElementoReporte& e : plantilla.banda.elementos)
@@ -306,6 +336,17 @@ void DocumentoReporte::pintarElemento(QPainter& p, const Pintado& d, double sx, 
         return;
     }
     case TipoElemento::CodigoBarras: {
+        if (d.sinBarras) {
+            // The key in words, as large as the box takes it, so the card can still be checked by eye.
+            QFont fuente = fuenteDe(e.fuente);
+            fuente.setBold(true);
+            fuente.setPointSizeF(std::max(e.fuente.tamano, std::min(e.caja.height() * 0.5 * 72 / kMmPorPulgada, 14.0)));
+            const int banderas = Qt::AlignCenter | Qt::TextWrapAnywhere;
+            p.setFont(fuenteQueCabe(fuente, caja, banderas, d.texto, p.device()));
+            p.setPen(e.color);
+            p.drawText(caja, banderas, d.texto);
+            return;
+        }
         if (d.barras.modulos == 0)
             return;
         const QFont fuente = fuenteDe(e.fuente);
@@ -383,8 +424,10 @@ void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QSizeF hoja = tamanoMm();
     for (const Pintado& d : paginas_.at(pagina))
-        pintarElemento(p, d, sx, sy);
+        if (alAlcance(d.elemento.caja, hoja))
+            pintarElemento(p, d, sx, sy);
     p.restore();
 }
 

@@ -36,6 +36,14 @@ struct AjustesDocumento {
     std::optional<QPageSize> papelImpresora;
 };
 
+// What a print has to tell the operator once it is done.
+struct AvisosReporte {
+    // Texts of barcodes that Code 128 cannot carry, printed as words instead; each once, in order.
+    QStringList sinBarras;
+    int celdas = 0;      // band cells laid out (one per data row)
+    int celdasFuera = 0; // of them, cells not wholly on the sheet (cell or items off its edges)
+};
+
 // A report laid out page by page: parameters and data rows already resolved into texts and bars,
 // so that drawing never fails and never reads the data again. Paints on any device.
 class DocumentoReporte {
@@ -44,7 +52,8 @@ public:
 
     // Lays out the template with its parameters (names without regard to case; a missing one prints
     // empty) and the rows of the data connection that its band names. Raises NuvaError when the band's
-    // connection or one of its fields is not there, a barcode cannot be encoded, or an image is missing.
+    // connection or one of its fields is not there, or an image cannot be read. A barcode whose text
+    // Code 128 cannot carry prints that text instead, and avisos() names it.
     static DocumentoReporte componer(const PlantillaReporte& plantilla,
                                      const QHash<QString, QString>& parametros,
                                      const QList<const ConexionDatos*>& conexiones);
@@ -54,6 +63,7 @@ public:
     static DocumentoReporte muestra(const PlantillaReporte& plantilla);
 
     int paginas() const { return int(paginas_.size()); }
+    const AvisosReporte& avisos() const { return avisos_; }
     QSizeF tamanoMm() const { return plantilla_.tamanoPaginaMm(); }
     QPageLayout distribucion() const { return plantilla_.distribucion(); }
     const PlantillaReporte& plantilla() const { return plantilla_; }
@@ -81,6 +91,7 @@ private:
         ElementoReporte elemento; // its box placed on the page
         QString texto;
         BarrasCode128 barras;
+        bool sinBarras = false; // a barcode whose text Code 128 cannot carry: drawn as words
         QImage imagen;
     };
     static DocumentoReporte componer(const PlantillaReporte& plantilla,
@@ -92,6 +103,7 @@ private:
 
     PlantillaReporte plantilla_;
     QList<QList<Pintado>> paginas_;
+    AvisosReporte avisos_;
 };
 
 } // namespace nuva

@@ -9,8 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nuva {
@@ -18,6 +20,9 @@ namespace nuva {
 namespace {
 
 const QString kFormato = QStringLiteral("nuva-reporte");
+constexpr double kMaxPuntosFuente = 1000;
+constexpr double kMaxGrosorMm = 100;
+constexpr double kMaxLadoPaginaMm = 5080; // 14,400 PDF units, the most a PDF page may measure
 
 // Every fault names where in the template it is, so a hand-edited file can be fixed.
 class Lector {
@@ -57,13 +62,24 @@ public:
         return n;
     }
 
+    // A size the painter can still draw: past it, Qt's integer pixels overflow and a PDF gets
+    // numbers its readers refuse.
+    double hasta(double n, const QString& clave, double maximo, const QString& unidad, const QString& donde) const
+    {
+        if (n > maximo)
+            fallar(donde, QStringLiteral("\"%1\" no debe pasar de %2 %3").arg(clave).arg(maximo).arg(unidad));
+        return n;
+    }
+
     int entero(const QJsonObject& o, const QString& clave, int porDefecto, int minimo,
                const QString& donde) const
     {
         const double n = numero(o, clave, porDefecto, donde);
-        if (n != std::floor(n) || n < minimo || n > 1000)
-            fallar(donde,
-                   QStringLiteral("\"%1\" debe ser un número entero de %2 a 1000").arg(clave).arg(minimo));
+        if (n != std::floor(n) || n < minimo || n > kMaxFilasBanda)
+            fallar(donde, QStringLiteral("\"%1\" debe ser un número entero de %2 a %3")
+                              .arg(clave)
+                              .arg(minimo)
+                              .arg(kMaxFilasBanda));
         return int(n);
     }
 
@@ -153,6 +169,37 @@ const QList<std::pair<QString, QPageLayout::Orientation>> kOrientaciones = {
     {QStringLiteral("horizontal"), QPageLayout::Landscape},
 };
 
+// QJsonParseError's English, said for the operator, with where it happened as an editor counts it:
+// lines from 1, columns in characters from 1.
+QString errorJson(const QByteArray& json, const QJsonParseError& error)
+{
+    QString que;
+    switch (error.error) {
+    case QJsonParseError::UnterminatedObject: que = QStringLiteral("falta cerrar un objeto con \"}\""); break;
+    case QJsonParseError::MissingNameSeparator: que = QStringLiteral("falta \":\" después de un nombre"); break;
+    case QJsonParseError::UnterminatedArray: que = QStringLiteral("falta cerrar una lista con \"]\""); break;
+    case QJsonParseError::MissingValueSeparator: que = QStringLiteral("falta una coma entre dos valores"); break;
+    case QJsonParseError::IllegalValue: que = QStringLiteral("hay un valor no válido"); break;
+    case QJsonParseError::TerminationByNumber: que = QStringLiteral("el texto termina dentro de un número"); break;
+    case QJsonParseError::IllegalNumber: que = QStringLiteral("hay un número no válido"); break;
+    case QJsonParseError::IllegalEscapeSequence: que = QStringLiteral("hay una secuencia de escape no válida"); break;
+    case QJsonParseError::IllegalUTF8String: que = QStringLiteral("hay un texto que no es UTF-8 válido"); break;
+    case QJsonParseError::UnterminatedString: que = QStringLiteral("falta cerrar un texto con comillas"); break;
+    case QJsonParseError::MissingObject: que = QStringLiteral("se esperaba un objeto"); break;
+    case QJsonParseError::DeepNesting: que = QStringLiteral("hay demasiados niveles anidados"); break;
+    case QJsonParseError::DocumentTooLarge: que = QStringLiteral("el documento es demasiado grande"); break;
+    case QJsonParseError::GarbageAtEnd: que = QStringLiteral("sobra texto después del final del documento"); break;
+    default: que = QStringLiteral("no es un documento JSON válido"); break;
+    }
+    const qsizetype hasta = std::clamp<qsizetype>(error.offset, 0, json.size());
+    const QByteArrayView antes(json.constData(), hasta);
+    const qsizetype inicioLinea = antes.lastIndexOf('\n') + 1;
+    const qsizetype linea = antes.count('\n') + 1;
+    // Characters, not bytes: a bad UTF-8 byte counts as one.
+    const qsizetype columna = QString::fromUtf8(antes.sliced(inicioLinea)).size() + 1;
+    return QStringLiteral("%1 en la línea %2, columna %3").arg(que).arg(linea).arg(columna);
+}
+
 template <typename E> QString nombreDe(const QList<std::pair<QString, E>>& opciones, E valor)
 {
     for (const auto& [nombre, v] : opciones)
@@ -202,7 +249,8 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         const QString familia = l.texto(f, QStringLiteral("familia"), donde);
         if (!familia.isEmpty())
             e.fuente.familia = familia;
-        e.fuente.tamano = l.positivo(f, QStringLiteral("tamano"), e.fuente.tamano, donde);
+        e.fuente.tamano = l.hasta(l.positivo(f, QStringLiteral("tamano"), e.fuente.tamano, donde),
+                                  QStringLiteral("tamano"), kMaxPuntosFuente, QStringLiteral("puntos"), donde);
         e.fuente.negrita = l.logico(f, QStringLiteral("negrita"), false, donde);
         e.fuente.cursiva = l.logico(f, QStringLiteral("cursiva"), false, donde);
         const AlineacionH hPorDefecto =
@@ -220,7 +268,8 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
             e.mostrarTexto = l.logico(o, QStringLiteral("mostrarTexto"), true, donde);
         }
     } else if (esLinea || e.tipo == TipoElemento::Rectangulo) {
-        e.grosor = l.noNegativo(o, QStringLiteral("grosor"), e.grosor, donde);
+        e.grosor = l.hasta(l.noNegativo(o, QStringLiteral("grosor"), e.grosor, donde), QStringLiteral("grosor"),
+                           kMaxGrosorMm, QStringLiteral("mm"), donde);
         e.color = l.color(o, QStringLiteral("color"), Qt::black, donde);
         e.relleno = l.color(o, QStringLiteral("relleno"), QColor(), donde);
         e.radio = l.noNegativo(o, QStringLiteral("radio"), 0, donde);
@@ -263,8 +312,10 @@ QPageSize leerTamano(const Lector& l, const QJsonObject& p)
     if (t.isEmpty())
         return QPageSize(QPageSize::Letter);
     if (t.compare(QStringLiteral("Personalizado"), Qt::CaseInsensitive) == 0) {
-        const double ancho = l.positivo(p, QStringLiteral("ancho"), 0, donde);
-        const double alto = l.positivo(p, QStringLiteral("alto"), 0, donde);
+        const double ancho = l.hasta(l.positivo(p, QStringLiteral("ancho"), 0, donde), QStringLiteral("ancho"),
+                                     kMaxLadoPaginaMm, QStringLiteral("mm"), donde);
+        const double alto = l.hasta(l.positivo(p, QStringLiteral("alto"), 0, donde), QStringLiteral("alto"),
+                                    kMaxLadoPaginaMm, QStringLiteral("mm"), donde);
         return QPageSize(QSizeF(ancho, alto), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
     for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
@@ -371,9 +422,11 @@ int PlantillaReporte::filasBanda() const
     if (banda.filas > 0)
         return banda.filas;
     const double disponible = tamanoPaginaMm().height() - margenes.bottom() - banda.celda.y();
-    const int n =
-        int(std::floor((disponible + banda.espacioY) / (banda.celda.height() + banda.espacioY) + 1e-9));
-    return std::max(n, 1);
+    const double n = std::floor((disponible + banda.espacioY) / (banda.celda.height() + banda.espacioY) + 1e-9);
+    // A hair-thin band would fit more rows than an int holds: no more than the most a template may ask for.
+    if (!(n >= 1))
+        return 1;
+    return int(std::min(n, double(kMaxFilasBanda)));
 }
 
 int PlantillaReporte::celdasPorPagina() const
@@ -389,6 +442,48 @@ QRectF PlantillaReporte::celdaBanda(int indice) const
     return QRectF(banda.celda.x() + columna * (banda.celda.width() + banda.espacioX),
                   banda.celda.y() + fila * (banda.celda.height() + banda.espacioY), banda.celda.width(),
                   banda.celda.height());
+}
+
+QRectF PlantillaReporte::extensionCelda() const
+{
+    double izquierda = 0, arriba = 0;
+    double derecha = banda.celda.width(), abajo = banda.celda.height();
+    for (const ElementoReporte& e : banda.elementos) {
+        const QRectF c = e.caja.normalized();
+        izquierda = std::min(izquierda, c.left());
+        arriba = std::min(arriba, c.top());
+        derecha = std::max(derecha, c.right());
+        abajo = std::max(abajo, c.bottom());
+    }
+    return QRectF(QPointF(izquierda, arriba), QPointF(derecha, abajo));
+}
+
+bool PlantillaReporte::enLaHoja(const QRectF& caja) const
+{
+    constexpr double holgura = 1e-6; // mm: the template's own rounding
+    const QSizeF hoja = tamanoPaginaMm();
+    const QRectF c = caja.normalized();
+    return c.left() >= -holgura && c.top() >= -holgura && c.right() <= hoja.width() + holgura &&
+           c.bottom() <= hoja.height() + holgura;
+}
+
+QStringList PlantillaReporte::fueraDeHoja() const
+{
+    QStringList partes;
+    for (qsizetype i = 0; i < encabezado.size(); ++i)
+        if (!enLaHoja(encabezado.at(i).caja))
+            partes << QStringLiteral("el elemento %1 del encabezado").arg(i + 1);
+    if (banda.activa) {
+        const QRectF extension = extensionCelda();
+        const int celdas = celdasPorPagina();
+        int fuera = 0;
+        for (int i = 0; i < celdas; ++i)
+            fuera += !enLaHoja(extension.translated(celdaBanda(i).topLeft()));
+        if (fuera > 0)
+            partes << QStringLiteral("%1 de las %2 celdas de la banda en cada hoja")
+                          .arg(QLocale().toString(fuera), QLocale().toString(celdas));
+    }
+    return partes;
 }
 
 QList<ElementoReporte> BandaReporte::lineasDeCorte(const QRectF& celda) const
@@ -422,7 +517,7 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        l.fallar({}, QStringLiteral("%1 en el carácter %2").arg(error.errorString()).arg(error.offset));
+        l.fallar({}, errorJson(json, error));
     if (!doc.isObject())
         l.fallar({}, QStringLiteral("el documento debe ser un objeto JSON"));
     const QJsonObject raiz = doc.object();
@@ -469,7 +564,8 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
             const QString dmc = QStringLiteral("banda.marcasCorte");
             banda.marcasCorte.largo = l.positivo(mc, QStringLiteral("largo"), 3, dmc);
             banda.marcasCorte.distancia = l.noNegativo(mc, QStringLiteral("distancia"), 1.5, dmc);
-            banda.marcasCorte.grosor = l.positivo(mc, QStringLiteral("grosor"), 0.15, dmc);
+            banda.marcasCorte.grosor = l.hasta(l.positivo(mc, QStringLiteral("grosor"), 0.15, dmc),
+                                               QStringLiteral("grosor"), kMaxGrosorMm, QStringLiteral("mm"), dmc);
         }
     }
     return p;

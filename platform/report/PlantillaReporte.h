@@ -47,6 +47,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 namespace nuva {
 
@@ -106,6 +107,9 @@ struct MarcasCorte {
     bool operator==(const MarcasCorte&) const = default;
 };
 
+// The most rows or columns of cells a band has on one page.
+inline constexpr int kMaxFilasBanda = 1000;
+
 struct BandaReporte {
     bool activa = false;
     QString conexion;
@@ -138,6 +142,12 @@ struct PlantillaReporte {
     int filasBanda() const;
     int celdasPorPagina() const;
     QRectF celdaBanda(int indice) const;
+    // What one band cell covers, from its corner: the cell and every item's box.
+    QRectF extensionCelda() const;
+    // Whether a box (mm, on the page) lies wholly on the sheet; false for anything not finite.
+    bool enLaHoja(const QRectF& caja) const;
+    // What would print off the sheet, in words for the operator; empty when everything fits.
+    QStringList fueraDeHoja() const;
 
     bool operator==(const PlantillaReporte& o) const
     {

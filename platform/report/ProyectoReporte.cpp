@@ -113,7 +113,9 @@ bool ProyectoReporte::Execute()
 {
     if (!engine_)
         throw NuvaError(QStringLiteral("El proyecto del reporte no tiene motor"));
+    avisos_ = {};
     DocumentoReporte documento = componer();
+    avisos_ = documento.avisos();
     return engine_->ejecutar(documento);
 }
 

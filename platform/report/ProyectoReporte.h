@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentoReporte.h"
 #include "PlantillaReporte.h"
 
 #include <QHash>
@@ -60,6 +61,9 @@ public:
     DocumentoReporte componerPlantilla(const PlantillaReporte& plantilla) const;
     // Opens, lays out and runs the report through the engine. False when the operator cancelled.
     bool Execute();
+    // What the last Execute's report has to tell the operator (barcodes printed as words, cells
+    // off the sheet).
+    const AvisosReporte& avisos() const { return avisos_; }
     // Opens the designer on the template (the designer first, then the template, as the engine does),
     // handing it this project for its preview; when the operator changed it, the change replaces the
     // template in memory. True when changed.
@@ -75,6 +79,7 @@ private:
     int lecturas_ = 0;
     QHash<QString, std::pair<QString, QString>> parametros_; // lower-case name -> (name, value)
     QList<const ConexionDatos*> conexiones_;
+    AvisosReporte avisos_;
 };
 
 } // namespace nuva

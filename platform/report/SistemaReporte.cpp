@@ -65,6 +65,8 @@ void SistemaReporte::prepararDocumento(DocumentoReporte& d) const
 bool SistemaReporte::ejecutar(DocumentoReporte& documento)
 {
     prepararDocumento(documento);
+    // The options offer the printers installed now, not those of when the program started.
+    dispositivo_->recargar();
     OpcionesSalida opciones = propuestas();
     if (SystemSetups & ssAllowSetup) {
         const std::optional<OpcionesSalida> elegidas = dialogos().opcionesSalida(opciones);
@@ -102,6 +104,9 @@ void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida&
         opciones.impresora.isEmpty() ? dispositivo_->impresoraActual() : opciones.impresora;
     if (nombre.isEmpty())
         throw NuvaError(QStringLiteral("No hay una impresora predeterminada seleccionada"));
+    // Looked up by name now: it may have been removed while the options were on screen.
+    if (!dispositivo_->instalada(nombre))
+        throw NuvaError(QStringLiteral("No se pudo encontrar la impresora seleccionada"));
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setPrinterName(nombre);
     // Qt quietly turns an unknown printer into PDF output without a file: refuse instead.

@@ -4,6 +4,7 @@
 #include "Dialogos.h"
 #include "DocumentoReporte.h"
 #include "IconosDisenador.h"
+#include "ImagenReporte.h"
 #include "NuvaError.h"
 #include "PanelPropiedades.h"
 #include "Plantillas.h"
@@ -698,10 +699,11 @@ void DisenadorReporte::agregarImagen()
     QFile f(*ruta);
     const QString motivo = abrirParaLeer(f, ArchivoLeido::Imagen);
     const QByteArray datos = motivo.isEmpty() ? f.readAll() : QByteArray();
-    if (QImage::fromData(datos).isNull()) {
-        dialogos().error(QStringLiteral("No se pudo leer la imagen \"%1\"%2")
-                             .arg(QDir::toNativeSeparators(*ruta),
-                                  motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
+    // Tried at the size it lands with, as it will print: a phone photo is fine, a broken file is not.
+    const ImagenReporte leida = leerImagenReporte(datos, QSizeF(30, 30));
+    if (leida.imagen.isNull()) {
+        dialogos().error(QStringLiteral("No se pudo leer la imagen \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(*ruta), motivo.isEmpty() ? leida.motivo : motivo));
         return;
     }
     const bool banda = enBanda_->isChecked() && plantilla().banda.activa;
@@ -741,6 +743,13 @@ bool DisenadorReporte::guardar()
                                .arg(destino));
     }
     actualizarTitulo();
+    const QStringList fuera = plantilla().fueraDeHoja();
+    if (!fuera.isEmpty())
+        dialogos().pregunta(Dialogos::Tipo::Advertencia,
+                            QStringLiteral("El formato se guardó, pero esto queda fuera del área imprimible de la "
+                                           "hoja y no se imprimirá completo: %1.")
+                                .arg(fuera.join(QStringLiteral("; "))),
+                            Dialogos::Botones::Ok);
     return true;
 }
 

@@ -124,6 +124,12 @@ private slots:
         QString error;
         if (lector == QLatin1String("cobros")) {
             DialogosGuion dialogos;
+            dialogos.esperarPregunta(
+                QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\r"
+                               "Cannot open file \"%1\". No es un archivo normal sino %2; solo se leen archivos "
+                               "normales.")
+                    .arg(ruta, nuva::especieNoRegular(ruta)),
+                nuva::Dialogos::Respuesta::Ok, nuva::Dialogos::Tipo::Informacion, nuva::Dialogos::Botones::Ok);
             nuva::NucleoCargaCobros cobros;
             const nuva::ResultadoCarga r = cobros.CargarArchivoOXXO(ruta, false);
             QVERIFY(!r.exito);

@@ -1,6 +1,7 @@
 #include "ApoyoCredencial.h"
 #include "ConexionDatos.h"
 #include "DispositivoImpresora.h"
+#include "FuenteImpresorasPrueba.h"
 #include "ProyectoReporte.h"
 #include "Rejilla.h"
 #include "SistemaReporte.h"
@@ -598,6 +599,91 @@ private slots:
         leidos.sort();
         esperados.sort();
         QCOMPARE(leidos, esperados);
+    }
+
+    // A printer installed while the program runs is listed when the window opens again and prints;
+    // one removed meanwhile gives the not-found warning, not a print.
+    void impresoraInstaladaConElProgramaAbierto()
+    {
+        FuenteImpresorasPrueba fuente;
+        fuente.instalar(QStringLiteral("Oficina"));
+        fuente.porDefecto = QStringLiteral("Oficina");
+        nuva::DispositivoImpresora dispositivo(fuente);
+        FImpresionCrede->RvSystem1->setDispositivo(&dispositivo);
+        DialogosCredencial d;
+        w->CargarImpresoras();
+        QCOMPARE(w->ComboBox1->count(), 1);
+
+        fuente.instalar(QStringLiteral("Recepción Brother"));
+        w->CargarImpresoras(); // the launcher opens the window again
+        QCOMPARE(w->ComboBox1->count(), 2);
+        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("Oficina")); // the default printer again
+        w->ComboBox1->setCurrentIndex(1);
+        w->ToolButton9Click();
+        w->ToolButton8->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(d.propuestas.size(), 1);
+        QCOMPARE(d.propuestas.first().impresora, QStringLiteral("Recepción Brother"));
+        QCOMPARE(d.propuestas.first().impresoras,
+                 QStringList({QStringLiteral("Oficina"), QStringLiteral("Recepción Brother")}));
+
+        fuente.quitar(QStringLiteral("Recepción Brother"));
+        d.esperarPregunta(kSinImpresora, Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        w->ToolButton8->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(d.propuestas.size(), 1);
+        FImpresionCrede->RvSystem1->setDispositivo(nullptr);
+    }
+
+    // A register Code 128 cannot carry does not spoil the print: every card is printed and the
+    // operator is told afterwards which registers went without bars.
+    void registroSinCodigoDeBarras()
+    {
+        nuva::DispositivoImpresora falso({{QStringLiteral("HP LaserJet"), QStringLiteral("LPT1")}}, 0);
+        FImpresionCrede->RvSystem1->setDispositivo(&falso);
+        DialogosCredencial d;
+        w->ToolButton9Click();
+        for (const QString& registro : {QStringLiteral("R€7"), QStringLiteral("2027–0001")}) {
+            TAlumnoImpresion a;
+            a.RegistroAlumno = registro;
+            a.Nombres = QStringLiteral("Nombre ") + registro;
+            w->nucleo->AgregarAlumnoIpresion(a);
+        }
+        d.esperarPregunta(QStringLiteral("Estos registros tienen caracteres que el código de barras no admite: sus "
+                                         "credenciales llevan el registro escrito en lugar del código de barras.\r"
+                                         "R€7, 2027–0001"),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        w->GenerarImpresion(QStringLiteral("HP LaserJet"));
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(d.paginas, QList<int>{2}); // all twelve cards
+        QVERIFY(d.vistas.first().contains(QStringLiteral("Nombre R€7")));
+        FImpresionCrede->RvSystem1->setDispositivo(nullptr);
+    }
+
+    // Credentials that fall off the sheet are counted to the operator once printed.
+    void credencialesFueraDeLaHoja()
+    {
+        QFile fuente(TFImpresionCrede::rutaPlantilla());
+        QVERIFY(fuente.open(QIODevice::ReadOnly));
+        QByteArray json = fuente.readAll();
+        // The second column moves 300 mm to the right, off the Letter sheet.
+        QVERIFY(json.contains("\"espacioX\": 10.0"));
+        json.replace("\"espacioX\": 10.0", "\"espacioX\": 300.0");
+        const QString plantilla = entorno.tmp.filePath(QStringLiteral("fuera.rav"));
+        QFile f(plantilla);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(json) == json.size());
+        f.close();
+
+        DialogosCredencial d;
+        w->ToolButton9Click();
+        d.esperarPregunta(QStringLiteral("5 de 10 credenciales quedaron fuera del área imprimible de la hoja y no se "
+                                         "imprimieron completas. Revise el formato de la credencial."),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        const nuva::AvisosReporte avisos =
+            FImpresionCrede->imprimirEnArchivo(plantilla, entorno.tmp.filePath(QStringLiteral("fuera.pdf")));
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(avisos.celdasFuera, 5);
+        QVERIFY(QFile::exists(entorno.tmp.filePath(QStringLiteral("fuera.pdf"))));
     }
 };
 

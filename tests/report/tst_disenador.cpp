@@ -51,6 +51,7 @@ private slots:
     void vistaPreviaConDatos();
     void disenoAceptadoSeUsaSinLeerElArchivo();
     void ordenDePagoMueveYGuarda();
+    void guardarFueraDeLaHojaAvisa();
 
 private:
     QString copia(const QString& nombre);
@@ -571,6 +572,16 @@ void TestDisenador::agregarImagen()
     dialogos.esperarError(QStringLiteral("No se pudo leer la imagen"));
     d.agregarImagen();
     QCOMPARE(d.plantilla().banda.elementos.size(), antes + 1);
+
+    // A phone photo, past Qt's 128 MB decoding limit at full size, is taken.
+    QImage foto(6000, 6000, QImage::Format_ARGB32);
+    foto.fill(Qt::darkCyan);
+    const QString grande = dir_.filePath(QStringLiteral("foto.png"));
+    QVERIFY(foto.save(grande));
+    foto = QImage();
+    dialogos.esperarAbrir(grande);
+    d.agregarImagen();
+    QCOMPARE(d.plantilla().banda.elementos.size(), antes + 2);
     VERIFICAR_DIALOGOS(dialogos);
 }
 
@@ -796,6 +807,27 @@ void TestDisenador::ordenDePagoMueveYGuarda()
     QCOMPARE(leida.encabezado.at(codigo.indice).caja, caja(d, codigo));
     d.reject(); // saved: nothing to ask
     QVERIFY(!d.isVisible());
+    VERIFICAR_DIALOGOS(dialogos);
+}
+
+// Saving a template that would print off the sheet saves it and warns what lies outside.
+void TestDisenador::guardarFueraDeLaHojaAvisa()
+{
+    DialogosReporte dialogos;
+    PlantillaReporte p = tresCajas();
+    p.encabezado[1].caja.moveLeft(-500);
+    const QString ruta = dir_.filePath(QStringLiteral("fuera.rav"));
+    DisenadorReporte d(p, ruta);
+    dialogos.esperarPregunta(QStringLiteral("El formato se guardó, pero esto queda fuera del área imprimible de la hoja "
+                                            "y no se imprimirá completo: el elemento 2 del encabezado."),
+                             Dialogos::Respuesta::Ok, Dialogos::Tipo::Advertencia, Dialogos::Botones::Ok);
+    QVERIFY(d.guardar());
+    VERIFICAR_DIALOGOS(dialogos);
+    QVERIFY(leerPlantilla(ruta) == p);
+
+    // Back on the sheet: saved without a word.
+    DisenadorReporte bien(tresCajas(), ruta);
+    QVERIFY(bien.guardar());
     VERIFICAR_DIALOGOS(dialogos);
 }
 

@@ -1,4 +1,5 @@
 #include "DispositivoImpresora.h"
+#include "FuenteImpresorasPrueba.h"
 
 #include <QtTest>
 
@@ -12,6 +13,7 @@ private slots:
     void elegirExacta();
     void seleccionarPapel_data();
     void seleccionarPapel();
+    void impresorasQueVanYVienen();
 };
 
 namespace {
@@ -89,6 +91,51 @@ void TestDispositivoImpresora::seleccionarPapel()
         QCOMPARE(int(d.papel()->id()), id);
     else
         QVERIFY(!d.papel());
+}
+
+// Printers installed or removed while the program runs count at once: the device reads its source
+// again whenever it looks a printer up.
+void TestDispositivoImpresora::impresorasQueVanYVienen()
+{
+    FuenteImpresorasPrueba fuente;
+    fuente.instalar(QStringLiteral("Oficina"), QStringLiteral("USB001"));
+    fuente.porDefecto = QStringLiteral("Oficina");
+    DispositivoImpresora d(fuente);
+    QCOMPARE(d.Printers(), QStringList{QStringLiteral("Oficina")});
+    QCOMPARE(d.impresoraActual(), QStringLiteral("Oficina"));
+
+    // Installed after start: found by part of its name and by its exact name.
+    fuente.instalar(QStringLiteral("Recepción Brother"), QStringLiteral("IP_10.0.0.7"));
+    QVERIFY(d.SelectPrinter(QStringLiteral("recepción")));
+    QCOMPARE(d.impresoraActual(), QStringLiteral("Recepción Brother"));
+    QVERIFY(d.instalada(QStringLiteral("Recepción Brother")));
+
+    // The chosen printer stays chosen while installed, even when the default changes.
+    fuente.instalar(QStringLiteral("Dirección"));
+    fuente.porDefecto = QStringLiteral("Dirección");
+    d.recargar();
+    QCOMPARE(d.impresoraActual(), QStringLiteral("Recepción Brother"));
+    QCOMPARE(d.predeterminada(), QStringLiteral("Dirección"));
+
+    // Removed: no longer found; the default printer becomes current.
+    fuente.quitar(QStringLiteral("Recepción Brother"));
+    QVERIFY(!d.instalada(QStringLiteral("Recepción Brother")));
+    QVERIFY(!d.SelectPrinter(QStringLiteral("Recepción")));
+    QVERIFY(!d.elegirImpresora(QStringLiteral("Recepción Brother")));
+    QCOMPARE(d.impresoraActual(), QStringLiteral("Dirección"));
+
+    // Every printer removed: none current, nothing found.
+    fuente.instaladas.clear();
+    fuente.porDefecto.clear();
+    QVERIFY(!d.SelectPrinter(QStringLiteral("Oficina")));
+    QVERIFY(!d.hayImpresoraActual());
+    QCOMPARE(d.Printers(), QStringList());
+
+    // A fixed list is read once and stays as it is.
+    DispositivoImpresora fija = dispositivoDePrueba();
+    fija.recargar();
+    QCOMPARE(fija.PrinterIndex(), 2);
+    QCOMPARE(fija.predeterminada(), QStringLiteral("Brother HL-L2350DW"));
 }
 
 QTEST_GUILESS_MAIN(TestDispositivoImpresora)

@@ -15,6 +15,10 @@ private slots:
     void geometriaDeBanda();
     void filasQueCaben_data();
     void filasQueCaben();
+    void jsonRotoEnEspanol_data();
+    void jsonRotoEnEspanol();
+    void fueraDeHoja_data();
+    void fueraDeHoja();
     void archivoIlegibleYGuardadoFallido();
     void plantillasInstaladas_data();
     void plantillasInstaladas();
@@ -28,8 +32,8 @@ void TestPlantillaReporte::erroresDeFormato_data()
     const QByteArray cabeza = R"("formato":"nuva-reporte","version":1)";
     auto con = [&](const QByteArray& resto) { return "{" + cabeza + "," + resto + "}"; };
 
-    QTest::newRow("json roto") << QByteArray(R"({"formato":"nuva-reporte",)") << "en el carácter";
-    QTest::newRow("binario ajeno") << QByteArray("\x00\x01RAV\xff", 6) << "en el carácter";
+    QTest::newRow("json roto") << QByteArray(R"({"formato":"nuva-reporte",)") << "en la línea 1, columna";
+    QTest::newRow("binario ajeno") << QByteArray("\x00\x01RAV\xff", 6) << "en la línea 1, columna";
     QTest::newRow("no es objeto") << QByteArray("[1,2]") << "objeto JSON";
     QTest::newRow("otro formato") << QByteArray(R"({"formato":"otro"})") << "\"formato\"";
     QTest::newRow("version futura") << QByteArray(R"({"formato":"nuva-reporte","version":2})") << "versión 2";
@@ -49,6 +53,15 @@ void TestPlantillaReporte::erroresDeFormato_data()
     QTest::newRow("color") << con(R"("encabezado":[{"tipo":"rectangulo","relleno":"verdoso"}])") << "verdoso";
     QTest::newRow("modulo cero")
         << con(R"("encabezado":[{"tipo":"codigoBarras","parametro":"P","modulo":0}])") << "\"modulo\"";
+    // Sizes past what can be drawn: Qt's integer pixels would overflow, the PDF would carry "inf".
+    QTest::newRow("fuente de 1e300 puntos")
+        << con(R"("encabezado":[{"tipo":"texto","texto":"a","fuente":{"tamano":1e300}}])") << "\"tamano\" no debe pasar de 1000 puntos";
+    QTest::newRow("grosor de 1e300")
+        << con(R"("encabezado":[{"tipo":"rectangulo","grosor":1e300}])") << "\"grosor\" no debe pasar de 100 mm";
+    QTest::newRow("página de 1e300")
+        << con(R"("pagina":{"tamano":"Personalizado","ancho":1e300,"alto":100})") << "\"ancho\" no debe pasar de 5080 mm";
+    QTest::newRow("número fuera de un double")
+        << con(R"("encabezado":[{"tipo":"texto","x":1e400}])") << "hay un número no válido en la línea 1";
     QTest::newRow("base64") << con(R"("encabezado":[{"tipo":"imagen","base64":"***"}])") << "base64";
     QTest::newRow("banda sin conexion") << con(R"("banda":{"ancho":10,"alto":10})") << "\"conexion\"";
     QTest::newRow("banda sin alto") << con(R"("banda":{"conexion":"c","ancho":10})") << "\"alto\"";
@@ -167,6 +180,9 @@ void TestPlantillaReporte::filasQueCaben_data()
     QTest::newRow("sin espacio, justas") << 27.0 << 52.0 << 0.0 << 5; // 27 + 5*52 = 287
     QTest::newRow("una sola, justa") << 10.0 << 277.0 << 8.0 << 1;
     QTest::newRow("ni una cabe") << 200.0 << 100.0 << 0.0 << 1; // at least one row per page
+    // More rows than an int holds would fit: as many as a template may ask for, and no overflow.
+    QTest::newRow("banda de un hilo") << 20.0 << 0.0000002 << 0.0 << 1000;
+    QTest::newRow("banda de un hilo, con espacio") << 20.0 << 0.0000001 << 0.0000001 << 1000;
 }
 
 void TestPlantillaReporte::filasQueCaben()
@@ -185,6 +201,78 @@ void TestPlantillaReporte::filasQueCaben()
     QCOMPARE(p.tamanoPaginaMm().height(), 297.0);
     QCOMPARE(p.filasBanda(), filas);
     QCOMPARE(p.celdasPorPagina(), 2 * filas);
+}
+
+// A template that is not JSON says what is wrong in Spanish and where, as an editor counts lines
+// and columns (characters, not bytes).
+void TestPlantillaReporte::jsonRotoEnEspanol_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("objeto sin cerrar") << QByteArray("{\n  \"formato\": \"nuva-reporte\",\n  \"nombre\": \"x\"\n")
+                                       << "falta cerrar un objeto con \"}\" en la línea 4, columna 1";
+    QTest::newRow("coma de más, tras acentos")
+        << QByteArray("{\"formato\": \"nuva-reporte\",\n \"nombre\": \"Credencial ñandú\",,\n}")
+        << "en la línea 2, columna 32"; // 34 counted in bytes
+    QTest::newRow("lista sin cerrar") << QByteArray("{\"encabezado\": [1, 2\n") << "falta cerrar una lista";
+    QTest::newRow("texto sin cerrar") << QByteArray("{\"nombre\": \"abc") << "falta cerrar un texto";
+    QTest::newRow("sobra al final") << QByteArray("{}\n}") << "sobra texto después del final del documento en la línea 2";
+    QTest::newRow("sin dos puntos") << QByteArray("{\"nombre\" \"x\"}") << "falta \":\" después de un nombre";
+}
+
+void TestPlantillaReporte::jsonRotoEnEspanol()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, dice);
+    try {
+        plantillaDesdeJson(json, QStringLiteral("/x/Prueba.rav"));
+        QFAIL("a faulty template was accepted");
+    } catch (const NuvaError& e) {
+        QVERIFY2(e.mensaje().startsWith(QStringLiteral("Plantilla de reporte no válida \"/x/Prueba.rav\": ")),
+                 qPrintable(e.mensaje()));
+        QVERIFY2(e.mensaje().contains(dice), qPrintable(e.mensaje()));
+        QVERIFY2(!e.mensaje().contains(QStringLiteral("carácter")), qPrintable(e.mensaje()));
+    }
+}
+
+// What would print off the sheet, in the words the designer warns with; Letter is 215.9 × 279.4 mm.
+void TestPlantillaReporte::fueraDeHoja_data()
+{
+    QTest::addColumn<QByteArray>("cuerpo");
+    QTest::addColumn<QStringList>("partes");
+    const QByteArray celda = R"("conexion":"c","x":10,"y":10,"ancho":90,"alto":50,"columnas":2,"filas":4,"espacioX":5,"espacioY":5)";
+    const QByteArray texto = R"({"tipo":"texto","x":2,"y":2,"ancho":50,"alto":5,"campo":"n"})";
+    QTest::newRow("todo dentro") << QByteArray(R"("encabezado":[{"tipo":"linea","x":0,"y":0,"ancho":215.9,"alto":0}],"banda":{)" + celda + R"(,"elementos":[)" + texto + "]}")
+                                 << QStringList();
+    QTest::newRow("encabezado en 1e300")
+        << QByteArray(R"("encabezado":[{"tipo":"texto","x":10,"y":10,"ancho":5,"alto":5,"texto":"a"},
+                                       {"tipo":"texto","x":1e300,"y":10,"ancho":5,"alto":5,"texto":"b"}])")
+        << QStringList{"el elemento 2 del encabezado"};
+    QTest::newRow("encabezado en -500")
+        << QByteArray(R"("encabezado":[{"tipo":"rectangulo","x":-500,"y":10,"ancho":5,"alto":5}])")
+        << QStringList{"el elemento 1 del encabezado"};
+    QTest::newRow("elemento de la banda en -500")
+        << QByteArray(R"("banda":{)" + celda + R"(,"elementos":[{"tipo":"texto","x":-500,"y":2,"ancho":5,"alto":5,"campo":"n"}]})")
+        << QStringList{"8 de las 8 celdas de la banda en cada hoja"};
+    QTest::newRow("banda en 1e300")
+        << QByteArray(R"("banda":{"conexion":"c","x":1e300,"y":10,"ancho":90,"alto":50})")
+        << QStringList{"5 de las 5 celdas de la banda en cada hoja"};
+    QTest::newRow("banda de 1000 × 1000")
+        << QByteArray(R"("banda":{"conexion":"c","x":10,"y":10,"ancho":50,"alto":30,"columnas":1000,"filas":1000})")
+        << QStringList{QStringLiteral("%1 de las %2 celdas de la banda en cada hoja")
+                           .arg(QLocale().toString(999968), QLocale().toString(1000000))};
+    QTest::newRow("una columna de más")
+        << QByteArray(R"("banda":{)" + QByteArray(celda).replace("\"columnas\":2", "\"columnas\":3") + "}")
+        << QStringList{"4 de las 12 celdas de la banda en cada hoja"};
+}
+
+void TestPlantillaReporte::fueraDeHoja()
+{
+    QFETCH(QByteArray, cuerpo);
+    QFETCH(QStringList, partes);
+    const PlantillaReporte p = plantillaDesdeJson(
+        R"({"formato":"nuva-reporte","pagina":{"tamano":"Letter"},)" + cuerpo + "}", QStringLiteral("m"));
+    QCOMPARE(p.fueraDeHoja(), partes);
 }
 
 void TestPlantillaReporte::archivoIlegibleYGuardadoFallido()
@@ -240,6 +328,7 @@ void TestPlantillaReporte::plantillasInstaladas()
                           "P_Curso", "P_Vigencia", "P_CodigoBarras", "P_Costo"})
         QVERIFY2(params.contains(QLatin1String(n)), n);
     QVERIFY(dentro(orden, orden.encabezado, QRectF(QPointF(0, 0), orden.tamanoPaginaMm())));
+    QCOMPARE(orden.fueraDeHoja(), QStringList());
     bool codigo = false;
     for (const ElementoReporte& e : orden.encabezado)
         if (e.tipo == TipoElemento::CodigoBarras && e.valor == QLatin1String("P_CodigoBarras")) {
@@ -258,6 +347,7 @@ void TestPlantillaReporte::plantillasInstaladas()
     QVERIFY(pagina.contains(crede.celdaBanda(0)) &&
             pagina.contains(crede.celdaBanda(crede.celdasPorPagina() - 1)));
     QVERIFY(dentro(crede, crede.banda.elementos, QRectF(QPointF(0, 0), crede.banda.celda.size())));
+    QCOMPARE(crede.fueraDeHoja(), QStringList());
     const QStringList campos = fuentes(crede.banda.elementos, OrigenTexto::Campo);
     for (const char* n :
          {"RegistroAlumno", "Nombres", "Apellidos", "Autorizacion", "FInicio", "FFin", "Curso", "Director"})

@@ -1,13 +1,16 @@
 #include "ApoyoReporte.h"
 #include "ConexionDatos.h"
 #include "DispositivoImpresora.h"
+#include "FuenteImpresorasPrueba.h"
 #include "NuvaError.h"
 #include "ProyectoReporte.h"
 #include "SistemaReporte.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +43,15 @@ private slots:
     void bandaSobreDatos();
     void bandaErrores();
     void credencialesSeLeenConHerramientas();
+    void codigoQueNoCabeSeImprimeComoTexto();
+    void ultimaPaginaLlenaExacta_data();
+    void ultimaPaginaLlenaExacta();
+    void impresoraInstaladaOQuitadaEntretanto();
+    void imagenDeTelefono();
+    void imagenIlegible_data();
+    void imagenIlegible();
+    void tarjetasFueraDeLaHoja_data();
+    void tarjetasFueraDeLaHoja();
     void diseno();
 
 private:
@@ -432,8 +444,13 @@ void TestProyectoReporte::impresoraSinImpresoras()
     d.respuestaOpciones = elegidas;
     QCOMPARE(mensajeDe([&] { p.Execute(); }),
              QStringLiteral("No hay una impresora predeterminada seleccionada"));
+    // A name the device does not list was never found; one it lists but the system cannot open is
+    // not available.
     elegidas.impresora = QStringLiteral("Fantasma");
     d.respuestaOpciones = elegidas;
+    QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("No se pudo encontrar la impresora seleccionada"));
+    DispositivoImpresora fantasma({{QStringLiteral("Fantasma"), QString()}}, 0);
+    sistema.setDispositivo(&fantasma);
     QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("La impresora \"Fantasma\" no está disponible"));
     VERIFICAR_DIALOGOS(d);
 }
@@ -552,11 +569,11 @@ void TestProyectoReporte::bandaErrores()
     QCOMPARE(mensajeDe([&] { sinConexion.componer(); }),
              QStringLiteral("La plantilla del reporte imprime el campo 'Nombre' sin conexión de datos"));
 
-    // A text that Code 128 cannot carry is refused before anything is printed.
+    // A text that Code 128 cannot carry does not stop the print: it goes as words, and the report says so.
     TablaPrueba griega({{QStringLiteral("Nombre")}, {QStringLiteral("Inicio")}, {QStringLiteral("Registro")}},
                        {{QStringLiteral("x"), QVariant(), QStringLiteral("Ωμέγα")}});
     conexion.setDataSet(&griega);
-    QVERIFY(mensajeDe([&] { p.componer(); }).startsWith(QStringLiteral("No se puede codificar \"Ωμέγα\"")));
+    QCOMPARE(p.componer().avisos().sinBarras, QStringList{QStringLiteral("Ωμέγα")});
 }
 
 void TestProyectoReporte::credencialesSeLeenConHerramientas()
@@ -610,6 +627,379 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas()
     QStringList leidos = QString::fromLatin1(*codigos).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     leidos.sort();
     QCOMPARE(leidos, registros.mid(0, 8));
+    VERIFICAR_DIALOGOS(d);
+}
+
+namespace {
+
+const QList<DefCampo> kCamposCredencial = {{QStringLiteral("RegistroAlumno")},
+                                           {QStringLiteral("Nombres")},
+                                           {QStringLiteral("Apellidos")},
+                                           {QStringLiteral("Autorizacion")},
+                                           {QStringLiteral("FInicio"), TipoCampo::Fecha},
+                                           {QStringLiteral("FFin"), TipoCampo::Fecha},
+                                           {QStringLiteral("Curso")},
+                                           {QStringLiteral("Director")}};
+
+QVariantList filaCredencial(const QString& registro, int i)
+{
+    return {registro,
+            QStringLiteral("Nombre%1").arg(i),
+            QStringLiteral("Apellidos%1").arg(i),
+            QStringLiteral("AUT-77"),
+            QDate(2024, 2, 5),
+            QDate(2024, 6, 28),
+            QStringLiteral("Excel Avanzado"),
+            QStringLiteral("Lic. Rosa Méndez")};
+}
+
+// Pages of a PDF as pdfinfo counts them; -1 when it is not installed.
+int paginasPdf(const QString& pdf)
+{
+    const auto info = ejecutarHerramienta(QStringLiteral("pdfinfo"), {pdf});
+    if (!info)
+        return -1;
+    for (const QByteArray& linea : info->split('\n'))
+        if (linea.startsWith("Pages:"))
+            return linea.mid(6).trimmed().toInt();
+    return 0;
+}
+
+// A PNG header (signature and IHDR only) that claims the given size.
+QByteArray cabeceraPng(quint32 ancho, quint32 alto)
+{
+    auto crc32 = [](const QByteArray& d) {
+        quint32 c = 0xffffffffu;
+        for (const char ch : d) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return ~c;
+    };
+    auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    auto trozo = [&](const QByteArray& tipoYDatos) {
+        return be32(quint32(tipoYDatos.size() - 4)) + tipoYDatos + be32(crc32(tipoYDatos));
+    };
+    // An IDAT follows, so that the header can be read; its data is never reached.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           trozo("IHDR" + be32(ancho) + be32(alto) + QByteArray("\x08\x06\x00\x00\x00", 5)) +
+           trozo(QByteArray("IDAT\x78\x9c", 6)) + trozo("IEND");
+}
+
+// A BMP header of 32-bit pixels that claims the given size (its pixels missing).
+QByteArray cabeceraBmp(qint32 ancho, qint32 alto)
+{
+    auto le32 = [](quint32 v) {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(b, 4);
+    };
+    QByteArray b = "BM" + le32(54 + quint32(ancho) * quint32(alto) * 4) + le32(0) + le32(54);
+    b += le32(40) + le32(quint32(ancho)) + le32(quint32(alto)) + QByteArray("\x01\x00\x20\x00", 4) + le32(0) +
+         le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    return b + QByteArray(64, '\x7f');
+}
+
+} // namespace
+
+// One register that Code 128 cannot carry ("R€7", an en dash) among normal ones: every card prints,
+// that one with its register in words where the bars go, and the others scan.
+void TestProyectoReporte::codigoQueNoCabeSeImprimeComoTexto()
+{
+    DialogosReporte d;
+    QList<QVariantList> filas;
+    QStringList normales;
+    const QStringList raros = {QStringLiteral("R€7"), QStringLiteral("A–31")};
+    for (int i = 0; i < 8; ++i) {
+        QString registro = QStringLiteral("2024%1").arg(i * 211 + 9, 6, 10, QLatin1Char('0'));
+        if (i == 2)
+            registro = raros.at(0);
+        else if (i == 5)
+            registro = raros.at(1);
+        else
+            normales << registro;
+        filas << filaCredencial(registro, i);
+    }
+    TablaPrueba lista(kCamposCredencial, filas);
+    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    const QString pdf = dir_.filePath(QStringLiteral("raros.pdf"));
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.agregarConexion(&conexion);
+    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"));
+    QVERIFY(p.Execute());
+    QCOMPARE(p.avisos().sinBarras, raros);
+    QCOMPARE(p.avisos().celdas, 8);
+    QCOMPARE(p.avisos().celdasFuera, 0);
+    VERIFICAR_DIALOGOS(d);
+
+    const QString png = dir_.filePath(QStringLiteral("raros"));
+    const auto ppm = ejecutarHerramienta(QStringLiteral("pdftoppm"),
+                                         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), pdf, png});
+    const auto codigos = ejecutarHerramienta(QStringLiteral("zbarimg"),
+                                             {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    const auto texto = ejecutarHerramienta(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!ppm || !codigos || !texto)
+        QSKIP("pdftoppm, pdftotext or zbarimg is not installed");
+    QCOMPARE(paginasPdf(pdf), 1);
+    QStringList leidos = QString::fromLatin1(*codigos).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    leidos.sort();
+    normales.sort();
+    QCOMPARE(leidos, normales);
+    // The odd ones twice each: in the "Registro" line and where the bars would be.
+    const QString palabras = QString::fromUtf8(*texto);
+    for (const QString& raro : raros)
+        QVERIFY2(palabras.count(raro) >= 2, qPrintable(raro));
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(palabras.contains(QStringLiteral("Nombre%1").arg(i)));
+}
+
+// The cards fill the last page exactly: no page with the header only follows. The installed
+// credential puts eight on a Letter page.
+void TestProyectoReporte::ultimaPaginaLlenaExacta_data()
+{
+    QTest::addColumn<int>("credenciales");
+    QTest::addColumn<int>("paginas");
+    QTest::newRow("ninguna") << 0 << 1;
+    QTest::newRow("una") << 1 << 1;
+    QTest::newRow("ocho: una hoja llena") << 8 << 1;
+    QTest::newRow("nueve") << 9 << 2;
+    QTest::newRow("dieciséis: dos hojas llenas") << 16 << 2;
+    QTest::newRow("diecisiete") << 17 << 3;
+}
+
+void TestProyectoReporte::ultimaPaginaLlenaExacta()
+{
+    QFETCH(int, credenciales);
+    QFETCH(int, paginas);
+    QList<QVariantList> filas;
+    for (int i = 0; i < credenciales; ++i)
+        filas << filaCredencial(QStringLiteral("R%1").arg(i), i);
+    TablaPrueba lista(kCamposCredencial, filas);
+    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    const QString pdf = dir_.filePath(QStringLiteral("exacta%1.pdf").arg(credenciales));
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.agregarConexion(&conexion);
+    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"));
+    QVERIFY(p.Execute());
+    QCOMPARE(p.plantilla().tamanoPaginaMm(), QPageSize(QPageSize::Letter).size(QPageSize::Millimeter));
+    QCOMPARE(p.plantilla().celdasPorPagina(), 8);
+    QCOMPARE(p.componer().paginas(), paginas);
+    const int enPdf = paginasPdf(pdf);
+    if (enPdf < 0)
+        QSKIP("pdfinfo is not installed");
+    QCOMPARE(enPdf, paginas);
+    VERIFICAR_DIALOGOS(d);
+}
+
+// Printers come and go while the program runs: the options offer those installed when they open,
+// and the one chosen is looked up by name when printing.
+void TestProyectoReporte::impresoraInstaladaOQuitadaEntretanto()
+{
+    FuenteImpresorasPrueba fuente;
+    fuente.instalar(QStringLiteral("Oficina"));
+    fuente.porDefecto = QStringLiteral("Oficina");
+    DispositivoImpresora dispositivo(fuente);
+
+    // The options answer with a printer, and meanwhile something happens to the system's printers.
+    struct DialogosCambiantes : DialogosReporte {
+        std::function<void()> mientras;
+        std::optional<OpcionesSalida> opcionesSalida(const OpcionesSalida& p) override
+        {
+            const auto r = DialogosReporte::opcionesSalida(p);
+            if (mientras)
+                mientras();
+            return r;
+        }
+    } d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&dispositivo);
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("impresoras.rav"), kSimple));
+
+    fuente.instalar(QStringLiteral("Recepción"));
+    QVERIFY(p.Execute());
+    QCOMPARE(d.propuestasVistas.last().impresoras,
+             QStringList({QStringLiteral("Oficina"), QStringLiteral("Recepción")}));
+
+    // Removed while the options were on screen: the same clear message as a printer never found.
+    OpcionesSalida elegidas = d.propuestasVistas.last();
+    elegidas.destino = DestinoReporte::Impresora;
+    elegidas.impresora = QStringLiteral("Recepción");
+    d.respuestaOpciones = elegidas;
+    d.mientras = [&] { fuente.quitar(QStringLiteral("Recepción")); };
+    QCOMPARE(mensajeDe([&] { p.Execute(); }), QStringLiteral("No se pudo encontrar la impresora seleccionada"));
+    QCOMPARE(d.propuestasVistas.last().impresoras, QStringList({QStringLiteral("Oficina"), QStringLiteral("Recepción")}));
+    QCOMPARE(d.estados, QStringList()); // no page was started
+    VERIFICAR_DIALOGOS(d);
+}
+
+// A phone photo (6000 × 6000 RGBA: 144 MB decoded, past Qt's 128 MB limit) on the card prints, from
+// a file or embedded, decoded at the size its box prints.
+void TestProyectoReporte::imagenDeTelefono()
+{
+    QImage foto(6000, 6000, QImage::Format_ARGB32);
+    foto.fill(QColor(30, 110, 200));
+    {
+        QPainter pintor(&foto);
+        pintor.fillRect(QRect(0, 0, 3000, 3000), QColor(230, 40, 40));
+    }
+    const QString archivo = dir_.filePath(QStringLiteral("foto-telefono.png"));
+    QVERIFY(foto.save(archivo));
+    QByteArray png;
+    {
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        png = f.readAll();
+    }
+    foto = QImage();
+    QVERIFY(QImage(archivo).isNull()); // what Qt alone does with it
+
+    const QByteArray json = QStringLiteral(R"({"formato":"nuva-reporte","pagina":{"tamano":"Letter"},
+      "encabezado":[{"tipo":"imagen","x":20,"y":20,"ancho":40,"alto":40,"archivo":"foto-telefono.png"},
+                    {"tipo":"imagen","x":100,"y":20,"ancho":30,"alto":60,"base64":"%1"}]})")
+                               .arg(QString::fromLatin1(png.toBase64()))
+                               .toUtf8();
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    const QString pdf = dir_.filePath(QStringLiteral("foto.pdf"));
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("foto.rav"), json));
+    QVERIFY(p.Execute());
+    VERIFICAR_DIALOGOS(d);
+
+    // The page shows both pictures where their boxes are: red top-left quarter, blue elsewhere.
+    const QImage pagina = p.componer().imagenPagina(0, 100);
+    const double ppm = 100 / 25.4;
+    auto color = [&](double xMm, double yMm) { return QColor(pagina.pixel(int(xMm * ppm), int(yMm * ppm))); };
+    QCOMPARE(color(25, 25), QColor(230, 40, 40));
+    QCOMPARE(color(55, 55), QColor(30, 110, 200));
+    QCOMPARE(color(105, 40), QColor(230, 40, 40)); // kept square, centred in its 30 × 60 box
+    QCOMPARE(color(125, 55), QColor(30, 110, 200));
+    QCOMPARE(color(115, 30), QColor(Qt::white));
+
+    const QString render = dir_.filePath(QStringLiteral("foto"));
+    if (!ejecutarHerramienta(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"),
+                                                          QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                          pdf, render}))
+        QSKIP("pdftoppm is not installed");
+    const QImage enPdf(render + QStringLiteral(".png"));
+    QVERIFY(!enPdf.isNull());
+    const double pp = 50 / 25.4;
+    auto parecido = [&](double xMm, double yMm, const QColor& esperado) {
+        const QColor c(enPdf.pixel(int(xMm * pp), int(yMm * pp)));
+        return std::abs(c.red() - esperado.red()) < 12 && std::abs(c.green() - esperado.green()) < 12 &&
+               std::abs(c.blue() - esperado.blue()) < 12;
+    };
+    QVERIFY(parecido(25, 25, QColor(230, 40, 40)));
+    QVERIFY(parecido(55, 55, QColor(30, 110, 200)));
+    // The PDF carries the picture at the print resolution, not its 36 million pixels.
+    QVERIFY2(QFileInfo(pdf).size() < 4 * 1024 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+}
+
+// An image that truly cannot be decoded says why.
+void TestProyectoReporte::imagenIlegible_data()
+{
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("texto") << QByteArray("esto no es una imagen\n") << "no es una imagen";
+    QTest::newRow("vacío") << QByteArray() << "no es una imagen";
+    QTest::newRow("30000 × 30000") << cabeceraPng(30000, 30000) << "es demasiado grande (30000 × 30000 píxeles)";
+    QTest::newRow("BMP de 9000 × 9000") << cabeceraBmp(9000, 9000) << "es demasiado grande (9000 × 9000 píxeles)";
+    QImage chica(40, 40, QImage::Format_RGB32);
+    chica.fill(Qt::green);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    chica.save(&b, "PNG");
+    QTest::newRow("PNG cortado") << png.left(png.size() / 2) << "está dañada";
+}
+
+void TestProyectoReporte::imagenIlegible()
+{
+    QFETCH(QByteArray, contenido);
+    QFETCH(QString, dice);
+    const QString imagen = escribir(QStringLiteral("ilegible.img"), contenido);
+    ProyectoReporte p;
+    p.setProjectFile(escribir(QStringLiteral("ilegible.rav"), R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"imagen","x":20,"y":20,"ancho":40,"alto":40,"archivo":"ilegible.img"}]})"));
+    QCOMPARE(mensajeDe([&] { p.componer(); }),
+             QStringLiteral("No se puede leer la imagen \"%1\" de la plantilla del reporte: %2")
+                 .arg(QDir::toNativeSeparators(imagen), dice));
+
+    ProyectoReporte incrustada;
+    incrustada.setProjectFile(escribir(QStringLiteral("ilegible-b64.rav"),
+                                       QStringLiteral(R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"imagen","x":20,"y":20,"ancho":40,"alto":40,"base64":"%1"}]})")
+                                           .arg(QString::fromLatin1(contenido.toBase64()))
+                                           .toUtf8()));
+    if (contenido.isEmpty())
+        return; // an empty "base64" is no image at all, which the template allows
+    QCOMPARE(mensajeDe([&] { incrustada.componer(); }),
+             QStringLiteral("La plantilla del reporte tiene una imagen que no se puede leer: %1").arg(dice));
+}
+
+// Cards of a band that lies off the sheet: the PDF still comes out, and the report counts the cards
+// that did not fit (the command and the window tell the operator). None of it overflows.
+void TestProyectoReporte::tarjetasFueraDeLaHoja_data()
+{
+    QTest::addColumn<QByteArray>("banda");
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("fuera");
+    QTest::addColumn<int>("paginas");
+    const QByteArray elemento = R"("elementos":[{"tipo":"texto","x":2,"y":2,"ancho":40,"alto":6,"campo":"Nombre"}])";
+    QTest::newRow("en su lugar") << QByteArray(R"("x":10,"y":20,"ancho":90,"alto":40,"columnas":2,"filas":2,)" + elemento) << 6 << 0 << 2;
+    QTest::newRow("x de 1e300") << QByteArray(R"("x":1e300,"y":20,"ancho":90,"alto":40,)" + elemento) << 3 << 3 << 1;
+    QTest::newRow("x de 300") << QByteArray(R"("x":300,"y":20,"ancho":90,"alto":40,"filas":3,)" + elemento) << 4 << 4 << 2;
+    QTest::newRow("elemento en -500")
+        << QByteArray(R"("x":10,"y":20,"ancho":90,"alto":40,"elementos":[{"tipo":"texto","x":-500,"y":2,"ancho":40,"alto":6,"campo":"Nombre"}])")
+        << 2 << 2 << 1;
+    QTest::newRow("1000 × 1000 tarjetas")
+        << QByteArray(R"("x":10,"y":20,"ancho":50,"alto":30,"columnas":1000,"filas":1000,)" + elemento) << 40 << 36 << 1;
+    QTest::newRow("banda de 0.0000002 mm") << QByteArray(R"("x":10,"y":20,"ancho":90,"alto":0.0000002)") << 12 << 0 << 1;
+}
+
+void TestProyectoReporte::tarjetasFueraDeLaHoja()
+{
+    QFETCH(QByteArray, banda);
+    QFETCH(int, filas);
+    QFETCH(int, fuera);
+    QFETCH(int, paginas);
+    DialogosReporte d;
+    SistemaReporte sistema;
+    sistema.setDispositivo(&sinImpresoras_);
+    const QString pdf = dir_.filePath(QStringLiteral("fuera.pdf"));
+    QFile::remove(pdf);
+    sistema.DefaultDest = SistemaReporte::rdFile;
+    sistema.OutputFileName = pdf;
+    ProyectoReporte p(&sistema);
+    p.setProjectFile(escribir(QStringLiteral("fuera.rav"),
+                              R"({"formato":"nuva-reporte","pagina":{"tamano":"Letter"},"banda":{"conexion":"Alumnos",)" +
+                                  banda + "}}"));
+    auto* tabla = tablaAlumnos(filas, this);
+    ConexionDatos conexion(QStringLiteral("Alumnos"), tabla);
+    p.agregarConexion(&conexion);
+    const QString error = mensajeDe([&] { QVERIFY(p.Execute()); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(p.avisos().celdas, filas);
+    QCOMPARE(p.avisos().celdasFuera, fuera);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QCOMPARE(p.componer().paginas(), paginas);
     VERIFICAR_DIALOGOS(d);
 }
 
