@@ -406,15 +406,13 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     cxGrid2 = new nuva::Rejilla(hoja);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setDataSet(ClientDataSet_DTSOXXO);
-    // The given widths, or the caption's when that is wider (the fallback for Tahoma is wider);
-    // the parts of the payment code as wide as their fourteen digits.
+    // The given widths (the grid widens one that would cut its caption: the fallback for Tahoma is
+    // wider); the parts of the payment code as wide as their fourteen digits.
     QVector<nuva::ColumnaRejilla> columnas = nuva::NucleoCargaCobros::columnasVista(nuva::VistaPagos::Cobros);
     const QFontMetrics medidas(font());
     for (nuva::ColumnaRejilla& c : columnas) {
-        if (c.ancho > 0)
-            c.ancho = std::max(c.ancho, medidas.horizontalAdvance(c.campo) + 16);
-        else if (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
-                 c.campo == QLatin1String("Referencia"))
+        if (c.ancho <= 0 && (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
+                             c.campo == QLatin1String("Referencia")))
             c.ancho = medidas.horizontalAdvance(QStringLiteral("00000000000000")) + 12;
     }
     cxGrid2->setColumnas(columnas);
@@ -611,8 +609,6 @@ void TFCobros::ToolButton11Click()
     if (!elegido)
         return;
     SaveDialog1.nombre = elegido->nombre;
-    // The rows the operator selected; a lone selected row is only the grid's focus, and then
-    // every row of the view goes, as when none is selected.
-    const bool todas = cxGrid2->filasVistaSeleccionadas().size() < 2;
-    nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *cxGrid2->vista(todas));
+    // The rows the operator selected (highlighted), or every row of the view when none is.
+    nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *cxGrid2->vista(false));
 }

@@ -406,18 +406,20 @@ private slots:
         QVERIFY2(tres[2].startsWith(QStringLiteral("CDMX,50CEN,20270301,08:15,99012000000000,302703010850,850.00,012")),
                  qPrintable(tres.join('\n')));
 
-        // With no row chosen by the operator (the focused one alone), every row goes.
+        // With no row selected (the focused one is not), every row goes; one selected row goes alone.
         seleccionar(FCobros->cxGrid2, {}, 0);
         d.esperarGuardar(tmp.filePath("todas.csv"));
         FCobros->ToolButton11->trigger();
         seleccionar(FCobros->cxGrid2, {1}, 1);
-        d.esperarGuardar(tmp.filePath("todas2.csv"));
+        d.esperarGuardar(tmp.filePath("una.csv"));
         FCobros->ToolButton11->trigger();
         d.esperarGuardar(std::nullopt);
         FCobros->ToolButton11->trigger();
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(lineasUtf16(tmp.filePath("todas.CSV")).size(), 6);
-        QCOMPARE(lineasUtf16(tmp.filePath("todas2.CSV")), lineasUtf16(tmp.filePath("todas.CSV")));
+        const QStringList una = lineasUtf16(tmp.filePath("una.CSV"));
+        QCOMPARE(una.size(), 3);
+        QCOMPARE(una[1], lineasUtf16(tmp.filePath("todas.CSV"))[2]);
 
         // What Exportar writes loads again with the same rows.
         nuva::NucleoCargaCobros otro;
@@ -430,6 +432,47 @@ private slots:
         for (int f = 0; f < 4; ++f)
             for (int c = 0; c < 15; ++c)
                 QCOMPARE(otro.ClientDataSet_DTSOXXO->valor(f, c), lista().valor(f, c));
+    }
+
+    // A filter goes with its list: closed, opened and loaded again, the window shows and exports
+    // every payment; while a filter is on, the bar under the grid says so.
+    void filtroSeVaConLaLista()
+    {
+        QStringList lineas;
+        for (int i = 1; i <= 11; ++i)
+            lineas << linea(i, QStringLiteral("850.00"), QStringLiteral("20270301"),
+                            i <= 5 ? QStringLiteral("50CEN") : QStringLiteral("31NOR"));
+        const QString archivo = escribir("once.txt", lineas);
+        cargar(archivo, exito(11, 0));
+        nuva::Rejilla* r = FCobros->cxGrid2;
+        r->setFiltro(QStringLiteral("Tienda"), QStringLiteral("50CEN"));
+        QCOMPARE(r->filasVista(), 5);
+        QVERIFY(r->barraFiltro()->isVisible());
+        QCOMPARE(r->textoBarraFiltro(), QStringLiteral("Filtro: Tienda contiene «50CEN» | 5 de 11 registros visibles"));
+
+        FCobros->close();
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        cargar(archivo, exito(11, 0));
+        QVERIFY(!r->hayFiltro());
+        QVERIFY(!r->barraFiltro()->isVisible());
+        QCOMPARE(r->filasVista(), 11);
+        QCOMPARE(r->textoPanelInfo().section(QStringLiteral(" de "), 1), QStringLiteral("11"));
+        DialogosGuion d;
+        d.esperarGuardar(tmp.filePath("once.csv"));
+        FCobros->ToolButton11->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lineasUtf16(tmp.filePath("once.CSV")).size(), 1 + 11 + 1); // header, rows, end of the last line
+
+        // "Eliminar todos los registros" takes the filter with the rows.
+        r->setFiltro(QStringLiteral("Tienda"), QStringLiteral("31NOR"));
+        QCOMPARE(r->filasVista(), 6);
+        d.esperarPregunta(kEliminarTodos, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->Eliminartodoslosregistros1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!r->hayFiltro() && !r->barraFiltro()->isVisible());
+        cargar(archivo, exito(11, 0));
+        QCOMPARE(r->filasVista(), 11);
     }
 
     void exportarListaVacia()
