@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -31,6 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFCobros* FCobros = nullptr;
 
@@ -91,6 +94,13 @@ TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija(
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->addWidget(PageControl1);
+    // "Vista Cobros" shows every column whole: where the font at hand is wider than the one the
+    // window was drawn for, the window grows to what those columns need, within the screen.
+    cxGrid2->setMinimumWidth(cxGrid2->anchoColumnasVisibles());
+    const int necesario = minimumSizeHint().width();
+    cxGrid2->setMinimumWidth(0);
+    const int disponible = screen() ? screen()->availableGeometry().width() : width();
+    setFixedWidth(std::clamp(necesario, width(), std::max(width(), disponible)));
 
     FormCreate();
 }

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -22,11 +23,14 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,7 +40,8 @@ namespace nuva {
 namespace {
 
 // Whole rows are selected: no cell of them draws a focus frame of its own (the table frames the
-// current row whole).
+// current row whole). A text cut to its column's width shows whole in the cell's tooltip, unless
+// the row has a tooltip of its own.
 class DelegadoRejilla : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -46,6 +51,25 @@ public:
         QStyleOptionViewItem sinMarco(opcion);
         sinMarco.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(p, sinMarco, indice);
+    }
+
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
+                   const QModelIndex& indice) override
+    {
+        if (evento->type() == QEvent::ToolTip && indice.isValid() && !indice.data(Qt::ToolTipRole).isValid()) {
+            const QString texto = indice.data(Qt::DisplayRole).toString();
+            QStyleOptionViewItem medida(opcion);
+            initStyleOption(&medida, indice);
+            const QWidget* dibujo = medida.widget ? medida.widget : vista;
+            const QRect area = dibujo->style()->subElementRect(QStyle::SE_ItemViewItemText, &medida, dibujo);
+            // The style's own margins beside the text, as it draws it.
+            const int margen = 2 * (dibujo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dibujo) + 1);
+            if (!texto.isEmpty() && medida.fontMetrics.horizontalAdvance(texto) > area.width() - margen) {
+                QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
     }
 };
 
@@ -91,6 +115,37 @@ protected:
         QTableView::currentChanged(actual, anterior);
         viewport()->update(); // the frame spans the whole row, not the cell Qt repaints
     }
+
+    // Only whole rows show: the rows' area is cut to a multiple of the row height (scrolling goes
+    // by rows), so that no row hides half under the horizontal scroll bar or the grid's edge.
+    // What is cut off stays blank below the last row.
+    void updateGeometries() override
+    {
+        if (ajustando_)
+            return; // the margin below changed the rows' area: already being laid out
+        QTableView::updateGeometries();
+        ajustando_ = true;
+        const int alto = verticalHeader()->defaultSectionSize();
+        const QMargins m = viewportMargins();
+        const int sobra = alto > 0 ? (viewport()->height() + m.bottom()) % alto : 0;
+        if (sobra != m.bottom())
+            setViewportMargins(m.left(), m.top(), m.right(), sobra);
+        // The rows' header places the rows. Hidden, it takes a new size only when told: it takes
+        // the rows' area, and at the end of the rows the last one goes to the bottom again.
+        QHeaderView* filas = verticalHeader();
+        const QRect area = viewport()->geometry();
+        filas->setGeometry(filas->x(), area.top(), filas->width(), area.height());
+        QResizeEvent nuevo(filas->size(), filas->size());
+        QCoreApplication::sendEvent(filas, &nuevo);
+        const QScrollBar* barra = verticalScrollBar();
+        if (barra->maximum() > 0 && barra->value() == barra->maximum())
+            filas->setOffsetToLastSection();
+        viewport()->update();
+        ajustando_ = false;
+    }
+
+private:
+    bool ajustando_ = false;
 };
 
 // Columns only, for a grid without a dataset.
@@ -144,6 +199,10 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_->setModel(modelo_);
     tabla_->verticalHeader()->setModel(new ModeloCabeceraFilas(modelo_, tabla_)); // rows may go by the million
     tabla_->setItemDelegate(new DelegadoRejilla(tabla_));
+    tabla_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    tabla_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tabla_->setBackgroundRole(QPalette::Base); // the strip below the last whole row, as the rows' area
+    tabla_->setAutoFillBackground(true);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -427,6 +486,16 @@ int Rejilla::anchoColumna(int columna) const
     return anchoPara(columna); // what it will have when shown
 }
 
+int Rejilla::anchoColumnasVisibles() const
+{
+    int ancho = 0;
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        if (columnaVisible(c))
+            ancho += anchoColumna(c);
+    const QScrollBar* barra = tabla_->verticalScrollBar();
+    return ancho + 2 * tabla_->frameWidth() + barra->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra);
+}
+
 // ---- Widths ----
 
 // A column's width: the one the operator dragged, else the one its window gives it (never too
@@ -497,6 +566,17 @@ void Rejilla::medirAnchos()
         if (!tabla_->isColumnHidden(c))
             tabla_->setColumnWidth(c, anchoPara(c));
     ajustandoAnchos_ = false;
+}
+
+// Texts measure as the screen shows them only once the grid is on one: the widths measured before
+// are measured again.
+void Rejilla::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    if (!medidoEnPantalla_) {
+        medidoEnPantalla_ = true;
+        medirAnchos();
+    }
 }
 
 void Rejilla::programarAnchos()

@@ -61,6 +61,9 @@ public:
     bool columnaVisible(int columna) const;
     bool columnaVisible(const QString& campo) const;
     int anchoColumna(int columna) const;
+    // The width the grid needs to show its visible columns whole, with its frame and room for the
+    // vertical scroll bar.
+    int anchoColumnasVisibles() const;
     QString tituloColumna(int columna) const;
     int columnasVista() const;
     // Whether the operator may drag columns to other places (not by default).
@@ -124,6 +127,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     std::unique_ptr<TablaVista> tablaDeFilas(const QVector<int>& filasVista, bool todas) const;
@@ -175,6 +179,7 @@ private:
     int filasMedidas_ = -1; // rows there were when anchosAuto_ was measured; -1: not measured
     bool anchosProgramado_ = false;
     bool ajustandoAnchos_ = false;
+    bool medidoEnPantalla_ = false;
 };
 
 } // namespace nuva

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QSignalSpy>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using nuva::ColumnaRejilla;
 using nuva::MemTable;
@@ -370,6 +373,26 @@ private slots:
         QCOMPARE(colorEn(3, 1), fx.rejilla.tabla()->palette().color(QPalette::Base)); // framed, not filled
     }
 
+    // A text cut to its column's width shows whole in its tooltip; a text that fits has none.
+    void textoCortadoEnAyuda()
+    {
+        const QString largo = QStringLiteral("WWWW Villaseñor WWWW"); // the field keeps 20 characters
+        Fixture fx({"Ana", largo});
+        auto ayuda = [&](int fila) {
+            QToolTip::hideText();
+            QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000);
+            QTableView* t = fx.rejilla.tabla();
+            const QPoint donde = t->visualRect(fx.rejilla.modelo()->index(fila, 1)).center();
+            QHelpEvent evento(QEvent::ToolTip, donde, t->viewport()->mapToGlobal(donde));
+            QCoreApplication::sendEvent(t->viewport(), &evento);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(ayuda(1), largo);
+        QCOMPARE(ayuda(0), QString());
+        fx.rejilla.tabla()->horizontalHeader()->resizeSection(1, 400);
+        QCOMPARE(ayuda(1), QString());
+    }
+
     // While a filter is set, a bar under the rows says which and how many rows it leaves, and
     // clears it with one click.
     void barraDelFiltro()
@@ -512,6 +535,53 @@ private slots:
             QCOMPARE(dibujado, opcion.text);
         }
         QVERIFY(r.anchoColumna(1) >= 104);
+    }
+
+    // Only whole rows show, at whatever height, at the top of the rows and at their end, with and
+    // without the horizontal scroll bar.
+    void soloFilasEnteras()
+    {
+        QStringList nombres;
+        for (int i = 0; i < 40; ++i)
+            nombres << QStringLiteral("P%1").arg(i);
+        Fixture fx(nombres);
+        QTableView* t = fx.rejilla.tabla();
+        const int alto = t->verticalHeader()->defaultSectionSize();
+        auto enteras = [&](int fila) {
+            const QRect r = t->visualRect(fx.rejilla.modelo()->index(fila, 1));
+            return !r.isValid() || r.bottom() < 0 || r.top() >= t->viewport()->height() ||
+                   (r.top() >= 0 && r.bottom() < t->viewport()->height());
+        };
+        // Rows that arrive into a sorted grid, the current one at the top: the scroll bar and the
+        // rows shown agree.
+        fx.rejilla.ordenar(0, Qt::DescendingOrder);
+        fx.t.Close();
+        fx.t.CreateDataSet();
+        for (int i = 0; i < 40; ++i)
+            fx.t.AppendRecord({QStringLiteral("Q%1").arg(i), i});
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.rejilla.filaActual(), 0);
+        QCOMPARE(t->rowAt(0), t->verticalScrollBar()->value());
+        QVERIFY(enteras(0) && t->visualRect(fx.rejilla.modelo()->index(0, 1)).top() == 0);
+        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        QCOMPARE(t->rowAt(t->viewport()->height() - 1), 39);
+        QCOMPARE(t->rowAt(0), t->verticalScrollBar()->value());
+
+        for (const bool barra : {false, true}) {
+            if (barra)
+                t->horizontalHeader()->resizeSection(1, 700);
+            for (int altura = 150; altura < 150 + 2 * alto; altura += 3) {
+                fx.rejilla.resize(500, altura);
+                QTRY_COMPARE(t->horizontalScrollBar()->isVisible(), barra);
+                const QString donde = QStringLiteral("%1 de alto%2").arg(altura).arg(barra ? ", con barra" : "");
+                QVERIFY2(t->viewport()->height() % alto == 0, qPrintable(donde));
+                for (const int irA : {0, 39}) {
+                    t->scrollTo(fx.rejilla.modelo()->index(irA, 1));
+                    for (int f = 0; f < 40; ++f)
+                        QVERIFY2(enteras(f), qPrintable(donde + QStringLiteral(", fila %1").arg(f)));
+                }
+            }
+        }
     }
 
     void vistaParaExportar()

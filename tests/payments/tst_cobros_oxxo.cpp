@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -153,7 +155,11 @@ private slots:
 
     void controles()
     {
-        QCOMPARE(FCobros->size(), QSize(793, 407));
+        // 793 × 407, wider only as far as "Vista Cobros" needs in the font at hand.
+        QCOMPARE(FCobros->screen()->availableGeometry().width(), 1366);
+        QCOMPARE(FCobros->height(), 407);
+        QVERIFY(FCobros->width() >= 793);
+        QCOMPARE(FCobros->minimumSize(), FCobros->maximumSize());
         QCOMPARE(FCobros->PageControl1->tabText(1), QStringLiteral("Cargar cobros OXXO"));
         QVERIFY(FCobros->ProgressBar1->isHidden());
         QCOMPARE(FCobros->ProgressBar1->size(), QSize(762, 8));
@@ -255,6 +261,31 @@ private slots:
         elegirVista(0);
         QVERIFY(FCobros->ToolButton9->isEnabled());
         QCOMPARE(FCobros->rejillaPagos(), FCobros->cxGrid2);
+    }
+
+    // "Vista Cobros" shows its ten columns whole, captions with room for the sort arrow, with
+    // no horizontal scroll bar; other views scroll.
+    void vistaCobrosCabeEntera()
+    {
+        cargar(escribir("a.txt", {linea(1), linea(2), linea(3), linea(4, "900")}), exito(4, 0));
+        DialogosGuion d;
+        FCobros->SpeedButton3->click();
+        VERIFICAR_DIALOGOS(d);
+        nuva::Rejilla* r = FCobros->cxGrid2;
+        QTableView* t = r->tabla();
+        QTest::qWait(20); // the columns take the width of the texts the review brought
+        QCOMPARE(r->texto(0, r->columnaPorNombre("ApellidoMaterno")), QStringLiteral("Muñoz"));
+        QVERIFY2(!t->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("%1 de columnas en %2, ventana %3").arg(r->anchoColumnasVisibles()).arg(t->viewport()->width()).arg(FCobros->width())));
+        for (int c = 0; c < r->columnasVista(); ++c) {
+            if (!r->columnaVisible(c))
+                continue;
+            const int derecha = t->columnViewportPosition(c) + t->columnWidth(c);
+            QVERIFY2(t->columnViewportPosition(c) >= 0 && derecha <= t->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 termina en %2 de %3").arg(r->tituloColumna(c)).arg(derecha).arg(t->viewport()->width())));
+        }
+        elegirVista(2);
+        QTRY_VERIFY(t->horizontalScrollBar()->isVisible());
     }
 
     void eliminarActual()
@@ -500,5 +531,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCobrosOxxo)
+// The operator's screen, 1366 × 768, rather than the offscreen platform's 800 × 600: the window
+// may be as wide as its columns need.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" NUVA_SOURCE_DIR "/tests/payments/archivos/pantalla_1366x768.json");
+    QApplication aplicacion(argc, argv);
+    TstCobrosOxxo prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_cobros_oxxo.moc"
