@@ -9,28 +9,24 @@
 #include "Portapapeles.h"
 #include "TablaConProgreso.h"
 #include "TablaDataSet.h"
+#include "TablaRejilla.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,115 +34,6 @@
 namespace nuva {
 
 namespace {
-
-// Whole rows are selected: no cell of them draws a focus frame of its own (the table frames the
-// current row whole). A text cut to its column's width shows whole in the cell's tooltip, unless
-// the row has a tooltip of its own.
-class DelegadoRejilla : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
-    {
-        QStyleOptionViewItem sinMarco(opcion);
-        sinMarco.state &= ~QStyle::State_HasFocus;
-        QStyledItemDelegate::paint(p, sinMarco, indice);
-    }
-
-    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcion,
-                   const QModelIndex& indice) override
-    {
-        if (evento->type() == QEvent::ToolTip && indice.isValid() && !indice.data(Qt::ToolTipRole).isValid()) {
-            const QString texto = indice.data(Qt::DisplayRole).toString();
-            QStyleOptionViewItem medida(opcion);
-            initStyleOption(&medida, indice);
-            const QWidget* dibujo = medida.widget ? medida.widget : vista;
-            const QRect area = dibujo->style()->subElementRect(QStyle::SE_ItemViewItemText, &medida, dibujo);
-            // The style's own margins beside the text, as it draws it.
-            const int margen = 2 * (dibujo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dibujo) + 1);
-            if (!texto.isEmpty() && medida.fontMetrics.horizontalAdvance(texto) > area.width() - margen) {
-                QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
-    }
-};
-
-// The current row is framed across its visible columns, selected or not: it is the row that
-// commands on "the current row" act on, while selecting it is the operator's choice.
-class TablaRejilla : public QTableView {
-public:
-    using QTableView::QTableView;
-
-protected:
-    void paintEvent(QPaintEvent* evento) override
-    {
-        QTableView::paintEvent(evento);
-        const QModelIndex actual = currentIndex();
-        if (!actual.isValid())
-            return;
-        const QHeaderView* h = horizontalHeader();
-        int izquierda = -1;
-        int derecha = -1;
-        for (int v = 0; v < h->count(); ++v) {
-            const int c = h->logicalIndex(v);
-            if (h->isSectionHidden(c))
-                continue;
-            if (izquierda < 0)
-                izquierda = columnViewportPosition(c);
-            derecha = columnViewportPosition(c) + columnWidth(c);
-        }
-        const int y = rowViewportPosition(actual.row());
-        const int alto = rowHeight(actual.row());
-        if (izquierda < 0 || y + alto < 0 || y > viewport()->height())
-            return;
-        QPainter p(viewport());
-        const bool seleccionada = selectionModel()->isRowSelected(actual.row(), actual.parent());
-        QPen pluma(palette().color(seleccionada ? QPalette::HighlightedText : QPalette::Highlight));
-        pluma.setWidth(1);
-        pluma.setStyle(seleccionada ? Qt::DotLine : Qt::SolidLine);
-        p.setPen(pluma);
-        p.drawRect(QRect(izquierda, y, derecha - izquierda - 2, alto - 2)); // inside the grid lines
-    }
-
-    void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override
-    {
-        QTableView::currentChanged(actual, anterior);
-        viewport()->update(); // the frame spans the whole row, not the cell Qt repaints
-    }
-
-    // Only whole rows show: the rows' area is cut to a multiple of the row height (scrolling goes
-    // by rows), so that no row hides half under the horizontal scroll bar or the grid's edge.
-    // What is cut off stays blank below the last row.
-    void updateGeometries() override
-    {
-        if (ajustando_)
-            return; // the margin below changed the rows' area: already being laid out
-        QTableView::updateGeometries();
-        ajustando_ = true;
-        const int alto = verticalHeader()->defaultSectionSize();
-        const QMargins m = viewportMargins();
-        const int sobra = alto > 0 ? (viewport()->height() + m.bottom()) % alto : 0;
-        if (sobra != m.bottom())
-            setViewportMargins(m.left(), m.top(), m.right(), sobra);
-        // The rows' header places the rows. Hidden, it takes a new size only when told: it takes
-        // the rows' area, and at the end of the rows the last one goes to the bottom again.
-        QHeaderView* filas = verticalHeader();
-        const QRect area = viewport()->geometry();
-        filas->setGeometry(filas->x(), area.top(), filas->width(), area.height());
-        QResizeEvent nuevo(filas->size(), filas->size());
-        QCoreApplication::sendEvent(filas, &nuevo);
-        const QScrollBar* barra = verticalScrollBar();
-        if (barra->maximum() > 0 && barra->value() == barra->maximum())
-            filas->setOffsetToLastSection();
-        viewport()->update();
-        ajustando_ = false;
-    }
-
-private:
-    bool ajustando_ = false;
-};
 
 // Columns only, for a grid without a dataset.
 class TablaSinDatos : public TablaVista {
@@ -198,11 +85,6 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setModel(modelo_);
     tabla_->verticalHeader()->setModel(new ModeloCabeceraFilas(modelo_, tabla_)); // rows may go by the million
-    tabla_->setItemDelegate(new DelegadoRejilla(tabla_));
-    tabla_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    tabla_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    tabla_->setBackgroundRole(QPalette::Base); // the strip below the last whole row, as the rows' area
-    tabla_->setAutoFillBackground(true);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
