@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -31,6 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFCobros* FCobros = nullptr;
 
@@ -91,6 +94,13 @@ TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija(
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->addWidget(PageControl1);
+    // "Vista Cobros" shows every column whole: where the font at hand is wider than the one the
+    // window was drawn for, the window grows to what those columns need, within the screen.
+    cxGrid2->setMinimumWidth(cxGrid2->anchoColumnasVisibles());
+    const int necesario = minimumSizeHint().width();
+    cxGrid2->setMinimumWidth(0);
+    const int disponible = screen() ? screen()->availableGeometry().width() : width();
+    setFixedWidth(std::clamp(necesario, width(), std::max(width(), disponible)));
 
     FormCreate();
 }
@@ -406,15 +416,13 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     cxGrid2 = new nuva::Rejilla(hoja);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setDataSet(ClientDataSet_DTSOXXO);
-    // The given widths, or the caption's when that is wider (the fallback for Tahoma is wider);
-    // the parts of the payment code as wide as their fourteen digits.
+    // The given widths (the grid widens one that would cut its caption: the fallback for Tahoma is
+    // wider); the parts of the payment code as wide as their fourteen digits.
     QVector<nuva::ColumnaRejilla> columnas = nuva::NucleoCargaCobros::columnasVista(nuva::VistaPagos::Cobros);
     const QFontMetrics medidas(font());
     for (nuva::ColumnaRejilla& c : columnas) {
-        if (c.ancho > 0)
-            c.ancho = std::max(c.ancho, medidas.horizontalAdvance(c.campo) + 16);
-        else if (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
-                 c.campo == QLatin1String("Referencia"))
+        if (c.ancho <= 0 && (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
+                             c.campo == QLatin1String("Referencia")))
             c.ancho = medidas.horizontalAdvance(QStringLiteral("00000000000000")) + 12;
     }
     cxGrid2->setColumnas(columnas);
@@ -617,8 +625,6 @@ void TFCobros::ToolButton11Click()
     if (!elegido)
         return;
     SaveDialog1.nombre = elegido->nombre;
-    // The rows the operator selected; a lone selected row is only the grid's focus, and then
-    // every row of the view goes, as when none is selected.
-    const bool todas = cxGrid2->filasVistaSeleccionadas().size() < 2;
-    nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *cxGrid2->vista(todas));
+    // The rows the operator selected (highlighted), or every row of the view when none is.
+    nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *cxGrid2->vista(false));
 }

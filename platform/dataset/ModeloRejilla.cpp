@@ -109,6 +109,7 @@ void ModeloRejilla::conectar()
                 << connect(m, &QObject::destroyed, this, [this]() {
                        beginResetModel();
                        conexiones_.clear();
+                       olvidarFiltro();
                        reconstruir();
                        endResetModel();
                    });
@@ -588,11 +589,16 @@ void ModeloRejilla::quitarFiltro()
     if (!hayFiltro())
         return;
     beginResetModel();
+    olvidarFiltro();
+    reconstruir();
+    endResetModel();
+}
+
+void ModeloRejilla::olvidarFiltro()
+{
     columnaFiltro_ = -1;
     textoFiltro_.clear();
     filtroPlegado_.clear();
-    reconstruir();
-    endResetModel();
 }
 
 void ModeloRejilla::refrescar()
@@ -706,6 +712,8 @@ void ModeloRejilla::alQuitar(const QModelIndex& parent, int primera, int ultima)
         return;
     if (reinicioPendiente_) {
         reinicioPendiente_ = false;
+        if (filasFuente() == 0)
+            olvidarFiltro();
         reconstruir();
         endResetModel();
         return;
@@ -726,6 +734,8 @@ void ModeloRejilla::alQuitar(const QModelIndex& parent, int primera, int ultima)
     movida_.erase(movida_.begin() + primera, movida_.begin() + ultima + 1);
     if (ordenado())
         claves_.erase(claves_.begin() + primera, claves_.begin() + ultima + 1);
+    if (hayFiltro() && filasFuente() == 0)
+        quitarFiltro(); // the last row went: its filter with it
 }
 
 void ModeloRejilla::alCambiarDatos(const QModelIndex& desde, const QModelIndex& hasta)
@@ -796,6 +806,8 @@ void ModeloRejilla::alReiniciar()
     if (!reinicioPendiente_)
         return;
     reinicioPendiente_ = false;
+    if (filasFuente() == 0)
+        olvidarFiltro();
     reconstruir();
     endResetModel();
 }

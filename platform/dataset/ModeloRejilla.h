@@ -42,7 +42,9 @@ public:
     Qt::SortOrder sentidoOrden() const { return sentido_; }
 
     // Keeps the rows whose display text in the column contains the text, without regard to case
-    // or accents. An empty text removes the filter.
+    // or accents. An empty text removes the filter. The filter belongs to the rows it was set on:
+    // it goes when the source is left without rows (emptied, reset with none, its last row
+    // removed), so that rows arriving later are not hidden by a condition set on others.
     void setFiltro(int columna, const QString& texto);
     void quitarFiltro();
     bool hayFiltro() const { return columnaFiltro_ >= 0; }
@@ -98,6 +100,7 @@ private:
     int comparar(const Clave& a, const Clave& b) const;
     Clave calcularClave(int filaFuente);
     bool pasa(int filaFuente) const;
+    void olvidarFiltro();
     int filasFuente() const;
     void resolverColumnas();
     void reconstruir();

@@ -9,6 +9,7 @@
 #include "Portapapeles.h"
 #include "TablaConProgreso.h"
 #include "TablaDataSet.h"
+#include "TablaRejilla.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,9 +21,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,32 +34,6 @@
 namespace nuva {
 
 namespace {
-
-// While the grid has no focus its palette draws selected rows plain (see Rejilla::eventFilter);
-// only the focused row keeps its selected look, in the colours of the grid's own palette.
-class DelegadoRejilla : public QStyledItemDelegate {
-public:
-    DelegadoRejilla(QTableView* vista, const QPalette* paleta)
-        : QStyledItemDelegate(vista), vista_(vista), paleta_(paleta)
-    {
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
-    {
-        if ((opcion.state & QStyle::State_Selected) && !vista_->hasFocus() &&
-            indice.row() == vista_->currentIndex().row()) {
-            QStyleOptionViewItem actual(opcion);
-            actual.palette = *paleta_;
-            QStyledItemDelegate::paint(p, actual, indice);
-            return;
-        }
-        QStyledItemDelegate::paint(p, opcion, indice);
-    }
-
-private:
-    QTableView* vista_;
-    const QPalette* paleta_;
-};
 
 // Columns only, for a grid without a dataset.
 class TablaSinDatos : public TablaVista {
@@ -105,18 +81,10 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     connect(modelo_, &QAbstractItemModel::rowsAboutToBeMoved, this, empieza);
     connect(modelo_, &QAbstractItemModel::layoutAboutToBeChanged, this, empieza);
     connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { cambiando_ = true; });
-    tabla_ = new QTableView(this);
+    tabla_ = new TablaRejilla(this);
     tabla_->setObjectName(QStringLiteral("tabla"));
     tabla_->setModel(modelo_);
     tabla_->verticalHeader()->setModel(new ModeloCabeceraFilas(modelo_, tabla_)); // rows may go by the million
-    paletaConFoco_ = tabla_->palette();
-    paletaSinFoco_ = paletaConFoco_;
-    for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
-        paletaSinFoco_.setColor(grupo, QPalette::Highlight, paletaConFoco_.color(grupo, QPalette::Base));
-        paletaSinFoco_.setColor(grupo, QPalette::HighlightedText, paletaConFoco_.color(grupo, QPalette::Text));
-    }
-    tabla_->setPalette(paletaSinFoco_);
-    tabla_->setItemDelegate(new DelegadoRejilla(tabla_, &paletaConFoco_));
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -234,10 +202,40 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     barra->addWidget(panelInfo_);
     barra->addStretch(1);
 
+    barraFiltro_ = new QWidget(this);
+    barraFiltro_->setObjectName(QStringLiteral("barraFiltro"));
+    barraFiltro_->setAutoFillBackground(true);
+    QPalette aviso = barraFiltro_->palette();
+    aviso.setColor(QPalette::Window, QColor(255, 236, 179));
+    aviso.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    barraFiltro_->setPalette(aviso);
+    auto* filtro = new QHBoxLayout(barraFiltro_);
+    filtro->setContentsMargins(4, 2, 2, 2);
+    filtro->setSpacing(8);
+    condicionFiltro_ = new QLabel(barraFiltro_);
+    condicionFiltro_->setObjectName(QStringLiteral("condicionFiltro"));
+    condicionFiltro_->setTextFormat(Qt::PlainText);
+    condicionFiltro_->setMinimumWidth(1); // a long text is cut, never the bar or its button
+    QFont negrita = condicionFiltro_->font();
+    negrita.setBold(true);
+    condicionFiltro_->setFont(negrita);
+    cuentaFiltro_ = new QLabel(barraFiltro_);
+    cuentaFiltro_->setObjectName(QStringLiteral("cuentaFiltro"));
+    botonQuitarFiltro_ = new QPushButton(tr("Quitar filtro"), barraFiltro_);
+    botonQuitarFiltro_->setObjectName(QStringLiteral("botonQuitarFiltro"));
+    botonQuitarFiltro_->setAutoDefault(false);
+    botonQuitarFiltro_->setFocusPolicy(Qt::TabFocus);
+    filtro->addWidget(condicionFiltro_, 1);
+    filtro->addWidget(cuentaFiltro_);
+    filtro->addWidget(botonQuitarFiltro_);
+    barraFiltro_->hide();
+    connect(botonQuitarFiltro_, &QPushButton::clicked, this, [this] { protegido([this] { quitarFiltro(); }); });
+
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
     capa->addWidget(tabla_, 1);
+    capa->addWidget(barraFiltro_);
     capa->addWidget(navegador_);
     actualizarPanel();
 }
@@ -287,6 +285,13 @@ void Rejilla::setDataSet(DataSet* ds)
         conexionEstado_ = connect(ds, &DataSet::estadoCambiado, this, [this] { medirAnchos(); });
     }
     seguirDataSet();
+}
+
+// Read through the model: while a dataset is being destroyed its rows are already gone from it.
+int Rejilla::filasDataSet() const
+{
+    const QAbstractItemModel* fuente = modelo_->sourceModel();
+    return fuente ? fuente->rowCount() : 0;
 }
 
 void Rejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
@@ -363,16 +368,27 @@ int Rejilla::anchoColumna(int columna) const
     return anchoPara(columna); // what it will have when shown
 }
 
+int Rejilla::anchoColumnasVisibles() const
+{
+    int ancho = 0;
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        if (columnaVisible(c))
+            ancho += anchoColumna(c);
+    const QScrollBar* barra = tabla_->verticalScrollBar();
+    return ancho + 2 * tabla_->frameWidth() + barra->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra);
+}
+
 // ---- Widths ----
 
-// A column's width: the one the operator dragged, else the one its window gives it, else one that
-// fits its caption and the texts of a sample of its rows.
+// A column's width: the one the operator dragged, else the one its window gives it (never too
+// narrow for its caption and the sort arrow beside it), else one that fits its caption and the
+// texts of a sample of its rows.
 int Rejilla::anchoPara(int columna) const
 {
     if (const auto it = anchosOperador_.constFind(columna); it != anchosOperador_.cend())
         return it.value();
     if (columna >= 0 && columna < columnas_.size() && columnas_[columna].ancho > 0)
-        return columnas_[columna].ancho;
+        return std::max(columnas_[columna].ancho, anchoTitulo(columna));
     if (columna >= 0 && columna < int(anchosAuto_.size()))
         return anchosAuto_[columna];
     return tabla_->horizontalHeader()->defaultSectionSize();
@@ -398,25 +414,30 @@ void Rejilla::calcularAnchos()
     const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 3;
     // One very long text does not make a column wider than this.
     const int maximo = std::max(h->defaultSectionSize(), 60 * letra.averageCharWidth());
-    // Captions are never drawn bold (sections are not highlighted), whatever the header's own
-    // size hint reserves for that.
-    const QFontMetrics letraTitulo = h->fontMetrics();
     anchosAuto_.assign(columnas, 0);
     for (int c = 0; c < columnas; ++c) {
-        QStyleOptionHeader titulo;
-        titulo.initFrom(h);
-        titulo.fontMetrics = letraTitulo;
-        titulo.orientation = Qt::Horizontal;
-        titulo.section = c;
-        titulo.text = tituloColumna(c);
-        titulo.sortIndicator = QStyleOptionHeader::SortDown; // room for the sort arrow
-        const int porTitulo = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &titulo, QSize(), h).width();
+        const int porTitulo = anchoTitulo(c);
         int porTexto = 0;
         for (const int f : muestra)
             porTexto = std::max(porTexto, letra.horizontalAdvance(modelo_->index(f, c).data().toString()));
         anchosAuto_[c] = std::max({porTitulo, std::min(porTexto + margen, maximo), 24});
     }
     filasMedidas_ = filas;
+}
+
+int Rejilla::anchoTitulo(int columna) const
+{
+    const QHeaderView* h = tabla_->horizontalHeader();
+    QStyleOptionHeader titulo;
+    titulo.initFrom(h);
+    // Captions are never drawn bold (sections are not highlighted), whatever the header's own
+    // size hint reserves for that.
+    titulo.fontMetrics = h->fontMetrics();
+    titulo.orientation = Qt::Horizontal;
+    titulo.section = columna;
+    titulo.text = tituloColumna(columna);
+    titulo.sortIndicator = QStyleOptionHeader::SortDown; // room for the sort arrow
+    return h->style()->sizeFromContents(QStyle::CT_HeaderSection, &titulo, QSize(), h).width();
 }
 
 void Rejilla::medirAnchos()
@@ -427,6 +448,17 @@ void Rejilla::medirAnchos()
         if (!tabla_->isColumnHidden(c))
             tabla_->setColumnWidth(c, anchoPara(c));
     ajustandoAnchos_ = false;
+}
+
+// Texts measure as the screen shows them only once the grid is on one: the widths measured before
+// are measured again.
+void Rejilla::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    if (!medidoEnPantalla_) {
+        medidoEnPantalla_ = true;
+        medirAnchos();
+    }
 }
 
 void Rejilla::programarAnchos()
@@ -491,6 +523,7 @@ void Rejilla::actualizarPanel()
     const int n = filasVista();
     const int actual = filaActualVista();
     panelInfo_->setText(tr("%1 de %2").arg(n == 0 ? 0 : actual + 1).arg(n));
+    actualizarBarraFiltro();
 }
 
 int Rejilla::filasPorPagina() const
@@ -596,15 +629,13 @@ void Rejilla::sincronizar() const
         yo->actualizarPanel();
         return;
     }
+    // The grid follows with its focus only: a load, a filter or a removal selects nothing, and
+    // what the operator selected stays.
     QItemSelectionModel* sm = tabla_->selectionModel();
-    const QItemSelection seleccion = sm->selection();
-    const bool varias = seleccion.size() > 1 || (seleccion.size() == 1 && seleccion.first().height() > 1);
     const QModelIndex destino = modelo_->index(fila, columnaFoco());
     yo->sincronizando_ = true;
-    if (!varias)
-        sm->setCurrentIndex(destino, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else if (sm->currentIndex().row() != fila)
-        sm->setCurrentIndex(destino, QItemSelectionModel::NoUpdate); // the operator's selection stays
+    if (sm->currentIndex().row() != fila)
+        sm->setCurrentIndex(destino, QItemSelectionModel::NoUpdate);
     yo->sincronizando_ = false;
     tabla_->scrollTo(destino);
     yo->actualizarPanel();
@@ -653,6 +684,28 @@ void Rejilla::actualizarBotonFiltro()
         b->setToolTip(tr("Filtrar"));
 }
 
+void Rejilla::actualizarBarraFiltro()
+{
+    if (!modelo_->hayFiltro()) {
+        barraFiltro_->hide();
+        return;
+    }
+    const QString condicion = tr("Filtro: %1 contiene «%2»").arg(tituloColumna(modelo_->columnaFiltro()),
+                                                                  modelo_->textoFiltro());
+    condicionFiltro_->setText(condicion);
+    condicionFiltro_->setToolTip(condicion);
+    cuentaFiltro_->setText(tr("%1 de %2 registros visibles").arg(filasVista()).arg(filasDataSet()));
+    barraFiltro_->show();
+}
+
+QString Rejilla::textoBarraFiltro() const
+{
+    sincronizar();
+    if (!modelo_->hayFiltro())
+        return {};
+    return condicionFiltro_->text() + QStringLiteral(" | ") + cuentaFiltro_->text();
+}
+
 void Rejilla::mostrarDialogoFiltro()
 {
     QVector<std::pair<int, QString>> columnas;
@@ -689,15 +742,17 @@ void Rejilla::actualizarEstilos() { modelo_->actualizarEstilos(); }
 
 bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
 {
-    // The selection shows only while the grid has the focus.
-    if (objeto == tabla_ && evento->type() == QEvent::FocusIn)
-        tabla_->setPalette(paletaConFoco_);
-    else if (objeto == tabla_ && evento->type() == QEvent::FocusOut)
-        tabla_->setPalette(paletaSinFoco_);
     // Ctrl+C copies as the copy command does, not just the focused cell.
     if (objeto == tabla_ && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy)) {
         protegido([this] { copiar(); });
+        return true;
+    }
+    // Esc lets go of the selection: the commands then take every visible row again.
+    if (objeto == tabla_ && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier && tabla_->selectionModel()->hasSelection()) {
+        tabla_->selectionModel()->clearSelection();
         return true;
     }
     if (tabla_ && objeto == tabla_->viewport() && evento->type() == QEvent::MouseButtonDblClick &&

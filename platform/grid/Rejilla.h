@@ -6,7 +6,6 @@
 #include "TablaVista.h"
 
 #include <QHash>
-#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +15,7 @@
 
 class QLabel;
 class QMenu;
+class QPushButton;
 class QTableView;
 class QToolButton;
 
@@ -26,6 +26,12 @@ class ModeloRejilla;
 // The grid of every window: a table of a dataset's rows with the columns its window defines, whole
 // rows selected (several at once), sorting by a click on a header, a filter the operator can set,
 // and a navigator bar with the record panel ("3 de 25").
+//
+// The current (focused) row is framed, not selected: only the operator's click, Shift/Ctrl+click,
+// Ctrl+A or keyboard selects rows, and the selection stays drawn when the grid loses the focus,
+// so what is highlighted is what a command that takes the selection writes. While a filter is set
+// a bar under the rows says which and how many rows it leaves, with a button that clears it; the
+// filter goes when its dataset is left without rows (emptied, closed, every row removed).
 //
 // The grid's current row and the dataset's RecNo follow each other (the grid catches up with the
 // dataset when control returns to the event loop, or when asked anything about its rows, so that
@@ -55,6 +61,9 @@ public:
     bool columnaVisible(int columna) const;
     bool columnaVisible(const QString& campo) const;
     int anchoColumna(int columna) const;
+    // The width the grid needs to show its visible columns whole, with its frame and room for the
+    // vertical scroll bar.
+    int anchoColumnasVisibles() const;
     QString tituloColumna(int columna) const;
     int columnasVista() const;
     // Whether the operator may drag columns to other places (not by default).
@@ -82,6 +91,10 @@ public:
     bool hayFiltro() const;
     // The filter button: asks for a column and a text, or clears the filter.
     void mostrarDialogoFiltro();
+    // The bar under the rows while a filter is set: "Filtro: Tienda contiene «50CEN»", "5 de 11
+    // registros visibles" and the button "Quitar filtro".
+    QWidget* barraFiltro() const { return barraFiltro_; }
+    QString textoBarraFiltro() const;
 
     void setMenuContextual(QMenu* menu);
 
@@ -114,6 +127,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     std::unique_ptr<TablaVista> tablaDeFilas(const QVector<int>& filasVista, bool todas) const;
@@ -129,8 +143,11 @@ private:
     int columnaFoco() const;
     void actualizarPanel();
     void actualizarBotonFiltro();
+    void actualizarBarraFiltro();
+    int filasDataSet() const;
     void protegido(const std::function<void()>& accion) const;
     int anchoPara(int columna) const;
+    int anchoTitulo(int columna) const;
     void calcularAnchos();
     void medirAnchos();
     void programarAnchos();
@@ -144,8 +161,10 @@ private:
     QHash<int, QToolButton*> botones_;
     QLabel* panelInfo_ = nullptr;
     QPointer<QMenu> menu_;
-    QPalette paletaConFoco_;
-    QPalette paletaSinFoco_;
+    QWidget* barraFiltro_ = nullptr;
+    QLabel* condicionFiltro_ = nullptr;
+    QLabel* cuentaFiltro_ = nullptr;
+    QPushButton* botonQuitarFiltro_ = nullptr;
     bool sincronizando_ = false;
     mutable bool seguimientoPendiente_ = false;
     bool seguimientoProgramado_ = false;
@@ -160,6 +179,7 @@ private:
     int filasMedidas_ = -1; // rows there were when anchosAuto_ was measured; -1: not measured
     bool anchosProgramado_ = false;
     bool ajustandoAnchos_ = false;
+    bool medidoEnPantalla_ = false;
 };
 
 } // namespace nuva

@@ -81,6 +81,56 @@ class TstModeloRejilla : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("es_MX"))); }
 
+    // A filter goes with the rows it was set on, however they go; the sort stays.
+    void filtroSeVaConSusFilas_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<bool>("ordenada");
+        for (const bool ordenada : {false, true}) {
+            const char* o = ordenada ? "ordenada" : "sin orden";
+            QTest::addRow("vaciada, %s", o) << "vaciar" << ordenada;
+            QTest::addRow("cerrada, %s", o) << "cerrar" << ordenada;
+            QTest::addRow("borradas una a una, %s", o) << "borrar" << ordenada;
+        }
+    }
+    void filtroSeVaConSusFilas()
+    {
+        QFETCH(QString, como);
+        QFETCH(bool, ordenada);
+        MemTable t(camposPrueba());
+        t.CreateDataSet();
+        for (int i = 0; i < 200; ++i)
+            agregar(t, i % 2 ? "Ana" : "Luis", i);
+        ModeloRejilla m;
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m.setSourceModel(t.modelo());
+        m.setColumnas(columnasPrueba());
+        if (ordenada)
+            m.sort(0, Qt::DescendingOrder);
+        m.setFiltro(1, QStringLiteral("ana"));
+        QCOMPARE(m.rowCount(), 100);
+        if (como == QStringLiteral("vaciar")) {
+            t.EmptyDataSet();
+        } else if (como == QStringLiteral("cerrar")) {
+            t.Close();
+            t.CreateDataSet();
+        } else {
+            while (t.RecordCount() > 1) {
+                t.setRecNo(t.RecordCount() - 1);
+                t.Delete();
+                QVERIFY(m.hayFiltro()); // rows are left: it stays
+            }
+            t.setRecNo(0);
+            t.Delete();
+        }
+        QVERIFY(!m.hayFiltro());
+        QCOMPARE(m.textoFiltro(), QString());
+        QCOMPARE(m.columnaOrden(), ordenada ? 0 : -1);
+        agregar(t, "Luis", 1);
+        agregar(t, "Ana", 2);
+        QCOMPARE(m.rowCount(), 2);
+    }
+
     void columnas()
     {
         MemTable t(camposPrueba());
@@ -279,6 +329,10 @@ private slots:
                 t.agregarFilas(filas);
             } else if (paso % 3 == 0) {
                 t.EmptyDataSet();
+            }
+            if (t.IsEmpty() && columnaFiltro >= 0) {
+                QVERIFY(!m.hayFiltro()); // it went with the rows; the next ones get it again
+                m.setFiltro(columnaFiltro, filtro);
             }
             // Before the rows wait for their place is settled, the two mappings agree.
             for (int f = 0; f < m.rowCount(); ++f)

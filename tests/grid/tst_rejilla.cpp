@@ -11,12 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using nuva::ColumnaRejilla;
 using nuva::MemTable;
@@ -35,7 +39,7 @@ struct Fixture {
         t.CreateDataSet();
         for (int i = 0; i < nombres.size(); ++i)
             t.AppendRecord({nombres[i], i + 1, (i + 1) * 10.5});
-        rejilla.setColumnas({{"n", "Número", 60}, {"nombre", "", 138}, {"IMPORTE", "Importe", 0, false}});
+        rejilla.setColumnas({{"n", "Número", 90}, {"nombre", "", 138}, {"IMPORTE", "Importe", 0, false}});
         rejilla.setDataSet(&t);
         rejilla.resize(500, 300);
         rejilla.show();
@@ -74,7 +78,7 @@ private slots:
         QCOMPARE(fx.rejilla.columnasVista(), 3);
         QCOMPARE(fx.rejilla.tituloColumna(0), QStringLiteral("Número"));
         QCOMPARE(fx.rejilla.tituloColumna(1), QStringLiteral("nombre")); // no caption: the field name
-        QCOMPARE(fx.rejilla.anchoColumna(0), 60);
+        QCOMPARE(fx.rejilla.anchoColumna(0), 90);
         QCOMPARE(fx.rejilla.anchoColumna(1), 138);
         QVERIFY(!fx.rejilla.columnaVisible("Importe"));
         QCOMPARE(fx.rejilla.texto(0, 1), QStringLiteral("Núñez"));
@@ -191,7 +195,7 @@ private slots:
         fx.t.setRecNo(2);
         QCOMPARE(fx.rejilla.filaActual(), 2);
         QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("3 de 25"));
-        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({2}));
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>()); // focused, not selected
 
         fx.rejilla.ordenar(0, Qt::DescendingOrder);
         QCOMPARE(fx.rejilla.filaActual(), 22);
@@ -212,7 +216,8 @@ private slots:
 
         fx.t.AppendRecord({"Z", 99});
         QCOMPARE(fx.rejilla.filaActual(), 0); // the largest number, first in descending order
-        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({24}));
+        QCOMPARE(fx.rejilla.filaFuente(0), 24);
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>());
 
         fx.t.EmptyDataSet();
         QCOMPARE(fx.rejilla.textoPanelInfo(), QStringLiteral("0 de 0"));
@@ -268,8 +273,185 @@ private slots:
             QCOMPARE(fx.rejilla.filaActual(), -1);
         } else {
             QCOMPARE(fx.rejilla.filaFuente(fx.rejilla.filaActual()), fx.t.RecNo());
-            QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>({fx.t.RecNo()}));
         }
+        // The program moved the focus; it selected nothing.
+        QCOMPARE(fx.rejilla.filasSeleccionadas(), QVector<int>());
+    }
+
+    // Only the operator selects: the program's moves of the current row (a load, a filter, a
+    // removal, a change of columns) leave it focused and unselected, and what the operator
+    // selected stays.
+    void seleccionSoloDelOperador_data()
+    {
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<QVector<int>>("seleccion"); // view rows
+        QTest::addColumn<int>("actual");             // view row
+        // Rows: Núñez, Nuño, Ñandú, Oscar, Ávila, Zapata.
+        QTest::newRow("al abrir") << "" << QVector<int>{} << 5; // the last row appended
+        QTest::newRow("el programa mueve") << "ir 3" << QVector<int>{} << 3;
+        QTest::newRow("llegan filas") << "agregar" << QVector<int>{} << 6;
+        QTest::newRow("filtro") << "clic 1, filtro o" << QVector<int>{} << 0;
+        QTest::newRow("columnas") << "clic 1, ocultar" << QVector<int>{1} << 1;
+        QTest::newRow("borrar la actual") << "clic 1, borrar" << QVector<int>{} << 1;
+        QTest::newRow("borrar con otras") << "clic 1, ctrl 3, ctrl 4, ir 3, borrar" << QVector<int>{1, 3} << 3;
+        QTest::newRow("clic") << "clic 2" << QVector<int>{2} << 2;
+        QTest::newRow("ctrl+clic") << "clic 1, ctrl 4" << QVector<int>{1, 4} << 4;
+        QTest::newRow("mayus+clic") << "clic 1, mayus 3" << QVector<int>{1, 2, 3} << 3;
+        QTest::newRow("ctrl+a") << "ctrl+a" << QVector<int>{0, 1, 2, 3, 4, 5} << 5;
+        QTest::newRow("teclado") << "clic 2, mayus+abajo, mayus+abajo" << QVector<int>{2, 3, 4} << 4;
+        QTest::newRow("esc") << "clic 2, ctrl 3, esc" << QVector<int>{} << 3;
+    }
+    void seleccionSoloDelOperador()
+    {
+        QFETCH(QString, pasos);
+        QFETCH(QVector<int>, seleccion);
+        QFETCH(int, actual);
+        Fixture fx;
+        QCoreApplication::processEvents();
+        for (const QString& paso : pasos.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const QString arg = paso.section(QLatin1Char(' '), 1);
+            if (paso.startsWith(QStringLiteral("clic ")))
+                fx.clic(arg.toInt());
+            else if (paso.startsWith(QStringLiteral("ctrl ")))
+                fx.clic(arg.toInt(), Qt::ControlModifier);
+            else if (paso.startsWith(QStringLiteral("mayus ")))
+                fx.clic(arg.toInt(), Qt::ShiftModifier);
+            else if (paso == QStringLiteral("ctrl+a"))
+                QTest::keyClick(fx.rejilla.tabla(), Qt::Key_A, Qt::ControlModifier);
+            else if (paso == QStringLiteral("mayus+abajo"))
+                QTest::keyClick(fx.rejilla.tabla(), Qt::Key_Down, Qt::ShiftModifier);
+            else if (paso == QStringLiteral("esc"))
+                QTest::keyClick(fx.rejilla.tabla(), Qt::Key_Escape);
+            else if (paso.startsWith(QStringLiteral("ir ")))
+                fx.t.setRecNo(fx.rejilla.filaFuente(arg.toInt()));
+            else if (paso == QStringLiteral("agregar"))
+                fx.t.AppendRecord({"Nuevo", 7});
+            else if (paso.startsWith(QStringLiteral("filtro ")))
+                fx.rejilla.setFiltro("Nombre", arg);
+            else if (paso == QStringLiteral("ocultar"))
+                fx.rejilla.setColumnaVisible("Nombre", false);
+            else if (paso == QStringLiteral("borrar"))
+                fx.t.Delete();
+            else
+                QFAIL(qPrintable(paso));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(fx.rejilla.filasVistaSeleccionadas(), seleccion);
+        QCOMPARE(fx.rejilla.filaActual(), actual);
+        QCOMPARE(fx.rejilla.filaFuente(actual), fx.t.RecNo());
+        // What is selected is what the selection commands write; nothing selected: every row.
+        QCOMPARE(fx.rejilla.vista(false)->filas(), seleccion.isEmpty() ? fx.rejilla.filasVista() : seleccion.size());
+    }
+
+    // The selection stays drawn when the grid loses the focus; the current row is framed whole,
+    // and no cell draws a focus frame of its own.
+    void seleccionVisibleSinFoco()
+    {
+        Fixture fx;
+        fx.clic(1);
+        fx.clic(2, Qt::ControlModifier);
+        auto colorEn = [&](int fila, int columna) {
+            const QRect r = fx.rejilla.tabla()->visualRect(fx.rejilla.modelo()->index(fila, columna));
+            return fx.rejilla.tabla()->viewport()->grab().toImage().pixelColor(r.center() + QPoint(r.width() / 4, 0));
+        };
+        const QColor resaltado = fx.rejilla.tabla()->palette().color(QPalette::Highlight);
+        QCOMPARE(colorEn(1, 1), resaltado);
+        fx.rejilla.tabla()->clearFocus();
+        QVERIFY(!fx.rejilla.tabla()->hasFocus());
+        QCOMPARE(colorEn(1, 1), resaltado); // not the current row: selected all the same
+        QCOMPARE(colorEn(3, 1), fx.rejilla.tabla()->palette().color(QPalette::Base));
+
+        // The focused row unselected: its frame runs along the whole row, over both columns.
+        fx.t.setRecNo(3);
+        QCoreApplication::processEvents();
+        const QImage imagen = fx.rejilla.tabla()->viewport()->grab().toImage();
+        const QRect fila = fx.rejilla.tabla()->visualRect(fx.rejilla.modelo()->index(3, 0))
+                               .united(fx.rejilla.tabla()->visualRect(fx.rejilla.modelo()->index(3, 1)));
+        QCOMPARE(fx.rejilla.filasVistaSeleccionadas(), QVector<int>({1, 2}));
+        for (const int x : {fila.left() + 3, fila.center().x(), fila.right() - 3})
+            QCOMPARE(imagen.pixelColor(x, fila.top()), resaltado);
+        QCOMPARE(colorEn(3, 1), fx.rejilla.tabla()->palette().color(QPalette::Base)); // framed, not filled
+    }
+
+    // A text cut to its column's width shows whole in its tooltip; a text that fits has none.
+    void textoCortadoEnAyuda()
+    {
+        const QString largo = QStringLiteral("WWWW Villaseñor WWWW"); // the field keeps 20 characters
+        Fixture fx({"Ana", largo});
+        auto ayuda = [&](int fila) {
+            QToolTip::hideText();
+            QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000);
+            QTableView* t = fx.rejilla.tabla();
+            const QPoint donde = t->visualRect(fx.rejilla.modelo()->index(fila, 1)).center();
+            QHelpEvent evento(QEvent::ToolTip, donde, t->viewport()->mapToGlobal(donde));
+            QCoreApplication::sendEvent(t->viewport(), &evento);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(ayuda(1), largo);
+        QCOMPARE(ayuda(0), QString());
+        fx.rejilla.tabla()->horizontalHeader()->resizeSection(1, 400);
+        QCOMPARE(ayuda(1), QString());
+    }
+
+    // While a filter is set, a bar under the rows says which and how many rows it leaves, and
+    // clears it with one click.
+    void barraDelFiltro()
+    {
+        Fixture fx;
+        QWidget* barra = fx.rejilla.barraFiltro();
+        QVERIFY(!barra->isVisible());
+        fx.rejilla.setFiltro("Nombre", QStringLiteral("nu"));
+        QVERIFY(barra->isVisible());
+        QVERIFY(barra->y() >= fx.rejilla.tabla()->geometry().bottom());
+        QCOMPARE(fx.rejilla.textoBarraFiltro(), QStringLiteral("Filtro: nombre contiene «nu» | 2 de 6 registros visibles"));
+        fx.t.AppendRecord({"Nube", 7});
+        fx.t.AppendRecord({"Pérez", 8});
+        QCOMPARE(fx.rejilla.textoBarraFiltro(), QStringLiteral("Filtro: nombre contiene «nu» | 3 de 8 registros visibles"));
+        auto* quitar = barra->findChild<QPushButton*>(QStringLiteral("botonQuitarFiltro"));
+        QVERIFY(quitar && quitar->isVisible());
+        QCOMPARE(quitar->text(), QStringLiteral("Quitar filtro"));
+        QTest::mouseClick(quitar, Qt::LeftButton);
+        QVERIFY(!fx.rejilla.hayFiltro());
+        QVERIFY(!barra->isVisible());
+        QCOMPARE(fx.rejilla.filasVista(), 8);
+        QCOMPARE(fx.rejilla.textoBarraFiltro(), QString());
+    }
+
+    // A filter belongs to its rows: when the table is left without rows it goes, and rows that
+    // arrive later are all shown.
+    void filtroSeVaConSusFilas_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<bool>("sigue");
+        QTest::newRow("vaciada") << "vaciar" << false;
+        QTest::newRow("cerrada y abierta") << "cerrar" << false;
+        QTest::newRow("borradas una a una") << "borrar todas" << false;
+        QTest::newRow("borrada una") << "borrar una" << true;
+    }
+    void filtroSeVaConSusFilas()
+    {
+        QFETCH(QString, como);
+        QFETCH(bool, sigue);
+        Fixture fx;
+        fx.rejilla.setFiltro("Nombre", QStringLiteral("nu"));
+        if (como == QStringLiteral("vaciar")) {
+            fx.t.EmptyDataSet();
+        } else if (como == QStringLiteral("cerrar")) {
+            fx.t.Close();
+            fx.t.CreateDataSet();
+        } else {
+            fx.t.First();
+            while (fx.t.RecordCount() > (como == QStringLiteral("borrar una") ? 5 : 0)) {
+                fx.t.setRecNo(0);
+                fx.t.Delete();
+            }
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.rejilla.hayFiltro(), sigue);
+        QCOMPARE(fx.rejilla.barraFiltro()->isVisible(), sigue);
+        for (const char* nombre : {"Oscar", "Nuria", "Paz"})
+            fx.t.AppendRecord({QString::fromUtf8(nombre), 1});
+        QCOMPARE(fx.rejilla.filasVista(), sigue ? 2 : 3); // Nuria and the Nuño left, or all three
     }
 
     // A column without a width of its own fits its caption and its texts, not much more: measured
@@ -322,6 +504,84 @@ private slots:
         t.AppendRecord({"E", "Una descripción larguísima que no cabría en setenta y siete", 3});
         QCoreApplication::processEvents();
         QCOMPARE(r.anchoColumna(1), 77);
+    }
+
+    // A width the window gives is never too narrow for the caption beside the sort arrow: sorted
+    // by any column, every caption is drawn whole (the header would cut it to "…").
+    void anchoDadoNoCortaElTitulo()
+    {
+        MemTable t({{"Hora", TipoCampo::Texto, 0}, {"RegistroProspecto", TipoCampo::Entero, 0}});
+        t.CreateDataSet();
+        t.AppendRecord({"08:15", 12});
+        Rejilla r;
+        r.setColumnas({{"Hora", "", 40}, {"RegistroProspecto", "", 104}});
+        r.setDataSet(&t);
+        r.resize(600, 200);
+        r.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&r));
+        QHeaderView* h = r.tabla()->horizontalHeader();
+        for (int c = 0; c < 2; ++c) {
+            r.ordenar(c, Qt::DescendingOrder);
+            QStyleOptionHeader opcion;
+            opcion.initFrom(h);
+            opcion.orientation = Qt::Horizontal;
+            opcion.state |= QStyle::State_Horizontal;
+            opcion.section = c;
+            opcion.text = r.tituloColumna(c);
+            opcion.sortIndicator = QStyleOptionHeader::SortDown;
+            opcion.rect = QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height());
+            const QRect etiqueta = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opcion, h);
+            const QString dibujado = h->fontMetrics().elidedText(opcion.text, Qt::ElideRight, etiqueta.width() - 4);
+            QCOMPARE(dibujado, opcion.text);
+        }
+        QVERIFY(r.anchoColumna(1) >= 104);
+    }
+
+    // Only whole rows show, at whatever height, at the top of the rows and at their end, with and
+    // without the horizontal scroll bar.
+    void soloFilasEnteras()
+    {
+        QStringList nombres;
+        for (int i = 0; i < 40; ++i)
+            nombres << QStringLiteral("P%1").arg(i);
+        Fixture fx(nombres);
+        QTableView* t = fx.rejilla.tabla();
+        const int alto = t->verticalHeader()->defaultSectionSize();
+        auto enteras = [&](int fila) {
+            const QRect r = t->visualRect(fx.rejilla.modelo()->index(fila, 1));
+            return !r.isValid() || r.bottom() < 0 || r.top() >= t->viewport()->height() ||
+                   (r.top() >= 0 && r.bottom() < t->viewport()->height());
+        };
+        // Rows that arrive into a sorted grid, the current one at the top: the scroll bar and the
+        // rows shown agree.
+        fx.rejilla.ordenar(0, Qt::DescendingOrder);
+        fx.t.Close();
+        fx.t.CreateDataSet();
+        for (int i = 0; i < 40; ++i)
+            fx.t.AppendRecord({QStringLiteral("Q%1").arg(i), i});
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.rejilla.filaActual(), 0);
+        QCOMPARE(t->rowAt(0), t->verticalScrollBar()->value());
+        QVERIFY(enteras(0) && t->visualRect(fx.rejilla.modelo()->index(0, 1)).top() == 0);
+        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        QCOMPARE(t->rowAt(t->viewport()->height() - 1), 39);
+        QCOMPARE(t->rowAt(0), t->verticalScrollBar()->value());
+
+        for (const bool barra : {false, true}) {
+            if (barra)
+                t->horizontalHeader()->resizeSection(1, 700);
+            for (int altura = 150; altura < 150 + 2 * alto; altura += 3) {
+                fx.rejilla.resize(500, altura);
+                QTRY_COMPARE(t->horizontalScrollBar()->isVisible(), barra);
+                const QString donde = QStringLiteral("%1 de alto%2").arg(altura).arg(barra ? ", con barra" : "");
+                QVERIFY2(t->viewport()->height() % alto == 0, qPrintable(donde));
+                for (const int irA : {0, 39}) {
+                    t->scrollTo(fx.rejilla.modelo()->index(irA, 1));
+                    for (int f = 0; f < 40; ++f)
+                        QVERIFY2(enteras(f), qPrintable(donde + QStringLiteral(", fila %1").arg(f)));
+                }
+            }
+        }
     }
 
     void vistaParaExportar()

@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -153,7 +155,11 @@ private slots:
 
     void controles()
     {
-        QCOMPARE(FCobros->size(), QSize(793, 407));
+        // 793 × 407, wider only as far as "Vista Cobros" needs in the font at hand.
+        QCOMPARE(FCobros->screen()->availableGeometry().width(), 1366);
+        QCOMPARE(FCobros->height(), 407);
+        QVERIFY(FCobros->width() >= 793);
+        QCOMPARE(FCobros->minimumSize(), FCobros->maximumSize());
         QCOMPARE(FCobros->PageControl1->tabText(1), QStringLiteral("Cargar cobros OXXO"));
         QVERIFY(FCobros->ProgressBar1->isHidden());
         QCOMPARE(FCobros->ProgressBar1->size(), QSize(762, 8));
@@ -255,6 +261,31 @@ private slots:
         elegirVista(0);
         QVERIFY(FCobros->ToolButton9->isEnabled());
         QCOMPARE(FCobros->rejillaPagos(), FCobros->cxGrid2);
+    }
+
+    // "Vista Cobros" shows its ten columns whole, captions with room for the sort arrow, with
+    // no horizontal scroll bar; other views scroll.
+    void vistaCobrosCabeEntera()
+    {
+        cargar(escribir("a.txt", {linea(1), linea(2), linea(3), linea(4, "900")}), exito(4, 0));
+        DialogosGuion d;
+        FCobros->SpeedButton3->click();
+        VERIFICAR_DIALOGOS(d);
+        nuva::Rejilla* r = FCobros->cxGrid2;
+        QTableView* t = r->tabla();
+        QTest::qWait(20); // the columns take the width of the texts the review brought
+        QCOMPARE(r->texto(0, r->columnaPorNombre("ApellidoMaterno")), QStringLiteral("Muñoz"));
+        QVERIFY2(!t->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("%1 de columnas en %2, ventana %3").arg(r->anchoColumnasVisibles()).arg(t->viewport()->width()).arg(FCobros->width())));
+        for (int c = 0; c < r->columnasVista(); ++c) {
+            if (!r->columnaVisible(c))
+                continue;
+            const int derecha = t->columnViewportPosition(c) + t->columnWidth(c);
+            QVERIFY2(t->columnViewportPosition(c) >= 0 && derecha <= t->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 termina en %2 de %3").arg(r->tituloColumna(c)).arg(derecha).arg(t->viewport()->width())));
+        }
+        elegirVista(2);
+        QTRY_VERIFY(t->horizontalScrollBar()->isVisible());
     }
 
     void eliminarActual()
@@ -452,18 +483,20 @@ private slots:
         QVERIFY2(tres[2].startsWith(QStringLiteral("CDMX,50CEN,20270301,08:15,99012000000000,302703010850,850.00,012")),
                  qPrintable(tres.join('\n')));
 
-        // With no row chosen by the operator (the focused one alone), every row goes.
+        // With no row selected (the focused one is not), every row goes; one selected row goes alone.
         seleccionar(FCobros->cxGrid2, {}, 0);
         d.esperarGuardar(tmp.filePath("todas.csv"));
         FCobros->ToolButton11->trigger();
         seleccionar(FCobros->cxGrid2, {1}, 1);
-        d.esperarGuardar(tmp.filePath("todas2.csv"));
+        d.esperarGuardar(tmp.filePath("una.csv"));
         FCobros->ToolButton11->trigger();
         d.esperarGuardar(std::nullopt);
         FCobros->ToolButton11->trigger();
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(lineasUtf16(tmp.filePath("todas.CSV")).size(), 6);
-        QCOMPARE(lineasUtf16(tmp.filePath("todas2.CSV")), lineasUtf16(tmp.filePath("todas.CSV")));
+        const QStringList una = lineasUtf16(tmp.filePath("una.CSV"));
+        QCOMPARE(una.size(), 3);
+        QCOMPARE(una[1], lineasUtf16(tmp.filePath("todas.CSV"))[2]);
 
         // What Exportar writes loads again with the same rows.
         nuva::NucleoCargaCobros otro;
@@ -476,6 +509,47 @@ private slots:
         for (int f = 0; f < 4; ++f)
             for (int c = 0; c < 15; ++c)
                 QCOMPARE(otro.ClientDataSet_DTSOXXO->valor(f, c), lista().valor(f, c));
+    }
+
+    // A filter goes with its list: closed, opened and loaded again, the window shows and exports
+    // every payment; while a filter is on, the bar under the grid says so.
+    void filtroSeVaConLaLista()
+    {
+        QStringList lineas;
+        for (int i = 1; i <= 11; ++i)
+            lineas << linea(i, QStringLiteral("850.00"), QStringLiteral("20270301"),
+                            i <= 5 ? QStringLiteral("50CEN") : QStringLiteral("31NOR"));
+        const QString archivo = escribir("once.txt", lineas);
+        cargar(archivo, exito(11, 0));
+        nuva::Rejilla* r = FCobros->cxGrid2;
+        r->setFiltro(QStringLiteral("Tienda"), QStringLiteral("50CEN"));
+        QCOMPARE(r->filasVista(), 5);
+        QVERIFY(r->barraFiltro()->isVisible());
+        QCOMPARE(r->textoBarraFiltro(), QStringLiteral("Filtro: Tienda contiene «50CEN» | 5 de 11 registros visibles"));
+
+        FCobros->close();
+        FCobros->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        cargar(archivo, exito(11, 0));
+        QVERIFY(!r->hayFiltro());
+        QVERIFY(!r->barraFiltro()->isVisible());
+        QCOMPARE(r->filasVista(), 11);
+        QCOMPARE(r->textoPanelInfo().section(QStringLiteral(" de "), 1), QStringLiteral("11"));
+        DialogosGuion d;
+        d.esperarGuardar(tmp.filePath("once.csv"));
+        FCobros->ToolButton11->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lineasUtf16(tmp.filePath("once.CSV")).size(), 1 + 11 + 1); // header, rows, end of the last line
+
+        // "Eliminar todos los registros" takes the filter with the rows.
+        r->setFiltro(QStringLiteral("Tienda"), QStringLiteral("31NOR"));
+        QCOMPARE(r->filasVista(), 6);
+        d.esperarPregunta(kEliminarTodos, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        FCobros->Eliminartodoslosregistros1->trigger();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!r->hayFiltro() && !r->barraFiltro()->isVisible());
+        cargar(archivo, exito(11, 0));
+        QCOMPARE(r->filasVista(), 11);
     }
 
     void exportarListaVacia()
@@ -503,5 +577,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCobrosOxxo)
+// The operator's screen, 1366 × 768, rather than the offscreen platform's 800 × 600: the window
+// may be as wide as its columns need.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" NUVA_SOURCE_DIR "/tests/payments/archivos/pantalla_1366x768.json");
+    QApplication aplicacion(argc, argv);
+    TstCobrosOxxo prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_cobros_oxxo.moc"

@@ -117,7 +117,8 @@ private slots:
             QVERIFY2(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(w->objectName()));
             QCOMPARE(w->minimumSize(), w->maximumSize());
         }
-        QCOMPARE(FCobros->size(), QSize(793, 407));
+        QCOMPARE(FCobros->height(), 407); // as wide as its "Vista Cobros" needs, 793 at least
+        QVERIFY(FCobros->width() >= 793);
         QCOMPARE(FCredencial->size(), QSize(742, 418));
         // "Alta Credencial" too: a dialog of fixed size with the close box only.
         const Qt::WindowFlags alta = FAlta_Credencial->windowFlags();
