@@ -561,7 +561,17 @@ void TFCobros::limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO) { nuva::NucleoCargaCob
 
 void TFCobros::SpeedButton3Click() { RevisarCobrosCargados(); }
 
-void TFCobros::RevisarCobrosCargados() { cargaCobros->RevisarCobrosCargados(); }
+void TFCobros::RevisarCobrosCargados()
+{
+    // The bar of the load shows the review's progress as well.
+    ProgressBar1->setVisible(true);
+    struct Ocultar {
+        QProgressBar* barra;
+        ~Ocultar() { barra->setVisible(false); }
+    } ocultar{ProgressBar1};
+    nuva::ProgresoBarra progreso(ProgressBar1);
+    cargaCobros->RevisarCobrosCargados(&progreso);
+}
 
 QString TFCobros::RegistrosProspectos() { return cargaCobros->RegistrosProspectos(); }
 

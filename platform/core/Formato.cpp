@@ -49,9 +49,20 @@ QString formatoCorto(bool conHora)
 
 QString textoFlotante(double v)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'g', 15);
+    // Every cell of a numeric column comes here: the locale without grouping is made again only
+    // when the user's locale changes, not once per number.
+    thread_local QLocale usuario;
+    thread_local QLocale sinGrupos = [] {
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    if (const QLocale actual; actual != usuario) {
+        usuario = actual;
+        sinGrupos = actual;
+        sinGrupos.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+    return sinGrupos.toString(v, 'g', 15);
 }
 
 QString textoValor(const QVariant& v, bool soloFecha)

@@ -23,6 +23,8 @@ public:
     qsizetype filas() const override { return tabla_.filas(); }
     QVariant valor(qsizetype fila, int columna) const override;
     QString texto(qsizetype fila, int columna) const override;
+    void leerTexto(qsizetype fila, int columna, QString& destino) const override;
+    qsizetype largoTexto(qsizetype fila, int columna) const override;
 
 private:
     void leer(qsizetype fila) const;

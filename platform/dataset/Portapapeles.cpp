@@ -18,7 +18,7 @@ QString textoPortapapeles(const TablaVista& tabla)
         for (int c = 0; c < columnas.size(); ++c) {
             if (c > 0)
                 r += QLatin1Char('\t');
-            r += tabla.texto(f, c);
+            tabla.leerTexto(f, c, r);
         }
     }
     return r;

@@ -60,10 +60,25 @@ QVariant TablaDataSet::valor(qsizetype fila, int columna) const
 
 QString TablaDataSet::texto(qsizetype fila, int columna) const
 {
+    QString r;
+    leerTexto(fila, columna, r);
+    return r;
+}
+
+void TablaDataSet::leerTexto(qsizetype fila, int columna, QString& destino) const
+{
     const int f = filaDataSet(fila);
     if (f < 0 || columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0)
-        return {};
-    return ds_.textoCampo(f, columnas_[columna].campo);
+        return;
+    ds_.leerTextoCampo(f, columnas_[columna].campo, destino);
+}
+
+qsizetype TablaDataSet::largoTexto(qsizetype fila, int columna) const
+{
+    const int f = filaDataSet(fila);
+    if (f < 0 || columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0)
+        return 0;
+    return ds_.largoTextoCampo(f, columnas_[columna].campo);
 }
 
 } // namespace nuva

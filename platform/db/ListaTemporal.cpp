@@ -32,7 +32,8 @@ int tempEnMemoria(sqlite3* db)
 
 } // namespace
 
-ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros)
+ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros,
+                             const std::function<void(qsizetype)>& avance)
     : carpeta_(carpeta)
 {
     Sesion* sesion = Sesion::buscar(nombreSesion);
@@ -75,7 +76,10 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
     QVector<qint64> ordenados = numeros;
     std::sort(ordenados.begin(), ordenados.end());
     ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
+    qsizetype puestos = 0;
     for (const qint64 n : std::as_const(ordenados)) {
+        if (avance && (++puestos & 4095) == 0)
+            avance(puestos);
         sqlite3_bind_int64(st, 1, n);
         rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {
