@@ -93,9 +93,20 @@ Tiempo ejecutar(const QString& programa, const QStringList& argumentos, const QS
 {
     if (programa.isEmpty())
         return {};
-    const QByteArray ruta = QFile::encodeName(programa);
+    // A child's own peak is what GNU time reports for it: the peak that wait4 gives a child of
+    // this process counts this process's memory too (the child starts as a copy of it).
+    const QString tiempo = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryDir informe;
+    const QString rutaInforme = informe.filePath(QStringLiteral("pico"));
+    QStringList lista = argumentos;
+    QString ejecutable = programa;
+    if (pico && !tiempo.isEmpty()) {
+        lista = QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), rutaInforme, programa} + argumentos;
+        ejecutable = tiempo;
+    }
+    const QByteArray ruta = QFile::encodeName(ejecutable);
     std::vector<QByteArray> textos{ruta};
-    for (const QString& a : argumentos)
+    for (const QString& a : lista)
         textos.push_back(a.toLocal8Bit());
     std::vector<char*> args;
     for (QByteArray& t : textos)
@@ -121,8 +132,10 @@ Tiempo ejecutar(const QString& programa, const QStringList& argumentos, const QS
     Tiempo t;
     t.ms = reloj.elapsed();
     t.cpu = (qint64(uso.ru_utime.tv_sec) + uso.ru_stime.tv_sec) * 1000 + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1000;
-    if (pico)
-        *pico = qint64(uso.ru_maxrss) * 1024;
+    if (pico) {
+        QFile f(rutaInforme);
+        *pico = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() * 1024 : -1;
+    }
     return t;
 }
 

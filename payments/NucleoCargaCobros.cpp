@@ -773,6 +773,8 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     const int nq = q.RecordCount();
     porRegistro.reservar(size_t(nq));
     for (int f = nq - 1; f >= 0; --f) {
+        if (progresoRevision_ && (f & 16383) == 0)
+            progresoRevision_->posicion(2 * t.RecordCount());
         qint64 k;
         if (q.enteroEn(f, cRegistro, &k))
             porRegistro.poner(quint64(k), f);
@@ -800,17 +802,26 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     int f = 0;
     try {
         MemTable::Escritor escritor(t);
-        // Texts go over from the result's own bytes, through one buffer.
-        QString textoLeido;
+        // Texts go over from the result's own bytes: plain ASCII widened into one buffer, anything
+        // else decoded as the query would decode it.
+        std::vector<char16_t> ascii;
         auto copiarTexto = [&](int fila, int campo, int r, int columnaQ) {
             QByteArrayView bytes;
             if (!q.textoUtf8En(r, columnaQ, &bytes)) {
                 escritor.escribir(fila, campo, texto(q.valor(r, columnaQ)));
                 return;
             }
-            textoLeido.resize(0);
-            agregarUtf8(textoLeido, bytes);
-            escritor.escribirTexto(fila, campo, textoLeido);
+            const auto* b = reinterpret_cast<const uchar*>(bytes.data());
+            const qsizetype n = bytes.size();
+            if (size_t(n) > ascii.size())
+                ascii.resize(size_t(n));
+            qsizetype i = 0;
+            for (; i < n && b[i] < 0x80; ++i)
+                ascii[size_t(i)] = char16_t(b[i]);
+            if (i == n)
+                escritor.escribirTexto(fila, campo, QStringView(ascii.data(), n));
+            else
+                escritor.escribirTexto(fila, campo, QString::fromUtf8(bytes));
         };
         for (int k = 0; k < std::min(n, kAdelanto); ++k)
             if (const auto reg = registro(k))

@@ -689,12 +689,28 @@ void MemTable::Escritor::escribirTexto(int fila, int col, QStringView s)
 
 void MemTable::Escritor::escribirEntero(int fila, int col, qint64 v)
 {
-    escribir(fila, col, QVariant(v));
+    MemTable& t = tabla_;
+    verificar(fila, col);
+    // A number that fits the field is stored as it is; any other goes through the conversion.
+    if (t.campos_[col].tipo != TipoCampo::Entero || v < std::numeric_limits<qint32>::min() ||
+        v > std::numeric_limits<qint32>::max()) {
+        escribir(fila, col, QVariant(v));
+        return;
+    }
+    t.guardar(fila, col, QVariant(v));
+    marcar(fila);
 }
 
 void MemTable::Escritor::escribirFlotante(int fila, int col, double v)
 {
-    escribir(fila, col, QVariant(v));
+    MemTable& t = tabla_;
+    verificar(fila, col);
+    if (t.campos_[col].tipo != TipoCampo::Flotante) {
+        escribir(fila, col, QVariant(v));
+        return;
+    }
+    t.guardar(fila, col, QVariant(v));
+    marcar(fila);
 }
 
 // ---- Locate ----

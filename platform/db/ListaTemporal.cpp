@@ -74,7 +74,11 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
         fallar(rc);
     // In order and once each: the table grows at its end instead of splitting pages all over.
     QVector<qint64> ordenados = numeros;
+    if (avance)
+        avance(0);
     std::sort(ordenados.begin(), ordenados.end());
+    if (avance)
+        avance(0);
     ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
     qsizetype puestos = 0;
     for (const qint64 n : std::as_const(ordenados)) {

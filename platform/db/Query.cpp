@@ -304,6 +304,26 @@ void Query::Open()
     QVector<QVariant> otros;
     Almacen almacen{celdas, kCeldasBloque, textos, otros};
     qsizetype filas = 0;
+    // The engine may work a long while before the first row (a list of keys made into a
+    // temporary index): it reports every so many steps, with the rows read so far.
+    struct Informe {
+        sqlite3* db;
+        const std::function<void(int)>* avance;
+        const qsizetype* filas;
+        static int llamar(void* p)
+        {
+            const auto* i = static_cast<const Informe*>(p);
+            (*i->avance)(int(*i->filas));
+            return 0;
+        }
+        ~Informe()
+        {
+            if (avance)
+                sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        }
+    } informe{db, avance ? &avance : nullptr, &filas};
+    if (avance)
+        sqlite3_progress_handler(db, 200000, &Informe::llamar, &informe);
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
         if (avance && (filas & 4095) == 0 && filas > 0)
             avance(int(filas));

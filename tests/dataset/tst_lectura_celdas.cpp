@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using nuva::DefCampo;
 using nuva::MemTable;
 using nuva::TipoCampo;
@@ -123,6 +125,36 @@ private slots:
         QCOMPARE(t.textoCampo(1, 1), QStringLiteral("850,75"));
         QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
         QCOMPARE(t.textoCampo(1, 1), QStringLiteral("850.75"));
+    }
+
+    // The text of a double is the locale's with 15 significant digits and no grouping, for the
+    // amounts that take the short way and for every other number alike.
+    void textoFlotante_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* l : {"es_MX", "es_ES", "en_US", "de_CH", "ar_EG", "fa_IR"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+    void textoFlotante()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        QLocale l(locale);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        QVector<double> valores = {0.0, -0.0, 1.0, -1.0, 0.5, 0.05, 0.01, 850.0, 850.75, 850.7, -0.5, 1234567.89,
+                                   99999999999.99, 1e11, 1e15, 1e20, 0.1 + 0.2, 1.0 / 3, 2.675, 1e-7,
+                                   std::nan(""), INFINITY, -INFINITY, 123456789012.34};
+        quint64 x = 12345;
+        for (int i = 0; i < 20000; ++i) {
+            x = x * 6364136223846793005ull + 1442695040888963407ull;
+            const qint64 c = qint64(x >> 20) % 20000000000000ll - 10000000000000ll;
+            valores << double(c) / 100 << double(c) << double(c % 100000) / 100 + 1e-9;
+        }
+        for (const double v : valores)
+            if (nuva::textoFlotante(v) != l.toString(v, 'g', 15))
+                QFAIL(qPrintable(QStringLiteral("%1: «%2» en vez de «%3»")
+                                     .arg(QString::number(v, 'g', 17), nuva::textoFlotante(v), l.toString(v, 'g', 15))));
+        QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
     }
 
     // Completing rows with texts in place stores what a write of the same text stores: cut to
