@@ -44,10 +44,11 @@ qsizetype TablaDataSet::filas() const
 
 int TablaDataSet::filaDataSet(qsizetype fila) const
 {
-    if (fila < 0 || fila >= filas())
+    // Every cell comes through here: a closed dataset counts no rows, so one count suffices.
+    if (fila < 0 || (filas_ && fila >= qsizetype(filas_->size())))
         return -1;
-    const int f = filas_ ? (*filas_)[size_t(fila)] : int(fila);
-    return f < ds_.RecordCount() ? f : -1;
+    const qsizetype f = filas_ ? (*filas_)[size_t(fila)] : fila;
+    return f < ds_.RecordCount() ? int(f) : -1;
 }
 
 QVariant TablaDataSet::valor(qsizetype fila, int columna) const
