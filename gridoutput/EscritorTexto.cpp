@@ -22,18 +22,22 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     }
 
     // The lines are built in one buffer that is handed over as it fills; on a little-endian
-    // machine UTF-16LE is the buffer's own bytes.
+    // machine UTF-16LE is the buffer's own bytes, written as they are.
     QStringEncoder utf16(QStringEncoder::Utf16LE);
-    QByteArray pendiente("\xFF\xFE", 2);
     QString lineas;
     lineas.reserve(1 << 15);
-    auto codificar = [&] {
+    auto vaciar = [&] {
+        bool ok;
         if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
-            pendiente.append(reinterpret_cast<const char*>(lineas.constData()), lineas.size() * 2);
+            ok = escribirBytes(destino, QByteArray::fromRawData(reinterpret_cast<const char*>(lineas.constData()),
+                                                                lineas.size() * 2));
         else
-            pendiente += utf16.encode(lineas);
+            ok = escribirBytes(destino, utf16.encode(lineas));
         lineas.resize(0); // keeps its room
+        return ok;
     };
+    if (!escribirBytes(destino, QByteArray("\xFF\xFE", 2)))
+        return false;
     auto agregarLinea = [&](auto textoDe) {
         for (int c = 0; c < ncol; ++c) {
             if (c > 0)
@@ -52,17 +56,10 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     agregarLinea([&](int c) { lineas += columnas[c].titulo; });
     for (qsizetype f = 0; f < nfilas; ++f) {
         agregarLinea([&](int c) { tabla.leerTexto(f, c, lineas); });
-        if (lineas.size() >= (1 << 14)) {
-            codificar();
-            if (pendiente.size() >= (1 << 16)) {
-                if (!escribirBytes(destino, pendiente))
-                    return false;
-                pendiente.resize(0);
-            }
-        }
+        if (lineas.size() >= (1 << 15) && !vaciar())
+            return false;
     }
-    codificar();
-    return escribirBytes(destino, pendiente);
+    return vaciar();
 }
 
 } // namespace nuva
