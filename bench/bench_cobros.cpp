@@ -86,24 +86,42 @@ struct Tiempo {
     qint64 cpu = -1;
 };
 
-// mawk as the issue runs it, its output thrown away; its own clock and processor time.
-Tiempo medirMawk(const QString& archivo)
+// A program run to its end with its standard output thrown away (and its input from a file when
+// given): its clock, its processor time and its peak resident memory.
+Tiempo ejecutar(const QString& programa, const QStringList& argumentos, const QString& entrada = {},
+                qint64* pico = nullptr)
 {
-    const QString mawk = QStandardPaths::findExecutable(QStringLiteral("mawk"));
-    if (mawk.isEmpty())
+    if (programa.isEmpty())
         return {};
-    const QByteArray programa = QFile::encodeName(mawk);
-    const QByteArray ruta = QFile::encodeName(archivo);
-    std::vector<char*> args = {const_cast<char*>(programa.constData()), const_cast<char*>("-F,"),
-                               const_cast<char*>("!s[substr($5 $6,3,13)]++"), const_cast<char*>(ruta.constData()),
-                               nullptr};
+    // A child's own peak is what GNU time reports for it: the peak that wait4 gives a child of
+    // this process counts this process's memory too (the child starts as a copy of it).
+    const QString tiempo = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryDir informe;
+    const QString rutaInforme = informe.filePath(QStringLiteral("pico"));
+    QStringList lista = argumentos;
+    QString ejecutable = programa;
+    if (pico && !tiempo.isEmpty()) {
+        lista = QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), rutaInforme, programa} + argumentos;
+        ejecutable = tiempo;
+    }
+    const QByteArray ruta = QFile::encodeName(ejecutable);
+    std::vector<QByteArray> textos{ruta};
+    for (const QString& a : lista)
+        textos.push_back(a.toLocal8Bit());
+    std::vector<char*> args;
+    for (QByteArray& t : textos)
+        args.push_back(t.data());
+    args.push_back(nullptr);
+    const QByteArray rutaEntrada = QFile::encodeName(entrada);
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    if (!entrada.isEmpty())
+        posix_spawn_file_actions_addopen(&acciones, 0, rutaEntrada.constData(), O_RDONLY, 0);
     QElapsedTimer reloj;
     reloj.start();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, programa.constData(), &acciones, nullptr, args.data(), environ);
+    const int rc = posix_spawn(&pid, ruta.constData(), &acciones, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&acciones);
     if (rc != 0)
         return {};
@@ -114,7 +132,80 @@ Tiempo medirMawk(const QString& archivo)
     Tiempo t;
     t.ms = reloj.elapsed();
     t.cpu = (qint64(uso.ru_utime.tv_sec) + uso.ru_stime.tv_sec) * 1000 + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1000;
+    if (pico) {
+        QFile f(rutaInforme);
+        *pico = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() * 1024 : -1;
+    }
     return t;
+}
+
+// mawk as the issue runs it: the kept lines printed (to nowhere).
+Tiempo medirMawk(const QString& archivo)
+{
+    return ejecutar(QStandardPaths::findExecutable(QStringLiteral("mawk")),
+                    {QStringLiteral("-F,"), QStringLiteral("!s[substr($5 $6,3,13)]++"), archivo});
+}
+
+// The database engine's own command line doing the review's database work: the keys imported
+// into a temporary table of the same shape and the review's statement run over them.
+QString guionSqlcipher(const QString& dir, const QString& claves)
+{
+    const QString ruta = QDir(dir).filePath(QStringLiteral("revision.sql"));
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    QString clave = nuva::claveBaseDatos();
+    clave.replace(QLatin1Char('\''), QLatin1String("''"));
+    f.write(QStringLiteral("PRAGMA key='%1';\nPRAGMA temp_store=MEMORY;\n"
+                           "CREATE TEMP TABLE k (n INTEGER PRIMARY KEY);\n.import %2 k\n.output /dev/null\n")
+                .arg(clave, claves)
+                .toUtf8());
+    f.write(nuva::NucleoCargaCobros::sqlRevision(QStringLiteral("select n from k")).toUtf8() + ";\n");
+    return ruta;
+}
+
+// The register numbers of the list, once each and in order, as the review sends them.
+QString escribirClaves(const QString& dir, const nuva::MemTable& lista)
+{
+    const int col = lista.indiceCampo(QStringLiteral("RegistroProspecto"));
+    std::vector<qint64> claves;
+    for (int f = 0; f < lista.RecordCount(); ++f)
+        if (const QVariant v = lista.valor(f, col); !v.isNull())
+            claves.push_back(v.toLongLong());
+    std::sort(claves.begin(), claves.end());
+    claves.erase(std::unique(claves.begin(), claves.end()), claves.end());
+    const QString ruta = QDir(dir).filePath(QStringLiteral("claves.txt"));
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    QByteArray b;
+    for (const qint64 k : claves)
+        b += QByteArray::number(k) + '\n';
+    f.write(b);
+    return ruta;
+}
+
+// A copy of the campus whose Prospectos has an index on the register number.
+QString campusIndexado(const QString& campus)
+{
+    const QString copia = campus + QStringLiteral("-indexado");
+    const QString base = QDir(copia).filePath(QStringLiteral("nuva.db"));
+    if (QFileInfo::exists(base))
+        return copia;
+    QDir().mkpath(copia);
+    QFile::copy(QDir(campus).filePath(QStringLiteral("nuva.db")), base);
+    QString clave = nuva::claveBaseDatos();
+    clave.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString guion = QDir(copia).filePath(QStringLiteral("indice.sql"));
+    QFile f(guion);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QStringLiteral("PRAGMA key='%1';\nCREATE INDEX IF NOT EXISTS ProspectosRegistro ON "
+                               "Prospectos(RegistroProspecto);\n")
+                    .arg(clave)
+                    .toUtf8());
+    f.close();
+    ejecutar(QStandardPaths::findExecutable(QStringLiteral("sqlcipher")), {base}, guion);
+    return copia;
 }
 
 // Times a piece of work by the clock and by processor time.
@@ -299,19 +390,60 @@ int main(int argc, char** argv)
         const Tiempo carga = mejor(tiemposCarga);
         repintar(*rejilla);
 
-        // ---- Review ----
-        std::vector<Tiempo> tiemposRevision;
-        qint64 picoRevision = 0;
+        // ---- The command line's listing of the same file, beside mawk printing the kept lines ----
+        std::vector<Tiempo> tiemposListado;
+        qint64 picoListado = 0;
+        const QString cli = QDir(QStringLiteral(NUVA_BIN_DIR)).filePath(QStringLiteral("nuvarix-cli"));
         for (int i = 0; i < veces; ++i) {
-            const qint64 antes = residente();
-            reiniciarPico();
-            dialogos.callado = i > 0;
-            tiemposRevision.push_back(medir([&] { nucleo.RevisarCobrosCargados(); }));
-            picoRevision = std::max(picoRevision, picoResidente() - antes);
-            std::printf("  revisión %d: %s\n", i + 1, qPrintable(conCpu(tiemposRevision.back())));
+            qint64 pico = 0;
+            tiemposListado.push_back(ejecutar(cli, {QStringLiteral("cobros"), archivo}, {}, &pico));
+            picoListado = std::max(picoListado, pico);
+            std::printf("  nuvarix-cli cobros %d: %s\n", i + 1, qPrintable(conCpu(tiemposListado.back())));
             std::fflush(stdout);
         }
-        const Tiempo revision = mejor(tiemposRevision);
+        const Tiempo listado = mejor(tiemposListado);
+
+        // ---- Review, on the campus as generated (Prospectos without an index) and on a copy with
+        // an index on the register number, each beside the sqlcipher command line doing the same
+        // database work ----
+        const QString claves = escribirClaves(dir, *nucleo.ClientDataSet_DTSOXXO);
+        const QString guion = guionSqlcipher(dir, claves);
+        const QString sqlcipher = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        struct Revision {
+            QString que;
+            Tiempo nuestra;
+            Tiempo motor;
+            qint64 pico = 0;
+            qint64 peorPausa = 0;
+            int repintados = 0;
+        };
+        std::vector<Revision> revisiones;
+        const QStringList planteles = {campus, campusIndexado(campus)};
+        for (int p = 0; p < planteles.size(); ++p) {
+            Revision r;
+            r.que = p == 0 ? QStringLiteral("sin índice") : QStringLiteral("con índice");
+            nucleo.QRevisar->DatabaseName = planteles[p];
+            std::vector<Tiempo> tiempos;
+            std::vector<Tiempo> motor;
+            for (int i = 0; i < veces; ++i) {
+                motor.push_back(ejecutar(sqlcipher, {QDir(planteles[p]).filePath(QStringLiteral("nuva.db"))}, guion));
+                const qint64 antes = residente();
+                reiniciarPico();
+                dialogos.callado = i > 0 || p > 0;
+                nuva::ProgresoBarra progreso(barra);
+                tiempos.push_back(medir([&] { nucleo.RevisarCobrosCargados(&progreso); }));
+                r.pico = std::max(r.pico, picoResidente() - antes);
+                r.peorPausa = std::max(r.peorPausa, progreso.mayorPausa());
+                r.repintados = progreso.repintados();
+                std::printf("  revisión %s %d: %s; sqlcipher %s\n", qPrintable(r.que), i + 1,
+                            qPrintable(conCpu(tiempos.back())), qPrintable(conCpu(motor.back())));
+                std::fflush(stdout);
+            }
+            r.nuestra = mejor(tiempos);
+            r.motor = mejor(motor);
+            revisiones.push_back(r);
+        }
+        nucleo.QRevisar->DatabaseName = campus;
         const nuva::MemTable& lista = *nucleo.ClientDataSet_DTSOXXO;
         int completadas = 0;
         const int cNombres = lista.indiceCampo(QStringLiteral("Nombres"));
@@ -379,10 +511,33 @@ int main(int argc, char** argv)
         t.push_back({QStringLiteral("Memoria pico del proceso tras cargar"),
                      QStringLiteral("%1 = %2 × archivo").arg(megas(picoAbsoluto)).arg(double(picoAbsoluto) / double(bytes), 0, 'f', 2),
                      QString(), QString()});
-        t.push_back({QStringLiteral("Revisión de %1 filas (mejor de %2)").arg(miles(lista.RecordCount() ? lista.RecordCount() : antesDeEliminar)).arg(veces),
-                     conCpu(revision), QStringLiteral("< 10 s"), cumple(revision.ms >= 0 && revision.ms < 10000)});
+        const double razonListado = mawk.ms > 0 && listado.ms >= 0 ? double(listado.ms) / double(mawk.ms) : -1;
+        t.push_back({QStringLiteral("nuvarix-cli cobros ARCHIVO (listado, mejor de %1)").arg(veces), conCpu(listado),
+                     QString(), QString()});
+        t.push_back({QStringLiteral("  listado / mawk (reloj)"),
+                     razonListado < 0 ? QStringLiteral("-") : QString::number(razonListado, 'f', 2),
+                     QStringLiteral("<= 1.00"), razonListado < 0 ? QString() : cumple(razonListado <= 1.0)});
+        t.push_back({QStringLiteral("  memoria pico del listado"),
+                     QStringLiteral("%1 = %2 × archivo").arg(megas(picoListado)).arg(double(picoListado) / double(bytes), 0, 'f', 2),
+                     QStringLiteral("<= 3 × archivo"), cumple(picoListado > 0 && picoListado <= 3 * bytes)});
+        for (const Revision& r : revisiones) {
+            const double razonRevision =
+                r.motor.ms > 0 && r.nuestra.ms >= 0 ? double(r.nuestra.ms) / double(r.motor.ms) : -1;
+            t.push_back({QStringLiteral("Revisión de %1 filas, %2 (mejor de %3)")
+                             .arg(miles(lista.RecordCount() ? lista.RecordCount() : antesDeEliminar))
+                             .arg(r.que)
+                             .arg(veces),
+                         conCpu(r.nuestra), QString(), QString()});
+            t.push_back({QStringLiteral("  sqlcipher: importar las claves y la misma consulta"), conCpu(r.motor), QString(),
+                         QString()});
+            t.push_back({QStringLiteral("  revisión / sqlcipher (reloj)"),
+                         razonRevision < 0 ? QStringLiteral("-") : QString::number(razonRevision, 'f', 2),
+                         QStringLiteral("<= 1.00"), razonRevision < 0 ? QString() : cumple(razonRevision <= 1.0)});
+            t.push_back({QStringLiteral("  mayor pausa entre repintados (%1 repintados)").arg(r.repintados),
+                         milis(double(r.peorPausa)), QStringLiteral("<= 100 ms"), cumple(r.peorPausa <= 100)});
+            t.push_back({QStringLiteral("  memoria pico de la revisión (aumento)"), megas(r.pico), QString(), QString()});
+        }
         t.push_back({QStringLiteral("  filas completadas"), miles(completadas), QString(), QString()});
-        t.push_back({QStringLiteral("  memoria pico de la revisión (aumento)"), megas(picoRevision), QString(), QString()});
         t.push_back({QStringLiteral("Ordenar la rejilla por ApellidoPaterno"), conCpu(ordenTexto), QStringLiteral("< 1 s"),
                      cumple(ordenTexto.ms < 1000)});
         t.push_back({QStringLiteral("Ordenar la rejilla por ImporteNUVA"), conCpu(ordenNumero), QStringLiteral("< 1 s"),

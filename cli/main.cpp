@@ -148,7 +148,12 @@ int mostrarOGuardar(const nuva::TablaVista& tabla, int entrada, const QString& d
     if (entrada > 0)
         imprimir(*nuva::guardarEntradaCobros(entrada, destino, tabla) + QLatin1Char('\n'));
     else
-        imprimir(nuva::textoAlineado(tabla));
+        nuva::escribirAlineado(tabla, [](QStringView parte) {
+            const QByteArray bytes = parte.toUtf8();
+            if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+                verificarSalida(); // a closed pipe or a full disk ends the listing here
+        });
+    verificarSalida();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "EscritorTexto.h"
 
 #include <QStringEncoder>
+#include <QSysInfo>
 
 namespace nuva {
 
@@ -17,38 +18,48 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
             anchos[c] = columnas[c].titulo.size();
         for (qsizetype f = 0; f < nfilas; ++f)
             for (int c = 0; c < ncol; ++c)
-                anchos[c] = std::max(anchos[c], tabla.texto(f, c).size());
+                anchos[c] = std::max(anchos[c], tabla.largoTexto(f, c));
     }
 
+    // The lines are built in one buffer that is handed over as it fills; on a little-endian
+    // machine UTF-16LE is the buffer's own bytes, written as they are.
     QStringEncoder utf16(QStringEncoder::Utf16LE);
-    QByteArray pendiente("\xFF\xFE", 2);
-    QString linea;
+    QString lineas;
+    lineas.reserve(1 << 15);
+    auto vaciar = [&] {
+        bool ok;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+            ok = escribirBytes(destino, QByteArray::fromRawData(reinterpret_cast<const char*>(lineas.constData()),
+                                                                lineas.size() * 2));
+        else
+            ok = escribirBytes(destino, utf16.encode(lineas));
+        lineas.resize(0); // keeps its room
+        return ok;
+    };
+    if (!escribirBytes(destino, QByteArray("\xFF\xFE", 2)))
+        return false;
     auto agregarLinea = [&](auto textoDe) {
-        linea.clear();
         for (int c = 0; c < ncol; ++c) {
-            const QString texto = textoDe(c);
             if (c > 0)
-                linea += opciones_.separador;
-            linea += opciones_.inicio;
-            linea += texto;
-            linea += opciones_.fin;
+                lineas += opciones_.separador;
+            lineas += opciones_.inicio;
+            const qsizetype antes = lineas.size();
+            textoDe(c);
+            const qsizetype largo = lineas.size() - antes;
+            lineas += opciones_.fin;
             if (alineado)
-                linea += QString(anchos[c] - texto.size() + 2, QLatin1Char(' '));
+                lineas.resize(lineas.size() + anchos[c] - largo + 2, QLatin1Char(' '));
         }
-        linea += QLatin1String("\r\n");
-        pendiente += utf16.encode(linea);
+        lineas += QLatin1String("\r\n");
     };
 
-    agregarLinea([&](int c) { return columnas[c].titulo; });
+    agregarLinea([&](int c) { lineas += columnas[c].titulo; });
     for (qsizetype f = 0; f < nfilas; ++f) {
-        agregarLinea([&](int c) { return tabla.texto(f, c); });
-        if (pendiente.size() >= (1 << 16)) {
-            if (!escribirBytes(destino, pendiente))
-                return false;
-            pendiente.clear();
-        }
+        agregarLinea([&](int c) { tabla.leerTexto(f, c, lineas); });
+        if (lineas.size() >= (1 << 15) && !vaciar())
+            return false;
     }
-    return escribirBytes(destino, pendiente);
+    return vaciar();
 }
 
 } // namespace nuva

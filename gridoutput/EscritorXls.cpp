@@ -2,11 +2,14 @@
 
 #include "Marcado.h"
 
-#include <QHash>
+#include <QFileDevice>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 
 namespace nuva {
@@ -190,8 +193,11 @@ struct LiberarGsf {
                 gsf_output_close(GSF_OUTPUT(ole));
             g_object_unref(ole);
         }
-        if (sumidero)
+        if (sumidero) {
+            if (!gsf_output_is_closed(sumidero))
+                gsf_output_close(sumidero);
             g_object_unref(sumidero);
+        }
     }
 };
 
@@ -201,6 +207,111 @@ QString mensajeGsf(GsfOutput* salida)
     return QStringLiteral("No se pudo escribir el libro XLS: %1")
         .arg(e ? QString::fromUtf8(e->message) : QStringLiteral("error de escritura"));
 }
+
+// The workbook's shared strings, each kept once as the SST stores it (one byte a character when
+// all fit in Latin-1, else UTF-16LE) in one run of bytes, found by an open hash table of their
+// numbers: a million distinct texts cost their bytes and a few words each, and each text is
+// hashed once per lookup.
+class CadenasSst {
+public:
+    CadenasSst() { inicios_.push_back(0); }
+
+    qsizetype size() const { return qsizetype(hashes_.size()); }
+
+    // The number of the text, or -1 when it has none (agregar gives it one).
+    qint64 buscar(QStringView s) const { return buscar(s, hash(s)); }
+    quint32 agregar(QStringView s)
+    {
+        const quint32 h = hash(s);
+        if (const qint64 i = buscar(s, h); i >= 0)
+            return quint32(i);
+        if ((size() + 1) * 2 > qsizetype(casillas_.size()))
+            crecer();
+        const auto i = quint32(size());
+        const bool ancho = !compacta(s);
+        for (const QChar ch : s) {
+            if (ancho) {
+                bytes_.push_back(char(ch.unicode() & 0xFF));
+                bytes_.push_back(char(ch.unicode() >> 8));
+            } else {
+                bytes_.push_back(char(ch.unicode()));
+            }
+        }
+        inicios_.push_back(quint64(bytes_.size()) << 1);
+        inicios_[i] |= ancho ? 1 : 0;
+        hashes_.push_back(h);
+        colocar(i);
+        return i;
+    }
+
+    bool ancha(qsizetype i) const { return inicios_[size_t(i)] & 1; }
+    // Characters of text i.
+    qsizetype largo(qsizetype i) const { return qsizetype(bytesDe(i).size()) / (ancha(i) ? 2 : 1); }
+    // Bytes of text i as the SST writes them.
+    QByteArrayView bytesDe(qsizetype i) const
+    {
+        const quint64 desde = inicios_[size_t(i)] >> 1;
+        const quint64 hasta = inicios_[size_t(i) + 1] >> 1;
+        return QByteArrayView(bytes_.data() + desde, qsizetype(hasta - desde));
+    }
+
+private:
+    static quint32 hash(QStringView s) { return quint32(qHash(s, 0)); }
+
+    qint64 buscar(QStringView s, quint32 h) const
+    {
+        if (casillas_.empty())
+            return -1;
+        const size_t mascara = casillas_.size() - 1;
+        for (size_t k = h & mascara;; k = (k + 1) & mascara) {
+            const quint32 c = casillas_[k];
+            if (c == 0)
+                return -1;
+            if (hashes_[c - 1] == h && igual(c - 1, s))
+                return c - 1;
+        }
+    }
+
+    bool igual(quint32 i, QStringView s) const
+    {
+        const QByteArrayView b = bytesDe(i);
+        if (ancha(i)) {
+            if (b.size() != s.size() * 2)
+                return false;
+            for (qsizetype k = 0; k < s.size(); ++k)
+                if (quint8(b[2 * k]) != (s[k].unicode() & 0xFF) || quint8(b[2 * k + 1]) != (s[k].unicode() >> 8))
+                    return false;
+            return true;
+        }
+        if (b.size() != s.size())
+            return false;
+        for (qsizetype k = 0; k < s.size(); ++k)
+            if (quint8(b[k]) != s[k].unicode())
+                return false;
+        return true;
+    }
+
+    void colocar(quint32 i)
+    {
+        const size_t mascara = casillas_.size() - 1;
+        size_t k = hashes_[i] & mascara;
+        while (casillas_[k] != 0)
+            k = (k + 1) & mascara;
+        casillas_[k] = i + 1;
+    }
+
+    void crecer()
+    {
+        casillas_.assign(std::max<size_t>(1024, casillas_.size() * 2), 0);
+        for (quint32 i = 0; i < quint32(size()); ++i)
+            colocar(i);
+    }
+
+    std::vector<char> bytes_;
+    std::vector<quint64> inicios_; // byte offset << 1 | wide; one more than texts
+    std::vector<quint32> hashes_;
+    std::vector<quint32> casillas_; // text number + 1; 0: free
+};
 
 // The workbook's contents in two passes over the table: the first collects the shared strings
 // and measures every sheet, so that the globals (which come first and hold the sheets' stream
@@ -352,22 +463,17 @@ private:
 
     quint32 indiceCadena(const QString& texto)
     {
-        auto it = indice_.constFind(texto);
-        if (it != indice_.constEnd()) {
-            if (contando_)
-                ++referencias_;
-            return *it;
+        if (contando_) {
+            ++referencias_;
+            return cadenas_.agregar(texto);
         }
-        if (!contando_) {
+        const qint64 i = cadenas_.buscar(texto);
+        if (i < 0) {
             // A text the first pass did not see: the table changed in between.
             coherente_ = false;
             return 0;
         }
-        ++referencias_;
-        const auto i = quint32(cadenas_.size());
-        indice_.insert(texto, i);
-        cadenas_ << texto;
-        return i;
+        return quint32(i);
     }
 
     // SST: a string never starts without room for its header and first character; a string
@@ -397,10 +503,11 @@ private:
         u32(g, quint32(referencias_));
         u32(g, quint32(n));
         for (qsizetype i = 0; i < n; ++i) {
-            const QString& s = cadenas_[i];
-            const bool ancho = !compacta(s);
+            const QByteArrayView s = cadenas_.bytesDe(i);
+            const qsizetype largo = cadenas_.largo(i);
+            const bool ancho = cadenas_.ancha(i);
             const int porCaracter = ancho ? 2 : 1;
-            if (libre() < 3 + (s.isEmpty() ? 0 : porCaracter)) {
+            if (libre() < 3 + (largo == 0 ? 0 : porCaracter)) {
                 cerrar();
                 abrir(R_CONTINUE);
             }
@@ -409,14 +516,14 @@ private:
                 u16(ext, quint16(g.size() - inicio));
                 u16(ext, 0);
             }
-            u16(g, quint16(s.size()));
+            u16(g, quint16(largo));
             u8(g, ancho ? 1 : 0);
             qsizetype hecho = 0;
             for (;;) {
-                const qsizetype cuantos = std::min(libre() / porCaracter, s.size() - hecho);
-                caracteres(g, QStringView(s).mid(hecho, cuantos), ancho);
+                const qsizetype cuantos = std::min(libre() / porCaracter, largo - hecho);
+                g.append(s.sliced(hecho * porCaracter, cuantos * porCaracter));
                 hecho += cuantos;
-                if (hecho == s.size())
+                if (hecho == largo)
                     break;
                 cerrar();
                 abrir(R_CONTINUE);
@@ -432,8 +539,7 @@ private:
     const qsizetype nfilas_;
     const qsizetype porHoja_;
     qsizetype nhojas_ = 1;
-    QHash<QString, quint32> indice_;
-    QVector<QString> cadenas_;
+    CadenasSst cadenas_;
     quint64 referencias_ = 0;
     bool contando_ = false;
     bool coherente_ = true;
@@ -459,9 +565,29 @@ bool EscritorXls::escribir(const TablaVista& tabla, QIODevice& destino)
     for (qsizetype t : tamHojas)
         esperado += t;
 
-    // Built in memory: a run killed halfway leaves no scratch file anywhere.
+    // A file that is still empty takes the workbook sheet by sheet as it is made, through a
+    // handle of its own; any other device gets it built in memory. Either way a run killed
+    // halfway leaves no scratch file anywhere.
     LiberarGsf gsf;
-    gsf.sumidero = gsf_output_memory_new();
+    auto* archivo = qobject_cast<QFileDevice*>(&destino);
+    const bool directo = archivo && archivo->handle() >= 0 && !archivo->isSequential() && archivo->pos() == 0 &&
+                         archivo->size() == 0 && archivo->flush();
+    if (directo) {
+        const int fd = dup(archivo->handle());
+        FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (!f) {
+            if (fd >= 0)
+                close(fd);
+            return fallar(mensajeGsf(nullptr));
+        }
+        gsf.sumidero = gsf_output_stdio_new_FILE(archivo->fileName().toLocal8Bit().constData(), f, FALSE);
+        if (!gsf.sumidero) {
+            std::fclose(f);
+            return fallar(mensajeGsf(nullptr));
+        }
+    } else {
+        gsf.sumidero = gsf_output_memory_new();
+    }
     if (!gsf.sumidero)
         return fallar(mensajeGsf(nullptr));
     gsf.ole = gsf_outfile_msole_new(gsf.sumidero);
@@ -503,6 +629,14 @@ bool EscritorXls::escribir(const TablaVista& tabla, QIODevice& destino)
         return fallar(mensajeGsf(gsf.libro));
     if (!gsf_output_close(GSF_OUTPUT(gsf.ole)))
         return fallar(mensajeGsf(GSF_OUTPUT(gsf.ole)));
+    if (directo) {
+        // Closing the sink flushes and closes its handle: a full disk shows here at the latest.
+        if (!gsf_output_is_closed(gsf.sumidero) && !gsf_output_close(gsf.sumidero))
+            return fallar(mensajeGsf(gsf.sumidero));
+        if (gsf_output_error(gsf.sumidero))
+            return fallar(mensajeGsf(gsf.sumidero));
+        return true;
+    }
     const auto tam = qsizetype(gsf_output_size(gsf.sumidero));
     const auto* bytes = reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(gsf.sumidero)));
     if (!bytes)

@@ -10,7 +10,8 @@ namespace nuva {
 // NUMBER cells, WINDOW2, EOF. Numeric columns give number cells, all others shared-string cells;
 // the header row is bold. Rows that do not fit in one sheet continue on "Hoja2", "Hoja3", ...,
 // each starting with the header row.
-// libgsf builds the workbook in memory; it is then written into the device.
+// An empty file device takes the workbook sheet by sheet as libgsf writes it; other devices get
+// it built in memory first.
 class EscritorXls : public EscritorGrid {
 public:
     static constexpr qsizetype maxFilasHoja = 65536;

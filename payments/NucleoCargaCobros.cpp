@@ -680,7 +680,12 @@ QString NucleoCargaCobros::RegistrosProspectos()
     return s;
 }
 
-NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados()
+QString NucleoCargaCobros::sqlRevision(const QString& claves)
+{
+    return QString::fromLatin1(kSqlRevisar) + claves + QStringLiteral(")");
+}
+
+NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCarga* progreso)
 {
     MemTable& t = *ClientDataSet_DTSOXXO;
     t.Post();
@@ -696,20 +701,44 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados()
             QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
         return Revision::SinClaves;
     }
+    // Three steps of n positions each: the keys, the rows read, the rows completed.
+    struct Avance {
+        NucleoCargaCobros& nucleo;
+        Query& q;
+        ~Avance()
+        {
+            q.avance = nullptr;
+            nucleo.progresoRevision_ = nullptr;
+        }
+    } avance{*this, *QRevisar};
+    if (progreso) {
+        progreso->rango(3 * n);
+        progreso->posicion(0);
+        QRevisar->avance = [progreso, n](int filas) { progreso->posicion(n + std::min(filas, n)); };
+        progresoRevision_ = progreso;
+    }
     {
-        const ListaTemporal lista(QRevisar->SessionName, QRevisar->DatabaseName, claves);
+        std::function<void(qsizetype)> claveAvance;
+        if (progreso)
+            claveAvance = [progreso, n](qsizetype puestas) { progreso->posicion(int(std::min<qsizetype>(puestas, n))); };
+        const ListaTemporal lista(QRevisar->SessionName, QRevisar->DatabaseName, claves, claveAvance);
         if (QRevisar->Active())
             QRevisar->Close();
-        QRevisar->SQL = QStringList{QString::fromLatin1(kSqlRevisar) + QStringLiteral("select n from ") + lista.tabla() +
-                                   QStringLiteral(")")};
+        QRevisar->SQL = QStringList{sqlRevision(QStringLiteral("select n from ") + lista.tabla())};
         QRevisar->Params.clear();
+        if (progreso)
+            progreso->posicion(n);
         QRevisar->Open();
     }
+    if (progreso)
+        progreso->posicion(2 * n);
     if (QRevisar->RecordCount() != n)
         dialogos().mensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
                                .arg(QRevisar->RecordCount())
                                .arg(n));
     ComplementarDatosProspectos();
+    if (progreso)
+        progreso->posicion(3 * n);
     return Revision::Hecha;
 }
 
@@ -732,9 +761,15 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     IndiceFilas porRegistro;
     const int nq = q.RecordCount();
     porRegistro.reservar(size_t(nq));
-    for (int f = nq - 1; f >= 0; --f)
-        if (const auto reg = numeroDe(q.valor(f, cRegistro)))
+    for (int f = nq - 1; f >= 0; --f) {
+        if (progresoRevision_ && (f & 16383) == 0)
+            progresoRevision_->posicion(2 * t.RecordCount());
+        qint64 k;
+        if (q.enteroEn(f, cRegistro, &k))
+            porRegistro.poner(quint64(k), f);
+        else if (const auto reg = numeroDe(q.valor(f, cRegistro)))
             porRegistro.poner(quint64(*reg), f);
+    }
 
     // Values go over as text, as the list's fields convert it; numbers already of the field's
     // kind go as they are (the same value, without a round trip through text).
@@ -760,10 +795,33 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     int f = 0;
     try {
         MemTable::Escritor escritor(t);
+        // Texts go over from the result's own bytes: plain ASCII widened into one buffer, anything
+        // else decoded as the query would decode it.
+        std::vector<char16_t> ascii;
+        auto copiarTexto = [&](int fila, int campo, int r, int columnaQ) {
+            QByteArrayView bytes;
+            if (!q.textoUtf8En(r, columnaQ, &bytes)) {
+                escritor.escribir(fila, campo, texto(q.valor(r, columnaQ)));
+                return;
+            }
+            const auto* b = reinterpret_cast<const uchar*>(bytes.data());
+            const qsizetype n = bytes.size();
+            if (size_t(n) > ascii.size())
+                ascii.resize(size_t(n));
+            qsizetype i = 0;
+            for (; i < n && b[i] < 0x80; ++i)
+                ascii[size_t(i)] = char16_t(b[i]);
+            if (i == n)
+                escritor.escribirTexto(fila, campo, QStringView(ascii.data(), n));
+            else
+                escritor.escribirTexto(fila, campo, QString::fromUtf8(bytes));
+        };
         for (int k = 0; k < std::min(n, kAdelanto); ++k)
             if (const auto reg = registro(k))
                 porRegistro.precargar(quint64(*reg));
         for (; f < n; ++f) {
+            if (progresoRevision_ && (f & 4095) == 0)
+                progresoRevision_->posicion(2 * n + f);
             if (f + kAdelanto < n)
                 if (const auto reg = registro(f + kAdelanto))
                     porRegistro.precargar(quint64(*reg));
@@ -779,11 +837,19 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
             }
             estado_[size_t(f)] = 1;
             // A value that does not convert stops here: the row keeps what was copied before it.
-            escritor.escribir(f, kCGrupo, entero(q.valor(r, cGrupo)));
-            escritor.escribir(f, kNombres, texto(q.valor(r, cNombre)));
-            escritor.escribir(f, kApellidoPaterno, texto(q.valor(r, cPaterno)));
-            escritor.escribir(f, kApellidoMaterno, texto(q.valor(r, cMaterno)));
-            escritor.escribir(f, kImporteNUVA, flotante(q.valor(r, cCosto)));
+            if (qint64 k; q.enteroEn(r, cGrupo, &k))
+                escritor.escribirEntero(f, kCGrupo, k);
+            else
+                escritor.escribir(f, kCGrupo, entero(q.valor(r, cGrupo)));
+            copiarTexto(f, kNombres, r, cNombre);
+            copiarTexto(f, kApellidoPaterno, r, cPaterno);
+            copiarTexto(f, kApellidoMaterno, r, cMaterno);
+            if (double d; q.realEn(r, cCosto, &d))
+                escritor.escribirFlotante(f, kImporteNUVA, d);
+            else if (qint64 k; q.enteroEn(r, cCosto, &k))
+                escritor.escribirFlotante(f, kImporteNUVA, double(k));
+            else
+                escritor.escribir(f, kImporteNUVA, flotante(q.valor(r, cCosto)));
         }
     } catch (...) {
         t.setRecNo(f); // the row being completed, as when it failed

@@ -106,7 +106,11 @@ public:
     enum class Revision { Hecha, ListaVacia, SinClaves };
     // Looks up the list's prospects in one query and completes the found rows. Refusals show
     // their message and change nothing. Errors of the database and of the conversions go through.
-    Revision RevisarCobrosCargados();
+    // With a progress, its positions run over the three steps (the keys into the database, the
+    // rows read back, the rows completed), so that the window repaints all along.
+    Revision RevisarCobrosCargados(ProgresoCarga* progreso = nullptr);
+    // The review's statement over a list of register numbers ("select n from ...").
+    static QString sqlRevision(const QString& claves);
     // The register numbers of the rows that have one, first to last, joined by commas.
     QString RegistrosProspectos();
     // Completes every row whose register number QRevisar returned; expects it open.
@@ -201,7 +205,8 @@ private:
     IndiceFilas indiceNumero_;
     QHash<QString, int> indiceTexto_;
     std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
-                           // 3 another campus's payment
+                               // 3 another campus's payment
+    ProgresoCarga* progresoRevision_ = nullptr; // during a review that shows its progress
     std::vector<PosibleDoble> dobles_;
     QSet<QString> doblesVistos_; // claveDoble of every pair in dobles_
     bool cargando_ = false;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace nuva {
 
 ProgresoBarra::ProgresoBarra(QProgressBar* barra) : barra_(barra) { reloj_.start(); }
@@ -24,7 +26,7 @@ void ProgresoBarra::posicion(int linea)
 
 void ProgresoBarra::repintar()
 {
-    reloj_.restart();
+    mayorPausa_ = std::max(mayorPausa_, reloj_.restart());
     ++repintados_;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

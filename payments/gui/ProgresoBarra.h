@@ -18,6 +18,8 @@ public:
     void posicion(int linea) override;
     // Times the bar was painted anew.
     int repintados() const { return repintados_; }
+    // The longest time between two repaints, in milliseconds.
+    qint64 mayorPausa() const { return mayorPausa_; }
 
 private:
     void repintar();
@@ -25,6 +27,7 @@ private:
     QProgressBar* barra_;
     QElapsedTimer reloj_;
     int repintados_ = 0;
+    qint64 mayorPausa_ = 0;
 };
 
 } // namespace nuva

@@ -573,8 +573,15 @@ void TFCobros::SpeedButton3Click() { RevisarCobrosCargados(); }
 
 void TFCobros::RevisarCobrosCargados()
 {
+    // The bar of the load shows the review's progress as well.
+    ProgressBar1->setVisible(true);
+    struct Ocultar {
+        QProgressBar* barra;
+        ~Ocultar() { barra->setVisible(false); }
+    } ocultar{ProgressBar1};
+    nuva::ProgresoBarra progreso(ProgressBar1);
     cargaCobros->numeroPlantel = FDM->G_NumeroPlantel;
-    cargaCobros->RevisarCobrosCargados();
+    cargaCobros->RevisarCobrosCargados(&progreso);
 }
 
 QString TFCobros::RegistrosProspectos() { return cargaCobros->RegistrosProspectos(); }

@@ -119,8 +119,17 @@ int DataSet::indiceCampo(const QString& nombre) const
 
 QString DataSet::textoCampo(int fila, int col) const
 {
-    return textoValor(valor(fila, col), campo(col).tipo == TipoCampo::Fecha);
+    QString r;
+    leerTextoCampo(fila, col, r);
+    return r;
 }
+
+void DataSet::leerTextoCampo(int fila, int col, QString& destino) const
+{
+    destino += textoValor(valor(fila, col), campo(col).tipo == TipoCampo::Fecha);
+}
+
+qsizetype DataSet::largoTextoCampo(int fila, int col) const { return textoCampo(fila, col).size(); }
 
 Field DataSet::FieldByName(const QString& nombre)
 {

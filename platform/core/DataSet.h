@@ -75,6 +75,10 @@ public:
 
     int indiceCampo(const QString& nombre) const; // without regard to case; -1 when missing
     QString textoCampo(int fila, int col) const;   // display text of a cell
+    // Appends a cell's display text to destino: the one way cells are read as text (grid, writers,
+    // clipboard, listings). Storages that can, give it without a QVariant per cell.
+    virtual void leerTextoCampo(int fila, int col, QString& destino) const;
+    virtual qsizetype largoTextoCampo(int fila, int col) const; // the length of that text
     Field FieldByName(const QString& nombre);     // raises NuvaError "Field 'x' not found"
     Field campoEn(int col) { return Field(this, col); }
 

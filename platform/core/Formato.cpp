@@ -49,9 +49,51 @@ QString formatoCorto(bool conHora)
 
 QString textoFlotante(double v)
 {
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(v, 'g', 15);
+    // Every cell of a numeric column comes here: the locale without grouping is made again only
+    // when the user's locale changes, not once per number.
+    struct Formato {
+        QLocale usuario;
+        QLocale sinGrupos;
+        QString punto;
+        QString menos;
+        bool digitosLatinos = false;
+        void poner(const QLocale& l)
+        {
+            usuario = l;
+            sinGrupos = l;
+            sinGrupos.setNumberOptions(QLocale::OmitGroupSeparator);
+            punto = sinGrupos.decimalPoint();
+            menos = sinGrupos.negativeSign();
+            digitosLatinos = sinGrupos.zeroDigit() == QLatin1String("0");
+        }
+    };
+    thread_local Formato f = [] {
+        Formato r;
+        r.poner(QLocale());
+        return r;
+    }();
+    if (const QLocale actual; actual != f.usuario)
+        f.poner(actual);
+
+    // Amounts in cents (and whole numbers) below 10^11 have at most 13 significant digits, so
+    // their text with 15 is exactly their cents: written here without the general conversion,
+    // which is slow at that precision. Anything else, negative zero included, takes the latter.
+    if (f.digitosLatinos && std::abs(v) < 1e11) {
+        const qint64 centavos = std::llround(v * 100);
+        if (double(centavos) / 100 == v && (centavos != 0 || !std::signbit(v))) {
+            const quint64 a = quint64(centavos < 0 ? -centavos : centavos);
+            QString r = centavos < 0 ? f.menos : QString();
+            r += QString::number(a / 100);
+            if (const quint64 c = a % 100; c != 0) {
+                r += f.punto;
+                r += QLatin1Char(char('0' + c / 10));
+                if (c % 10 != 0)
+                    r += QLatin1Char(char('0' + c % 10));
+            }
+            return r;
+        }
+    }
+    return f.sinGrupos.toString(v, 'g', 15);
 }
 
 QString textoValor(const QVariant& v, bool soloFecha)

@@ -43,4 +43,16 @@ QString TablaConProgreso::texto(qsizetype fila, int columna) const
     return tabla_.texto(fila, columna);
 }
 
+void TablaConProgreso::leerTexto(qsizetype fila, int columna, QString& destino) const
+{
+    leer(fila);
+    tabla_.leerTexto(fila, columna, destino);
+}
+
+qsizetype TablaConProgreso::largoTexto(qsizetype fila, int columna) const
+{
+    leer(fila);
+    return tabla_.largoTexto(fila, columna);
+}
+
 } // namespace nuva

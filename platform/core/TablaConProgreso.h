@@ -23,6 +23,8 @@ public:
     qsizetype filas() const override { return tabla_.filas(); }
     QVariant valor(qsizetype fila, int columna) const override;
     QString texto(qsizetype fila, int columna) const override;
+    void leerTexto(qsizetype fila, int columna, QString& destino) const override;
+    qsizetype largoTexto(qsizetype fila, int columna) const override;
     // The operator asked to stop, possibly after the last row was read.
     bool cancelado() const { return progreso_->cancelado(); }
 

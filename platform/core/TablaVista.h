@@ -24,6 +24,11 @@ public:
     virtual QVariant valor(qsizetype fila, int columna) const = 0;
     // The text the grid displays for the cell.
     virtual QString texto(qsizetype fila, int columna) const = 0;
+    // Appends that text to destino; writers that build lines read cells this way, so that a table
+    // over a dataset hands them over straight from its storage.
+    virtual void leerTexto(qsizetype fila, int columna, QString& destino) const { destino += texto(fila, columna); }
+    // The length of that text.
+    virtual qsizetype largoTexto(qsizetype fila, int columna) const { return texto(fila, columna).size(); }
 };
 
 } // namespace nuva

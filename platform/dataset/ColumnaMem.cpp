@@ -56,6 +56,48 @@ QString textoDeCodigo(quint64 codigo)
     return r;
 }
 
+// Appends the text of digits a code stands for.
+void agregarCodigo(QString& destino, quint64 codigo)
+{
+    char16_t d[kMaxDigitos];
+    for (int i = kMaxDigitos - 1; i >= 0; --i) {
+        d[i] = char16_t(codigo % 11);
+        codigo /= 11;
+    }
+    int n = 0;
+    while (n < kMaxDigitos && d[n] != 0)
+        ++n;
+    for (int i = 0; i < n; ++i)
+        d[i] = char16_t(u'0' + d[i] - 1);
+    destino.append(reinterpret_cast<const QChar*>(d), n);
+}
+
+int largoCodigo(quint64 codigo)
+{
+    // The places after the last digit hold zeros.
+    int vacias = 0;
+    while (vacias < kMaxDigitos && codigo % 11 == 0) {
+        codigo /= 11;
+        ++vacias;
+    }
+    return kMaxDigitos - vacias;
+}
+
+// Appends a whole number as QString::number writes it.
+void agregarEntero(QString& destino, qint64 v)
+{
+    char16_t d[24];
+    int i = 24;
+    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    do {
+        d[--i] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        d[--i] = u'-';
+    destino.append(reinterpret_cast<const QChar*>(d + i), 24 - i);
+}
+
 // ---- Texts ----
 
 // Texts of a column, in one of two forms chosen by what the column holds:
@@ -97,6 +139,31 @@ public:
         const quint32 viejo = ids_.get(fila);
         ids_.set(fila, nuevo);
         soltar(viejo);
+    }
+
+    void ponerTexto(qsizetype fila, QStringView s) override
+    {
+        if (!enCeldas_) {
+            // A text the dictionary has costs one lookup and no copy.
+            quint32 nuevo = buscar(s);
+            if (nuevo) {
+                ++usos_[nuevo];
+            } else if (!celdasConvienen(0)) {
+                nuevo = internarNuevo(s.toString());
+            } else {
+                pasarACeldas();
+            }
+            if (!enCeldas_) {
+                const quint32 viejo = ids_.get(fila);
+                ids_.set(fila, nuevo);
+                soltar(viejo);
+                return;
+            }
+        }
+        const quint64 nueva = codificar(s);
+        soltarCelda(celdas_[fila]);
+        celdas_[fila] = nueva;
+        compactarArena();
     }
 
     void agregar(const QVariant& v) override
@@ -178,6 +245,46 @@ public:
             celdas_.reservar(n);
         else
             ids_.reservar(n);
+    }
+
+    void leerTexto(qsizetype fila, QString& destino, bool) const override
+    {
+        if (!enCeldas_) {
+            if (const quint32 id = ids_.get(fila))
+                destino += textos_[id];
+            return;
+        }
+        const quint64 c = celdas_[fila];
+        if (c == kNulo)
+            return;
+        if ((c >> 63) == 0) {
+            agregarCodigo(destino, c);
+        } else if (esArena(c)) {
+            const auto [desde, largo] = tramo(c);
+            destino.append(reinterpret_cast<const QChar*>(arena_.data() + desde), qsizetype(largo));
+        } else {
+            const int largo = int((c >> 56) & 7);
+            char16_t d[8];
+            for (int i = 0; i < largo; ++i)
+                d[i] = char16_t((c >> (8 * i)) & 0xFF);
+            destino.append(reinterpret_cast<const QChar*>(d), largo);
+        }
+    }
+
+    qsizetype largoTexto(qsizetype fila, bool) const override
+    {
+        if (!enCeldas_) {
+            const quint32 id = ids_.get(fila);
+            return id ? textos_[id].size() : 0;
+        }
+        const quint64 c = celdas_[fila];
+        if (c == kNulo)
+            return 0;
+        if ((c >> 63) == 0)
+            return largoCodigo(c);
+        if (esArena(c))
+            return qsizetype(tramo(c).second);
+        return qsizetype((c >> 56) & 7);
     }
 
     bool clave(qsizetype fila, quint64* k) const override
@@ -541,6 +648,21 @@ class ColumnaEntero : public ColumnaMem {
 public:
     qsizetype filas() const override { return valores_.size(); }
     QVariant leer(qsizetype f) const override { return nulos_[f] ? QVariant() : QVariant(qint64(valores_[f])); }
+    void leerTexto(qsizetype f, QString& destino, bool) const override
+    {
+        if (!nulos_[f])
+            agregarEntero(destino, valores_[f]);
+    }
+    qsizetype largoTexto(qsizetype f, bool) const override
+    {
+        if (nulos_[f])
+            return 0;
+        qint64 v = valores_[f];
+        qsizetype n = v < 0 ? 2 : 1;
+        for (v = v < 0 ? -v : v; v >= 10; v /= 10)
+            ++n;
+        return n;
+    }
     void poner(qsizetype f, const QVariant& v) override
     {
         const bool nulo = !v.isValid() || v.isNull();
@@ -599,6 +721,9 @@ public:
     void vaciar() override { valores_.vaciar(); }
     void reservar(qsizetype n) override { valores_.reservar(n); }
 
+protected:
+    const T& valor(qsizetype f) const { return valores_[f]; }
+
 private:
     TiraHueco<T> valores_;
 };
@@ -619,7 +744,16 @@ struct TipoFlotante {
     }
     static QVariant decodificar(quint64 b) { return b == kNulo ? QVariant() : QVariant(std::bit_cast<double>(b)); }
 };
-using ColumnaFlotante = ColumnaCodificada<quint64, TipoFlotante>;
+
+class ColumnaFlotante : public ColumnaCodificada<quint64, TipoFlotante> {
+public:
+    void leerTexto(qsizetype f, QString& destino, bool) const override
+    {
+        const quint64 b = valor(f);
+        if (b != TipoFlotante::kNulo)
+            destino += textoFlotante(std::bit_cast<double>(b));
+    }
+};
 
 // Dates as Julian days.
 struct TipoFecha {
@@ -667,6 +801,18 @@ std::unique_ptr<ColumnaMem> ColumnaMem::crear(TipoCampo tipo)
     case TipoCampo::FechaHora: return std::make_unique<ColumnaMomento>();
     }
     return std::make_unique<ColumnaTexto>();
+}
+
+void ColumnaMem::leerTexto(qsizetype fila, QString& destino, bool soloFecha) const
+{
+    destino += textoValor(leer(fila), soloFecha);
+}
+
+qsizetype ColumnaMem::largoTexto(qsizetype fila, bool soloFecha) const
+{
+    QString s;
+    leerTexto(fila, s, soloFecha);
+    return s.size();
 }
 
 bool ColumnaMem::clave(qsizetype fila, quint64* k) const

@@ -32,11 +32,19 @@ public:
     // Appends a text of a text field: not empty, already cut to the field's width. Bulk loads
     // hand texts over this way, with no string or variant made for each.
     virtual void agregarTexto(QStringView texto) { agregar(QVariant(texto.toString())); }
+    // Puts a text of a text field in place, on the same terms, without a variant.
+    virtual void ponerTexto(qsizetype fila, QStringView texto) { poner(fila, QVariant(texto.toString())); }
     virtual void insertarVacias(qsizetype fila, qsizetype cuantas) = 0;
     virtual void quitar(qsizetype fila) = 0;
     virtual void truncar(qsizetype filas) = 0; // keeps the first rows
     virtual void vaciar() = 0;
     virtual void reservar(qsizetype filas) = 0;
+
+    // Appends the cell's display text (textoValor of its value) to destino, read straight from the
+    // storage; nothing for a cell without a value. Every writer and the clipboard read cells so.
+    virtual void leerTexto(qsizetype fila, QString& destino, bool soloFecha) const;
+    // The length of that text, without making it where the storage knows it.
+    virtual qsizetype largoTexto(qsizetype fila, bool soloFecha) const;
 
     // The search key of the cell's display text; false for a cell without a value.
     virtual bool clave(qsizetype fila, quint64* clave) const;

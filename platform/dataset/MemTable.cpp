@@ -176,6 +176,20 @@ QVariant MemTable::valor(int fila, int col) const
     return columnas_[col]->leer(fila);
 }
 
+void MemTable::leerTextoCampo(int fila, int col, QString& destino) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= int(columnas_.size()))
+        return;
+    columnas_[size_t(col)]->leerTexto(fila, destino, campos_[col].tipo == TipoCampo::Fecha);
+}
+
+qsizetype MemTable::largoTextoCampo(int fila, int col) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= int(columnas_.size()))
+        return 0;
+    return columnas_[size_t(col)]->largoTexto(fila, campos_[col].tipo == TipoCampo::Fecha);
+}
+
 QVariant MemTable::convertir(int col, const QVariant& v) const
 {
     if (esNulo(v))
@@ -625,7 +639,7 @@ MemTable::Escritor::~Escritor()
         tabla_.filasModificadas(primera_, std::min(ultima_, tabla_.filas_ - 1));
 }
 
-void MemTable::Escritor::escribir(int fila, int col, const QVariant& v)
+void MemTable::Escritor::verificar(int fila, int col)
 {
     MemTable& t = tabla_;
     t.verificarAbierta();
@@ -633,10 +647,70 @@ void MemTable::Escritor::escribir(int fila, int col, const QVariant& v)
         throw NuvaError(QStringLiteral("Field index out of range"));
     if (t.estado_ != Estado::Browse)
         t.Post();
-    const QVariant convertido = t.convertir(col, v); // a failed conversion changes nothing
-    t.guardar(fila, col, convertido);
+}
+
+void MemTable::Escritor::marcar(int fila)
+{
     primera_ = primera_ < 0 ? fila : std::min(primera_, fila);
     ultima_ = std::max(ultima_, fila);
+}
+
+void MemTable::Escritor::escribir(int fila, int col, const QVariant& v)
+{
+    verificar(fila, col);
+    const QVariant convertido = tabla_.convertir(col, v); // a failed conversion changes nothing
+    tabla_.guardar(fila, col, convertido);
+    marcar(fila);
+}
+
+void MemTable::Escritor::escribirTexto(int fila, int col, QStringView s)
+{
+    MemTable& t = tabla_;
+    verificar(fila, col);
+    const DefCampo& campo = t.campos_[col];
+    if (campo.tipo != TipoCampo::Texto || s.isEmpty()) {
+        escribir(fila, col, s.isEmpty() ? QVariant() : QVariant(s.toString()));
+        return;
+    }
+    s = s.left(largoCortado(s, campo.tamano));
+    if (s.isEmpty()) {
+        t.guardar(fila, col, QVariant(QStringLiteral(""))); // as a write stores it
+        marcar(fila);
+        return;
+    }
+    const bool indexada = size_t(col) < t.indices_.size() && t.indices_[col];
+    if (indexada)
+        t.desindexar(fila, col);
+    t.columnas_[size_t(col)]->ponerTexto(fila, s);
+    if (indexada)
+        t.indexar(fila, col);
+    marcar(fila);
+}
+
+void MemTable::Escritor::escribirEntero(int fila, int col, qint64 v)
+{
+    MemTable& t = tabla_;
+    verificar(fila, col);
+    // A number that fits the field is stored as it is; any other goes through the conversion.
+    if (t.campos_[col].tipo != TipoCampo::Entero || v < std::numeric_limits<qint32>::min() ||
+        v > std::numeric_limits<qint32>::max()) {
+        escribir(fila, col, QVariant(v));
+        return;
+    }
+    t.guardar(fila, col, QVariant(v));
+    marcar(fila);
+}
+
+void MemTable::Escritor::escribirFlotante(int fila, int col, double v)
+{
+    MemTable& t = tabla_;
+    verificar(fila, col);
+    if (t.campos_[col].tipo != TipoCampo::Flotante) {
+        escribir(fila, col, QVariant(v));
+        return;
+    }
+    t.guardar(fila, col, QVariant(v));
+    marcar(fila);
 }
 
 // ---- Locate ----

@@ -42,6 +42,8 @@ public:
     int FieldCount() const override { return int(campos_.size()); }
     DefCampo campo(int col) const override { return campos_.at(col); }
     QVariant valor(int fila, int col) const override;
+    void leerTextoCampo(int fila, int col, QString& destino) const override;
+    qsizetype largoTextoCampo(int fila, int col) const override;
     void asignar(int col, const QVariant& v) override;
 
     Estado State() const { return estado_; }
@@ -129,8 +131,17 @@ public:
         Escritor& operator=(const Escritor&) = delete;
         // A failed conversion raises the field's error and changes nothing.
         void escribir(int fila, int col, const QVariant& v);
+        // The same for a text, a whole number, a double and no value, without a variant where
+        // the field's kind takes the value as it is.
+        void escribirTexto(int fila, int col, QStringView s);
+        void escribirEntero(int fila, int col, qint64 v);
+        void escribirFlotante(int fila, int col, double v);
+        void escribirNulo(int fila, int col) { escribir(fila, col, QVariant()); }
 
     private:
+        void verificar(int fila, int col);
+        void marcar(int fila);
+
         MemTable& tabla_;
         int primera_ = -1;
         int ultima_ = -1;

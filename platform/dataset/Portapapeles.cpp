@@ -14,11 +14,15 @@ QString textoPortapapeles(const TablaVista& tabla)
     }
     const qsizetype filas = tabla.filas();
     for (qsizetype f = 0; f < filas; ++f) {
+        // Room for all rows, guessed from the first thousand, saves copying a long text over and
+        // over as it grows.
+        if (f == 1000 && filas > 2000)
+            r.reserve(qsizetype(double(r.size()) / 1000 * double(filas) * 1.1));
         r += QLatin1String("\r\n");
         for (int c = 0; c < columnas.size(); ++c) {
             if (c > 0)
                 r += QLatin1Char('\t');
-            r += tabla.texto(f, c);
+            tabla.leerTexto(f, c, r);
         }
     }
     return r;

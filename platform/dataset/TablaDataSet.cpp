@@ -44,10 +44,11 @@ qsizetype TablaDataSet::filas() const
 
 int TablaDataSet::filaDataSet(qsizetype fila) const
 {
-    if (fila < 0 || fila >= filas())
+    // Every cell comes through here: a closed dataset counts no rows, so one count suffices.
+    if (fila < 0 || (filas_ && fila >= qsizetype(filas_->size())))
         return -1;
-    const int f = filas_ ? (*filas_)[size_t(fila)] : int(fila);
-    return f < ds_.RecordCount() ? f : -1;
+    const qsizetype f = filas_ ? (*filas_)[size_t(fila)] : fila;
+    return f < ds_.RecordCount() ? int(f) : -1;
 }
 
 QVariant TablaDataSet::valor(qsizetype fila, int columna) const
@@ -60,10 +61,25 @@ QVariant TablaDataSet::valor(qsizetype fila, int columna) const
 
 QString TablaDataSet::texto(qsizetype fila, int columna) const
 {
+    QString r;
+    leerTexto(fila, columna, r);
+    return r;
+}
+
+void TablaDataSet::leerTexto(qsizetype fila, int columna, QString& destino) const
+{
     const int f = filaDataSet(fila);
     if (f < 0 || columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0)
-        return {};
-    return ds_.textoCampo(f, columnas_[columna].campo);
+        return;
+    ds_.leerTextoCampo(f, columnas_[columna].campo, destino);
+}
+
+qsizetype TablaDataSet::largoTexto(qsizetype fila, int columna) const
+{
+    const int f = filaDataSet(fila);
+    if (f < 0 || columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0)
+        return 0;
+    return ds_.largoTextoCampo(f, columnas_[columna].campo);
 }
 
 } // namespace nuva

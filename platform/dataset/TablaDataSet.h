@@ -28,6 +28,8 @@ public:
     qsizetype filas() const override;
     QVariant valor(qsizetype fila, int columna) const override;
     QString texto(qsizetype fila, int columna) const override;
+    void leerTexto(qsizetype fila, int columna, QString& destino) const override;
+    qsizetype largoTexto(qsizetype fila, int columna) const override;
 
 private:
     int filaDataSet(qsizetype fila) const;

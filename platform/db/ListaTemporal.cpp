@@ -32,7 +32,8 @@ int tempEnMemoria(sqlite3* db)
 
 } // namespace
 
-ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros)
+ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros,
+                             const std::function<void(qsizetype)>& avance)
     : carpeta_(carpeta)
 {
     Sesion* sesion = Sesion::buscar(nombreSesion);
@@ -73,9 +74,16 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
         fallar(rc);
     // In order and once each: the table grows at its end instead of splitting pages all over.
     QVector<qint64> ordenados = numeros;
+    if (avance)
+        avance(0);
     std::sort(ordenados.begin(), ordenados.end());
+    if (avance)
+        avance(0);
     ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
+    qsizetype puestos = 0;
     for (const qint64 n : std::as_const(ordenados)) {
+        if (avance && (++puestos & 4095) == 0)
+            avance(puestos);
         sqlite3_bind_int64(st, 1, n);
         rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {

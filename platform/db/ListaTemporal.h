@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace nuva {
 
 class Sesion;
@@ -18,7 +20,9 @@ class ListaTemporal {
 public:
     // Raises NuvaError (Spanish text) as Query::Open does when the session or the folder cannot be
     // reached, or when the engine refuses the list.
-    ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros);
+    // `avance`, when given, hears how many numbers are in every few thousand.
+    ListaTemporal(const QString& nombreSesion, const QString& carpeta, const QVector<qint64>& numeros,
+                  const std::function<void(qsizetype)>& avance = {});
     ~ListaTemporal();
     ListaTemporal(const ListaTemporal&) = delete;
     ListaTemporal& operator=(const ListaTemporal&) = delete;

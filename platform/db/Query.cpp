@@ -209,6 +209,25 @@ QVariant leer(sqlite3_stmt* st, int col)
 
 } // namespace
 
+void agregarUtf8(QString& destino, QByteArrayView texto)
+{
+    const qsizetype n = texto.size();
+    const auto* b = reinterpret_cast<const uchar*>(texto.data());
+    qsizetype i = 0;
+    while (i < n && b[i] < 0x80)
+        ++i;
+    if (i < n) {
+        destino += QString::fromUtf8(texto);
+        return;
+    }
+    // Plain ASCII, the usual case, is widened in place.
+    const qsizetype antes = destino.size();
+    destino.resize(antes + n);
+    QChar* p = destino.data() + antes;
+    for (i = 0; i < n; ++i)
+        p[i] = QChar(char16_t(b[i]));
+}
+
 Query::Query(QObject* parent) : DataSet(parent) {}
 
 void Query::Open()
@@ -285,7 +304,29 @@ void Query::Open()
     QVector<QVariant> otros;
     Almacen almacen{celdas, kCeldasBloque, textos, otros};
     qsizetype filas = 0;
+    // The engine may work a long while before the first row (a list of keys made into a
+    // temporary index): it reports every so many steps, with the rows read so far.
+    struct Informe {
+        sqlite3* db;
+        const std::function<void(int)>* avance;
+        const qsizetype* filas;
+        static int llamar(void* p)
+        {
+            const auto* i = static_cast<const Informe*>(p);
+            (*i->avance)(int(*i->filas));
+            return 0;
+        }
+        ~Informe()
+        {
+            if (avance)
+                sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        }
+    } informe{db, avance ? &avance : nullptr, &filas};
+    if (avance)
+        sqlite3_progress_handler(db, 200000, &Informe::llamar, &informe);
     while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+        if (avance && (filas & 4095) == 0 && filas > 0)
+            avance(int(filas));
         for (int c = 0; c < columnas; ++c) {
             if (fecha[c])
                 almacen.otro(comoFecha(leer(s.st, c), campos[c].tipo));
@@ -339,6 +380,62 @@ void Query::Close()
     otros_ = {};
     filas_ = 0;
     terminarCambioTotal(-1);
+}
+
+void Query::leerTextoCampo(int fila, int col, QString& destino) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return;
+    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
+    switch (c.tipo) {
+    case kNulo:
+        return;
+    case kTexto:
+        agregarUtf8(destino, QByteArrayView(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo));
+        return;
+    default:
+        DataSet::leerTextoCampo(fila, col, destino);
+    }
+}
+
+bool Query::enteroEn(int fila, int col, qint64* v) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return false;
+    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
+    if (c.tipo != kEntero)
+        return false;
+    *v = c.v;
+    return true;
+}
+
+bool Query::realEn(int fila, int col, double* v) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return false;
+    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
+    if (c.tipo != kReal)
+        return false;
+    *v = std::bit_cast<double>(c.v);
+    return true;
+}
+
+bool Query::textoUtf8En(int fila, int col, QByteArrayView* v) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return false;
+    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
+    if (c.tipo != kTexto)
+        return false;
+    *v = QByteArrayView(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo);
+    return true;
+}
+
+bool Query::esNulo(int fila, int col) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return true;
+    return celda(qsizetype(fila) * campos_.size() + col).tipo == kNulo;
 }
 
 QVariant Query::valor(int fila, int col) const

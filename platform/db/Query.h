@@ -6,10 +6,14 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace nuva {
+
+// Appends UTF-8 bytes, as QString::fromUtf8 reads them.
+void agregarUtf8(QString& destino, QByteArrayView texto);
 
 // A read-only query: runs its SQL text through the named session against the database folder
 // DatabaseName and holds all result rows in memory.
@@ -23,6 +27,9 @@ public:
     QString DatabaseName;
     QStringList SQL;    // lines joined with a blank
     QVariantList Params;
+    // When set, Open tells it how many rows it has read, every few thousand: a long query keeps
+    // the window painted.
+    std::function<void(int)> avance;
 
     // Raises NuvaError (Spanish text) when the session is missing or inactive, the folder or its
     // nuva.db is missing, the password does not open it, a table is missing or the SQL fails.
@@ -36,6 +43,15 @@ public:
     int FieldCount() const override { return int(campos_.size()); }
     DefCampo campo(int col) const override { return campos_.at(col); }
     QVariant valor(int fila, int col) const override;
+    void leerTextoCampo(int fila, int col, QString& destino) const override;
+
+    // A cell read without a QVariant, for copying many rows: a whole number the engine gave as
+    // such, or the bytes of a text (UTF-8). False when the cell holds something else (null
+    // included: see esNulo).
+    bool enteroEn(int fila, int col, qint64* v) const;
+    bool realEn(int fila, int col, double* v) const;
+    bool textoUtf8En(int fila, int col, QByteArrayView* v) const;
+    bool esNulo(int fila, int col) const;
 
     // The rows as stored: 16 bytes a value, texts as the database gives them (UTF-8) in large
     // blocks, so that a result of a million rows costs no allocation per value; a value is made

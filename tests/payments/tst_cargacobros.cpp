@@ -826,6 +826,26 @@ private slots:
         QCOMPARE(texto(t, 4, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
     }
 
+    // A review with a progress reports the three steps over 3 × the rows, in order, from the first
+    // position to the last, and completes the list as one without it.
+    void revisionConAvance()
+    {
+        cargar(escribir("a.txt", QStringList{linea(1), linea(9001), linea(2), linea(1102)}), exito(4, 0));
+        DialogosGuion d;
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
+        Avance avance;
+        QCOMPARE(nucleo->RevisarCobrosCargados(&avance), NucleoCargaCobros::Revision::Hecha);
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(avance.maximo, 12);
+        QVERIFY(!avance.posiciones.isEmpty());
+        QCOMPARE(avance.posiciones.first(), 0);
+        QCOMPARE(avance.posiciones.last(), 12);
+        QVERIFY(std::is_sorted(avance.posiciones.begin(), avance.posiciones.end()));
+        QVERIFY(avance.posiciones.contains(4) && avance.posiciones.contains(8));
+        QCOMPARE(texto(lista(), 3, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
+        QVERIFY(nucleo->QRevisar->avance == nullptr);
+    }
+
     void revisionSinGrupoYMismoRegistro()
     {
         // A prospect without a group, one whose group has no cost, and one register number paid
