@@ -11,6 +11,7 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     const int ncol = columnas.size();
     const qsizetype nfilas = tabla.filas();
     const bool alineado = opciones_.separador.isEmpty();
+    const auto lectores = lectoresTexto(tabla, ncol);
 
     QVector<qsizetype> anchos(ncol, 0);
     if (alineado) {
@@ -18,7 +19,7 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
             anchos[c] = columnas[c].titulo.size();
         for (qsizetype f = 0; f < nfilas; ++f)
             for (int c = 0; c < ncol; ++c)
-                anchos[c] = std::max(anchos[c], tabla.largoTexto(f, c));
+                anchos[c] = std::max(anchos[c], lectores[size_t(c)]->largo(f));
     }
 
     // The lines are built in one buffer that is handed over as it fills; on a little-endian
@@ -55,7 +56,7 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
 
     agregarLinea([&](int c) { lineas += columnas[c].titulo; });
     for (qsizetype f = 0; f < nfilas; ++f) {
-        agregarLinea([&](int c) { tabla.leerTexto(f, c, lineas); });
+        agregarLinea([&](int c) { lectores[size_t(c)]->leer(f, lineas); });
         if (lineas.size() >= (1 << 15) && !vaciar())
             return false;
     }

@@ -13,6 +13,7 @@ QString textoPortapapeles(const TablaVista& tabla)
         r += columnas[c].titulo;
     }
     const qsizetype filas = tabla.filas();
+    const auto lectores = lectoresTexto(tabla, columnas.size());
     for (qsizetype f = 0; f < filas; ++f) {
         // Room for all rows, guessed from the first thousand, saves copying a long text over and
         // over as it grows.
@@ -22,7 +23,7 @@ QString textoPortapapeles(const TablaVista& tabla)
         for (int c = 0; c < columnas.size(); ++c) {
             if (c > 0)
                 r += QLatin1Char('\t');
-            tabla.leerTexto(f, c, r);
+            lectores[size_t(c)]->leer(f, r);
         }
     }
     return r;
