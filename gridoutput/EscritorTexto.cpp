@@ -1,5 +1,7 @@
 #include "EscritorTexto.h"
 
+#include "AgregarTexto.h"
+
 #include <QStringEncoder>
 #include <QSysInfo>
 
@@ -42,16 +44,17 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     auto agregarLinea = [&](auto textoDe) {
         for (int c = 0; c < ncol; ++c) {
             if (c > 0)
-                lineas += opciones_.separador;
-            lineas += opciones_.inicio;
+                agregarTexto(lineas, opciones_.separador);
+            agregarTexto(lineas, opciones_.inicio);
             const qsizetype antes = lineas.size();
             textoDe(c);
             const qsizetype largo = lineas.size() - antes;
-            lineas += opciones_.fin;
+            agregarTexto(lineas, opciones_.fin);
             if (alineado)
                 lineas.resize(lineas.size() + anchos[c] - largo + 2, QLatin1Char(' '));
         }
-        lineas += QLatin1String("\r\n");
+        agregarTexto(lineas, u'\r');
+        agregarTexto(lineas, u'\n');
     };
 
     agregarLinea([&](int c) { lineas += columnas[c].titulo; });

@@ -1,5 +1,7 @@
 #include "Portapapeles.h"
 
+#include "AgregarTexto.h"
+
 
 namespace nuva {
 
@@ -19,10 +21,11 @@ QString textoPortapapeles(const TablaVista& tabla)
         // over as it grows.
         if (f == 1000 && filas > 2000)
             r.reserve(qsizetype(double(r.size()) / 1000 * double(filas) * 1.1));
-        r += QLatin1String("\r\n");
+        agregarTexto(r, u'\r');
+        agregarTexto(r, u'\n');
         for (int c = 0; c < columnas.size(); ++c) {
             if (c > 0)
-                r += QLatin1Char('\t');
+                agregarTexto(r, u'\t');
             lectores[size_t(c)]->leer(f, r);
         }
     }
