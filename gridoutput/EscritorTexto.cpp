@@ -1,5 +1,7 @@
 #include "EscritorTexto.h"
 
+#include "AgregarTexto.h"
+
 #include <QStringEncoder>
 #include <QSysInfo>
 
@@ -11,6 +13,7 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     const int ncol = columnas.size();
     const qsizetype nfilas = tabla.filas();
     const bool alineado = opciones_.separador.isEmpty();
+    const auto lectores = lectoresTexto(tabla, ncol);
 
     QVector<qsizetype> anchos(ncol, 0);
     if (alineado) {
@@ -18,7 +21,7 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
             anchos[c] = columnas[c].titulo.size();
         for (qsizetype f = 0; f < nfilas; ++f)
             for (int c = 0; c < ncol; ++c)
-                anchos[c] = std::max(anchos[c], tabla.largoTexto(f, c));
+                anchos[c] = std::max(anchos[c], lectores[size_t(c)]->largo(f));
     }
 
     // The lines are built in one buffer that is handed over as it fills; on a little-endian
@@ -41,21 +44,22 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     auto agregarLinea = [&](auto textoDe) {
         for (int c = 0; c < ncol; ++c) {
             if (c > 0)
-                lineas += opciones_.separador;
-            lineas += opciones_.inicio;
+                agregarTexto(lineas, opciones_.separador);
+            agregarTexto(lineas, opciones_.inicio);
             const qsizetype antes = lineas.size();
             textoDe(c);
             const qsizetype largo = lineas.size() - antes;
-            lineas += opciones_.fin;
+            agregarTexto(lineas, opciones_.fin);
             if (alineado)
                 lineas.resize(lineas.size() + anchos[c] - largo + 2, QLatin1Char(' '));
         }
-        lineas += QLatin1String("\r\n");
+        agregarTexto(lineas, u'\r');
+        agregarTexto(lineas, u'\n');
     };
 
     agregarLinea([&](int c) { lineas += columnas[c].titulo; });
     for (qsizetype f = 0; f < nfilas; ++f) {
-        agregarLinea([&](int c) { tabla.leerTexto(f, c, lineas); });
+        agregarLinea([&](int c) { lectores[size_t(c)]->leer(f, lineas); });
         if (lineas.size() >= (1 << 15) && !vaciar())
             return false;
     }

@@ -131,6 +131,44 @@ void DataSet::leerTextoCampo(int fila, int col, QString& destino) const
 
 qsizetype DataSet::largoTextoCampo(int fila, int col) const { return textoCampo(fila, col).size(); }
 
+namespace {
+
+class LectorCampo : public LectorTexto {
+public:
+    LectorCampo(const DataSet& ds, int col, const std::vector<int>* filas) : ds_(ds), col_(col), filas_(filas) {}
+    void leer(qsizetype fila, QString& destino) const override
+    {
+        const int f = filaDataSet(fila);
+        if (f >= 0)
+            ds_.leerTextoCampo(f, col_, destino);
+    }
+    qsizetype largo(qsizetype fila) const override
+    {
+        const int f = filaDataSet(fila);
+        return f >= 0 ? ds_.largoTextoCampo(f, col_) : 0;
+    }
+
+private:
+    int filaDataSet(qsizetype fila) const
+    {
+        if (fila < 0 || (filas_ && fila >= qsizetype(filas_->size())))
+            return -1;
+        const qsizetype f = filas_ ? (*filas_)[size_t(fila)] : fila;
+        return f < ds_.RecordCount() ? int(f) : -1;
+    }
+
+    const DataSet& ds_;
+    int col_;
+    const std::vector<int>* filas_;
+};
+
+} // namespace
+
+std::unique_ptr<LectorTexto> DataSet::lectorTextoCampo(int col, const std::vector<int>* filas) const
+{
+    return std::make_unique<LectorCampo>(*this, col, filas);
+}
+
 Field DataSet::FieldByName(const QString& nombre)
 {
     const int i = indiceCampo(nombre);

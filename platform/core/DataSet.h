@@ -1,11 +1,15 @@
 #pragma once
 
+#include "TablaVista.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
 #include <memory>
+#include <vector>
 
 namespace nuva {
 
@@ -79,6 +83,9 @@ public:
     // clipboard, listings). Storages that can, give it without a QVariant per cell.
     virtual void leerTextoCampo(int fila, int col, QString& destino) const;
     virtual qsizetype largoTextoCampo(int fila, int col) const; // the length of that text
+    // A reader of a field's texts for a long job. Its rows are the dataset's, or, given filas,
+    // those rows of the dataset; a row out of range reads as no text.
+    virtual std::unique_ptr<LectorTexto> lectorTextoCampo(int col, const std::vector<int>* filas) const;
     Field FieldByName(const QString& nombre);     // raises NuvaError "Field 'x' not found"
     Field campoEn(int col) { return Field(this, col); }
 

@@ -17,10 +17,8 @@ TablaConProgreso::TablaConProgreso(const TablaVista& tabla, Progreso& progreso, 
 {
 }
 
-void TablaConProgreso::leer(qsizetype fila) const
+void TablaConProgreso::alcanzar(qsizetype fila) const
 {
-    if (fila == ultima_)
-        return;
     ultima_ = fila;
     const qint64 hechas = ++lecturas_ / pasadas_;
     if (hechas == informadas_)
@@ -53,6 +51,30 @@ qsizetype TablaConProgreso::largoTexto(qsizetype fila, int columna) const
 {
     leer(fila);
     return tabla_.largoTexto(fila, columna);
+}
+
+class TablaConProgreso::Lector : public LectorTexto {
+public:
+    Lector(const TablaConProgreso& t, std::unique_ptr<LectorTexto> lector) : t_(t), lector_(std::move(lector)) {}
+    void leer(qsizetype fila, QString& destino) const override
+    {
+        t_.leer(fila);
+        lector_->leer(fila, destino);
+    }
+    qsizetype largo(qsizetype fila) const override
+    {
+        t_.leer(fila);
+        return lector_->largo(fila);
+    }
+
+private:
+    const TablaConProgreso& t_;
+    std::unique_ptr<LectorTexto> lector_;
+};
+
+std::unique_ptr<LectorTexto> TablaConProgreso::lectorTexto(int columna) const
+{
+    return std::make_unique<Lector>(*this, tabla_.lectorTexto(columna));
 }
 
 } // namespace nuva

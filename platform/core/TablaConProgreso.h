@@ -25,11 +25,18 @@ public:
     QString texto(qsizetype fila, int columna) const override;
     void leerTexto(qsizetype fila, int columna, QString& destino) const override;
     qsizetype largoTexto(qsizetype fila, int columna) const override;
+    std::unique_ptr<LectorTexto> lectorTexto(int columna) const override;
     // The operator asked to stop, possibly after the last row was read.
     bool cancelado() const { return progreso_->cancelado(); }
 
 private:
-    void leer(qsizetype fila) const;
+    class Lector;
+    void leer(qsizetype fila) const
+    {
+        if (fila != ultima_)
+            alcanzar(fila);
+    }
+    void alcanzar(qsizetype fila) const;
 
     const TablaVista& tabla_;
     std::unique_ptr<Progreso> propio_;

@@ -4,7 +4,22 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+#include <vector>
+
 namespace nuva {
+
+// Reads the display texts of one column, cell after cell. A long job (a save, a copy) asks for
+// one per column before it starts, so that the way from the column to its storage is found
+// once, not for every cell.
+class LectorTexto {
+public:
+    virtual ~LectorTexto() = default;
+    // Appends the text of the cell in this row to destino.
+    virtual void leer(qsizetype fila, QString& destino) const = 0;
+    // The length of that text.
+    virtual qsizetype largo(qsizetype fila) const = 0;
+};
 
 // What a grid shows, as the exporters and the clipboard copy see it: the visible columns in
 // their order and the rows to write in the view's order (after the operator's sort and filter).
@@ -29,6 +44,37 @@ public:
     virtual void leerTexto(qsizetype fila, int columna, QString& destino) const { destino += texto(fila, columna); }
     // The length of that text.
     virtual qsizetype largoTexto(qsizetype fila, int columna) const { return texto(fila, columna).size(); }
+    // A reader of the column's texts, valid while the table and what it reads stay as they are.
+    virtual std::unique_ptr<LectorTexto> lectorTexto(int columna) const;
 };
+
+// A reader for each column, in order.
+std::vector<std::unique_ptr<LectorTexto>> lectoresTexto(const TablaVista& tabla, int columnas);
+
+// Reads through the table's leerTexto and largoTexto, cell by cell.
+class LectorPorCelda : public LectorTexto {
+public:
+    LectorPorCelda(const TablaVista& tabla, int columna) : tabla_(tabla), columna_(columna) {}
+    void leer(qsizetype fila, QString& destino) const override { tabla_.leerTexto(fila, columna_, destino); }
+    qsizetype largo(qsizetype fila) const override { return tabla_.largoTexto(fila, columna_); }
+
+private:
+    const TablaVista& tabla_;
+    int columna_;
+};
+
+inline std::unique_ptr<LectorTexto> TablaVista::lectorTexto(int columna) const
+{
+    return std::make_unique<LectorPorCelda>(*this, columna);
+}
+
+inline std::vector<std::unique_ptr<LectorTexto>> lectoresTexto(const TablaVista& tabla, int columnas)
+{
+    std::vector<std::unique_ptr<LectorTexto>> r;
+    r.reserve(size_t(columnas));
+    for (int c = 0; c < columnas; ++c)
+        r.push_back(tabla.lectorTexto(c));
+    return r;
+}
 
 } // namespace nuva

@@ -8,12 +8,13 @@ void escribirAlineado(const TablaVista& tabla, const std::function<void(QStringV
 {
     const QVector<TablaVista::Columna> cols = tabla.columnas();
     const qsizetype filas = tabla.filas();
+    const auto lectores = lectoresTexto(tabla, cols.size());
     QVector<qsizetype> ancho(cols.size());
     for (int c = 0; c < cols.size(); ++c)
         ancho[c] = cols[c].titulo.size();
     for (qsizetype f = 0; f < filas; ++f)
         for (int c = 0; c < cols.size(); ++c)
-            ancho[c] = std::max(ancho[c], tabla.largoTexto(f, c));
+            ancho[c] = std::max(ancho[c], lectores[size_t(c)]->largo(f));
     QString r;
     r.reserve(1 << 15);
     auto linea = [&](auto celda) {
@@ -26,7 +27,7 @@ void escribirAlineado(const TablaVista& tabla, const std::function<void(QStringV
     };
     linea([&](int c) { r += cols[c].titulo; });
     for (qsizetype f = 0; f < filas; ++f) {
-        linea([&](int c) { tabla.leerTexto(f, c, r); });
+        linea([&](int c) { lectores[size_t(c)]->leer(f, r); });
         if (r.size() >= (1 << 14)) {
             salida(r);
             r.resize(0); // keeps its room

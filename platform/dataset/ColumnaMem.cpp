@@ -1,5 +1,6 @@
 #include "ColumnaMem.h"
 
+#include "AgregarTexto.h"
 #include "Formato.h"
 #include "NuvaError.h"
 
@@ -69,7 +70,7 @@ void agregarCodigo(QString& destino, quint64 codigo)
         ++n;
     for (int i = 0; i < n; ++i)
         d[i] = char16_t(u'0' + d[i] - 1);
-    destino.append(reinterpret_cast<const QChar*>(d), n);
+    nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), n);
 }
 
 int largoCodigo(quint64 codigo)
@@ -95,7 +96,7 @@ void agregarEntero(QString& destino, qint64 v)
     } while (u != 0);
     if (v < 0)
         d[--i] = u'-';
-    destino.append(reinterpret_cast<const QChar*>(d + i), 24 - i);
+    nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d + i), 24 - i);
 }
 
 // ---- Texts ----
@@ -251,7 +252,7 @@ public:
     {
         if (!enCeldas_) {
             if (const quint32 id = ids_.get(fila))
-                destino += textos_[id];
+                nuva::agregarTexto(destino, textos_[id]);
             return;
         }
         const quint64 c = celdas_[fila];
@@ -261,13 +262,13 @@ public:
             agregarCodigo(destino, c);
         } else if (esArena(c)) {
             const auto [desde, largo] = tramo(c);
-            destino.append(reinterpret_cast<const QChar*>(arena_.data() + desde), qsizetype(largo));
+            nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(arena_.data() + desde), qsizetype(largo));
         } else {
             const int largo = int((c >> 56) & 7);
             char16_t d[8];
             for (int i = 0; i < largo; ++i)
                 d[i] = char16_t((c >> (8 * i)) & 0xFF);
-            destino.append(reinterpret_cast<const QChar*>(d), largo);
+            nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), largo);
         }
     }
 
@@ -751,7 +752,7 @@ public:
     {
         const quint64 b = valor(f);
         if (b != TipoFlotante::kNulo)
-            destino += textoFlotante(std::bit_cast<double>(b));
+            nuva::agregarTexto(destino, textoFlotante(std::bit_cast<double>(b)));
     }
 };
 

@@ -190,6 +190,54 @@ qsizetype MemTable::largoTextoCampo(int fila, int col) const
     return columnas_[size_t(col)]->largoTexto(fila, campos_[col].tipo == TipoCampo::Fecha);
 }
 
+// Straight to the column's storage: one call per cell. The table's row count and columns are
+// read on every cell, so a reader over a table that changed reads no text rather than freed memory.
+template <bool ConFilas>
+class MemTable::Lector : public LectorTexto {
+public:
+    Lector(const MemTable& t, int col, const std::vector<int>* filas)
+        : t_(t), col_(size_t(col)), filas_(filas), soloFecha_(t.campos_[col].tipo == TipoCampo::Fecha)
+    {
+    }
+    void leer(qsizetype fila, QString& destino) const override
+    {
+        if (const ColumnaMem* c = columna(&fila))
+            c->leerTexto(fila, destino, soloFecha_);
+    }
+    qsizetype largo(qsizetype fila) const override
+    {
+        const ColumnaMem* c = columna(&fila);
+        return c ? c->largoTexto(fila, soloFecha_) : 0;
+    }
+
+private:
+    const ColumnaMem* columna(qsizetype* fila) const
+    {
+        if constexpr (ConFilas) {
+            if (*fila < 0 || *fila >= qsizetype(filas_->size()))
+                return nullptr;
+            *fila = (*filas_)[size_t(*fila)];
+        }
+        if (*fila < 0 || *fila >= t_.filas_ || col_ >= t_.columnas_.size())
+            return nullptr;
+        return t_.columnas_[col_].get();
+    }
+
+    const MemTable& t_;
+    size_t col_;
+    const std::vector<int>* filas_;
+    bool soloFecha_;
+};
+
+std::unique_ptr<LectorTexto> MemTable::lectorTextoCampo(int col, const std::vector<int>* filas) const
+{
+    if (col < 0 || col >= int(columnas_.size()))
+        return DataSet::lectorTextoCampo(col, filas);
+    if (filas)
+        return std::make_unique<Lector<true>>(*this, col, filas);
+    return std::make_unique<Lector<false>>(*this, col, nullptr);
+}
+
 QVariant MemTable::convertir(int col, const QVariant& v) const
 {
     if (esNulo(v))

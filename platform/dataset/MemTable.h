@@ -44,6 +44,7 @@ public:
     QVariant valor(int fila, int col) const override;
     void leerTextoCampo(int fila, int col, QString& destino) const override;
     qsizetype largoTextoCampo(int fila, int col) const override;
+    std::unique_ptr<LectorTexto> lectorTextoCampo(int col, const std::vector<int>* filas) const override;
     void asignar(int col, const QVariant& v) override;
 
     Estado State() const { return estado_; }
@@ -171,6 +172,9 @@ private:
     void indexar(int fila, int col);
     void desindexar(int fila, int col);
     void olvidarIndices();
+
+    template <bool ConFilas>
+    class Lector;
 
     QVector<DefCampo> campos_;
     // Values by field, stored compactly by type (see ColumnaMem).

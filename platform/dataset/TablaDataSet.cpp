@@ -82,4 +82,22 @@ qsizetype TablaDataSet::largoTexto(qsizetype fila, int columna) const
     return ds_.largoTextoCampo(f, columnas_[columna].campo);
 }
 
+namespace {
+
+class LectorVacio : public LectorTexto {
+public:
+    void leer(qsizetype, QString&) const override {}
+    qsizetype largo(qsizetype) const override { return 0; }
+};
+
+} // namespace
+
+std::unique_ptr<LectorTexto> TablaDataSet::lectorTexto(int columna) const
+{
+    if (columna < 0 || columna >= columnas_.size() || columnas_[columna].campo < 0 || !ds_.Active()
+        || columnas_[columna].campo >= ds_.FieldCount())
+        return std::make_unique<LectorVacio>();
+    return ds_.lectorTextoCampo(columnas_[columna].campo, filas_ ? &*filas_ : nullptr);
+}
+
 } // namespace nuva

@@ -30,6 +30,7 @@ public:
     QString texto(qsizetype fila, int columna) const override;
     void leerTexto(qsizetype fila, int columna, QString& destino) const override;
     qsizetype largoTexto(qsizetype fila, int columna) const override;
+    std::unique_ptr<LectorTexto> lectorTexto(int columna) const override;
 
 private:
     int filaDataSet(qsizetype fila) const;

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -100,6 +101,10 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     horizontal->setSectionResizeMode(QHeaderView::Interactive);
     horizontal->setSectionsMovable(false);
     horizontal->setHighlightSections(false);
+    // The captions show no selection (rows are selected whole), yet on every paint Qt asks the
+    // header's selection whether each column is selected in all its rows, row by row: with a
+    // million rows selected a paint took seconds. The header gets a selection of its own, empty.
+    horizontal->setSelectionModel(new QItemSelectionModel(modelo_, horizontal));
     horizontal->setSortIndicator(-1, Qt::AscendingOrder);
     horizontal->setSortIndicatorShown(true);
     tabla_->setSortingEnabled(true);
