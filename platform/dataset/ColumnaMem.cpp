@@ -39,24 +39,6 @@ bool codigoDigitos(QStringView s, quint64* codigo)
     return true;
 }
 
-QString textoDeCodigo(quint64 codigo)
-{
-    char16_t d[kMaxDigitos];
-    for (int i = kMaxDigitos - 1; i >= 0; --i) {
-        d[i] = char16_t(codigo % 11);
-        codigo /= 11;
-    }
-    int n = 0;
-    while (n < kMaxDigitos && d[n] != 0)
-        ++n;
-    QString r = QStringLiteral(""); // an empty text, not a missing one
-    r.resize(n);
-    QChar* p = r.data();
-    for (int i = 0; i < n; ++i)
-        p[i] = QChar(char16_t(u'0' + d[i] - 1));
-    return r;
-}
-
 // Appends the text of digits a code stands for.
 void agregarCodigo(QString& destino, quint64 codigo)
 {
@@ -71,6 +53,13 @@ void agregarCodigo(QString& destino, quint64 codigo)
     for (int i = 0; i < n; ++i)
         d[i] = char16_t(u'0' + d[i] - 1);
     nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), n);
+}
+
+QString textoDeCodigo(quint64 codigo)
+{
+    QString r = QStringLiteral(""); // an empty text, not a missing one
+    agregarCodigo(r, codigo);
+    return r;
 }
 
 int largoCodigo(quint64 codigo)
