@@ -11,6 +11,8 @@ namespace nuva {
 // it is an ordinary append, which makes the room.
 inline void agregarTexto(QString& s, const QChar* p, qsizetype n)
 {
+    if (n <= 0)
+        return; // an empty view may have no data at all, which memcpy must not be given
     QString::DataPointer& d = s.data_ptr();
     if (!d.needsDetach() && d.freeSpaceAtEnd() > n) {
         char16_t* fin = d.data() + d.size;
