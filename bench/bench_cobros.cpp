@@ -57,6 +57,7 @@ const char* const kAyuda =
     "                     conservan y se vuelven a usar; sin ella, una carpeta temporal\n"
     "  --archivo ARCHIVO  un archivo de cobros que ya existe, en lugar de generarlo\n"
     "  --campus CARPETA   la carpeta de un plantel (con nuva.db) que corresponde al archivo\n"
+    "  --solo-revision    sólo la carga y las revisiones, sin mawk, el listado ni la rejilla (para perfilar)\n"
     "  --help             muestra esta ayuda\n";
 
 // The boxes the job would show are written on the console instead.
@@ -300,11 +301,12 @@ int main(int argc, char** argv)
         const Argumentos a = Argumentos::leer(argumentos,
                                               {QStringLiteral("filas"), QStringLiteral("veces"), QStringLiteral("dir"),
                                                QStringLiteral("archivo"), QStringLiteral("campus")},
-                                              {});
+                                              {QStringLiteral("solo-revision")});
         if (!a.libres.isEmpty())
             throw nuva::NuvaError(QStringLiteral("Argumento de más: %1 (vea --help).").arg(a.libres.first()));
         const qint64 filas = std::max<qint64>(1, a.entero(QStringLiteral("filas"), 1000000));
         const int veces = int(std::max<qint64>(1, a.entero(QStringLiteral("veces"), 3)));
+        const bool soloRevision = a.bandera(QStringLiteral("solo-revision"));
         nuva::fijarCarpetaPrograma(QStringLiteral(NUVA_BIN_DIR));
 
         // ---- The data ----
@@ -343,9 +345,9 @@ int main(int argc, char** argv)
 
         // ---- mawk ----
         std::vector<Tiempo> tiemposMawk;
-        for (int i = 0; i < veces; ++i)
+        for (int i = 0; i < veces && !soloRevision; ++i)
             tiemposMawk.push_back(medirMawk(archivo));
-        const Tiempo mawk = mejor(tiemposMawk);
+        const Tiempo mawk = soloRevision ? Tiempo{} : mejor(tiemposMawk);
 
         // ---- The window's pieces: the list, its grid and the progress bar ----
         nuva::Sesion sesion(QStringLiteral("S2"));
@@ -394,14 +396,14 @@ int main(int argc, char** argv)
         std::vector<Tiempo> tiemposListado;
         qint64 picoListado = 0;
         const QString cli = QDir(QStringLiteral(NUVA_BIN_DIR)).filePath(QStringLiteral("nuvarix-cli"));
-        for (int i = 0; i < veces; ++i) {
+        for (int i = 0; i < veces && !soloRevision; ++i) {
             qint64 pico = 0;
             tiemposListado.push_back(ejecutar(cli, {QStringLiteral("cobros"), archivo}, {}, &pico));
             picoListado = std::max(picoListado, pico);
             std::printf("  nuvarix-cli cobros %d: %s\n", i + 1, qPrintable(conCpu(tiemposListado.back())));
             std::fflush(stdout);
         }
-        const Tiempo listado = mejor(tiemposListado);
+        const Tiempo listado = soloRevision ? Tiempo{} : mejor(tiemposListado);
 
         // ---- Review, on the campus as generated (Prospectos without an index) and on a copy with
         // an index on the register number, each beside the sqlcipher command line doing the same
@@ -450,6 +452,34 @@ int main(int argc, char** argv)
         for (int f = 0; f < lista.RecordCount(); ++f)
             completadas += !lista.valor(f, cNombres).isNull();
         repintar(*rejilla);
+
+        // The review's figures, beside the engine's.
+        auto agregarRevisiones = [&](std::vector<Fila>& t, int filasRevisadas) {
+            for (const Revision& r : revisiones) {
+                const double razonRevision =
+                    r.motor.ms > 0 && r.nuestra.ms >= 0 ? double(r.nuestra.ms) / double(r.motor.ms) : -1;
+                t.push_back({QStringLiteral("Revisión de %1 filas, %2 (mejor de %3)")
+                                 .arg(miles(filasRevisadas))
+                                 .arg(r.que)
+                                 .arg(veces),
+                             conCpu(r.nuestra), QString(), QString()});
+                t.push_back({QStringLiteral("  sqlcipher: importar las claves y la misma consulta"), conCpu(r.motor), QString(),
+                             QString()});
+                t.push_back({QStringLiteral("  revisión / sqlcipher (reloj)"),
+                             razonRevision < 0 ? QStringLiteral("-") : QString::number(razonRevision, 'f', 2),
+                             QStringLiteral("<= 1.00"), razonRevision < 0 ? QString() : cumple(razonRevision <= 1.0)});
+                t.push_back({QStringLiteral("  mayor pausa entre repintados (%1 repintados)").arg(r.repintados),
+                             milis(double(r.peorPausa)), QStringLiteral("<= 100 ms"), cumple(r.peorPausa <= 100)});
+                t.push_back({QStringLiteral("  memoria pico de la revisión (aumento)"), megas(r.pico), QString(), QString()});
+            }
+            t.push_back({QStringLiteral("  filas completadas"), miles(completadas), QString(), QString()});
+        };
+        if (soloRevision) {
+            std::vector<Fila> t;
+            agregarRevisiones(t, lista.RecordCount());
+            imprimir(t);
+            return 0;
+        }
 
         // ---- The grid: sorting and scrolling ----
         const Tiempo ordenTexto = medir([&] {
@@ -520,24 +550,7 @@ int main(int argc, char** argv)
         t.push_back({QStringLiteral("  memoria pico del listado"),
                      QStringLiteral("%1 = %2 × archivo").arg(megas(picoListado)).arg(double(picoListado) / double(bytes), 0, 'f', 2),
                      QStringLiteral("<= 3 × archivo"), cumple(picoListado > 0 && picoListado <= 3 * bytes)});
-        for (const Revision& r : revisiones) {
-            const double razonRevision =
-                r.motor.ms > 0 && r.nuestra.ms >= 0 ? double(r.nuestra.ms) / double(r.motor.ms) : -1;
-            t.push_back({QStringLiteral("Revisión de %1 filas, %2 (mejor de %3)")
-                             .arg(miles(lista.RecordCount() ? lista.RecordCount() : antesDeEliminar))
-                             .arg(r.que)
-                             .arg(veces),
-                         conCpu(r.nuestra), QString(), QString()});
-            t.push_back({QStringLiteral("  sqlcipher: importar las claves y la misma consulta"), conCpu(r.motor), QString(),
-                         QString()});
-            t.push_back({QStringLiteral("  revisión / sqlcipher (reloj)"),
-                         razonRevision < 0 ? QStringLiteral("-") : QString::number(razonRevision, 'f', 2),
-                         QStringLiteral("<= 1.00"), razonRevision < 0 ? QString() : cumple(razonRevision <= 1.0)});
-            t.push_back({QStringLiteral("  mayor pausa entre repintados (%1 repintados)").arg(r.repintados),
-                         milis(double(r.peorPausa)), QStringLiteral("<= 100 ms"), cumple(r.peorPausa <= 100)});
-            t.push_back({QStringLiteral("  memoria pico de la revisión (aumento)"), megas(r.pico), QString(), QString()});
-        }
-        t.push_back({QStringLiteral("  filas completadas"), miles(completadas), QString(), QString()});
+        agregarRevisiones(t, antesDeEliminar);
         t.push_back({QStringLiteral("Ordenar la rejilla por ApellidoPaterno"), conCpu(ordenTexto), QStringLiteral("< 1 s"),
                      cumple(ordenTexto.ms < 1000)});
         t.push_back({QStringLiteral("Ordenar la rejilla por ImporteNUVA"), conCpu(ordenNumero), QStringLiteral("< 1 s"),

@@ -2,8 +2,9 @@
 // column, scrolling, filtering, emptying (sorted and filtered too), bulk appends, deleting the
 // current row again and again, and copying and saving every row with the progress dialog.
 // Run by hand: QT_QPA_PLATFORM=offscreen bench_rejilla_cobros [--filas N] [--captura PNG] [--sin-guardar]
+// [--solo-texto]
 // (--captura: under a real display or xvfb-run, a picture of the screen while the save shows its
-// progress).
+// progress; --solo-texto: only the copy and the text save beside the plain loop, for profiling).
 
 #include "DialogosQt.h"
 #include "Exportadores.h"
@@ -198,48 +199,10 @@ bool mismosBytes(const QString& a, const QString& b)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Sorting every kind of column, scrolling, filtering, deleting and emptying, with the grid shown.
+void trabajarRejilla(Rejilla& rejilla, MemTable& t, const QVector<QVariantList>& datos)
 {
-    nuva::banco::fijarZonaHoraria();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("NUVA RIX"));
-    QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
-    qint64 filas = 1000000;
-    QString captura;
-    const QStringList args = app.arguments();
-    const bool guardar = !args.contains(QStringLiteral("--sin-guardar"));
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--filas"))
-            filas = args[i + 1].toLongLong();
-        else if (args[i] == QLatin1String("--captura"))
-            captura = args[i + 1];
-    }
-    nuva::DialogosQt dialogos;
-    nuva::Dialogos::instalar(&dialogos);
-
-    OpcionesCobros o;
-    o.lineas = filas;
-    o.campus.prospectos = std::max<qint64>(filas, 1);
-    std::printf("Rejilla de cobros, %lld filas\n", filas);
-    Cronometro reloj;
-    g_reloj = &reloj;
-
-    QVector<QVariantList> datos = filasRevisadas(o);
-    marca("generar las filas revisadas");
-
-    MemTable t(camposCobros());
-    t.CreateDataSet();
-    Rejilla rejilla;
-    rejilla.resize(1200, 700);
-    rejilla.show();
-    rejilla.setDataSet(&t);
-    marca("enlazar y mostrar (vacía)");
-    t.agregarFilas(datos);
-    marca("agregarFilas con la rejilla a la vista");
-    std::printf("  %d filas en la rejilla\n", rejilla.filasVista());
-
+    Cronometro& reloj = *g_reloj;
     struct Orden {
         const char* campo;
         const char* que;
@@ -312,6 +275,53 @@ int main(int argc, char** argv)
     t.agregarFilas(datos);
     marca("agregarFilas otra vez");
 
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    nuva::banco::fijarZonaHoraria();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("NUVA RIX"));
+    QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
+    qint64 filas = 1000000;
+    QString captura;
+    const QStringList args = app.arguments();
+    const bool guardar = !args.contains(QStringLiteral("--sin-guardar"));
+    const bool soloTexto = args.contains(QStringLiteral("--solo-texto"));
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--filas"))
+            filas = args[i + 1].toLongLong();
+        else if (args[i] == QLatin1String("--captura"))
+            captura = args[i + 1];
+    }
+    nuva::DialogosQt dialogos;
+    nuva::Dialogos::instalar(&dialogos);
+
+    OpcionesCobros o;
+    o.lineas = filas;
+    o.campus.prospectos = std::max<qint64>(filas, 1);
+    std::printf("Rejilla de cobros, %lld filas\n", filas);
+    Cronometro reloj;
+    g_reloj = &reloj;
+
+    QVector<QVariantList> datos = filasRevisadas(o);
+    marca("generar las filas revisadas");
+
+    MemTable t(camposCobros());
+    t.CreateDataSet();
+    Rejilla rejilla;
+    rejilla.resize(1200, 700);
+    rejilla.show();
+    rejilla.setDataSet(&t);
+    marca("enlazar y mostrar (vacía)");
+    t.agregarFilas(datos);
+    marca("agregarFilas con la rejilla a la vista");
+    std::printf("  %d filas en la rejilla\n", rejilla.filasVista());
+    if (!soloTexto)
+        trabajarRejilla(rejilla, t, datos);
+
     // The rows as made are not needed any more: what the process holds from here on is the list
     // and its grid, the measure of the saves' memory.
     datos = {};
@@ -354,7 +364,7 @@ int main(int argc, char** argv)
     QString rutaTexto;
     for (int i = 0; i < 3; ++i) {
         const auto& f = formatos[i];
-        if (!guardar)
+        if (!guardar || (soloTexto && i > 0))
             break;
         reiniciarPico();
         reloj.reiniciar();
