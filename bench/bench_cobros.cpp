@@ -7,6 +7,7 @@
 
 #include "Argumentos.h"
 #include "Dialogos.h"
+#include "Exportadores.h"
 #include "GeneradorBase.h"
 #include "GeneradorCobros.h"
 #include "Medidas.h"
@@ -58,6 +59,8 @@ const char* const kAyuda =
     "  --archivo ARCHIVO  un archivo de cobros que ya existe, en lugar de generarlo\n"
     "  --campus CARPETA   la carpeta de un plantel (con nuva.db) que corresponde al archivo\n"
     "  --solo-revision    sólo la carga y las revisiones, sin mawk, el listado ni la rejilla (para perfilar)\n"
+    "  --lista ARCHIVO    guarda la lista revisada, todas sus columnas, como texto en ARCHIVO (para\n"
+    "                     comparar dos versiones)\n"
     "  --help             muestra esta ayuda\n";
 
 // The boxes the job would show are written on the console instead.
@@ -300,7 +303,7 @@ int main(int argc, char** argv)
     try {
         const Argumentos a = Argumentos::leer(argumentos,
                                               {QStringLiteral("filas"), QStringLiteral("veces"), QStringLiteral("dir"),
-                                               QStringLiteral("archivo"), QStringLiteral("campus")},
+                                               QStringLiteral("archivo"), QStringLiteral("campus"), QStringLiteral("lista")},
                                               {QStringLiteral("solo-revision")});
         if (!a.libres.isEmpty())
             throw nuva::NuvaError(QStringLiteral("Argumento de más: %1 (vea --help).").arg(a.libres.first()));
@@ -452,6 +455,11 @@ int main(int argc, char** argv)
         for (int f = 0; f < lista.RecordCount(); ++f)
             completadas += !lista.valor(f, cNombres).isNull();
         repintar(*rejilla);
+        if (const QString guardar = a.texto(QStringLiteral("lista")); !guardar.isEmpty()) {
+            const QFileInfo destino(guardar);
+            nuva::exportar(nuva::FormatoExport::Texto, destino.absolutePath() + QLatin1Char('/') + destino.completeBaseName(),
+                           destino.suffix(), *nucleo.tablaVista(nuva::VistaPagos::Todos), nuva::OpcionesTexto{QStringLiteral(",")});
+        }
 
         // The review's figures, beside the engine's.
         auto agregarRevisiones = [&](std::vector<Fila>& t, int filasRevisadas) {

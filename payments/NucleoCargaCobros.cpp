@@ -1,5 +1,7 @@
 #include "NucleoCargaCobros.h"
 
+#include "CamposPagos.h"
+
 #include "ArchivosLeidos.h"
 #include "Dialogos.h"
 #include "Exportadores.h"
@@ -24,27 +26,10 @@
 
 namespace nuva {
 
+using namespace pagos;
+
 namespace {
 
-// Fields of the payment list, in order.
-enum Campo {
-    kPlaza,
-    kTienda,
-    kFecha,
-    kHora,
-    kRPU,
-    kSinUso,
-    kReferencia,
-    kImporte,
-    kPlantel,
-    kCGrupo,
-    kRegistroProspecto,
-    kImporteNUVA,
-    kNombres,
-    kApellidoPaterno,
-    kApellidoMaterno,
-    kCampos
-};
 
 const QVector<DefCampo>& camposPagos()
 {
@@ -92,11 +77,6 @@ const QVector<DefCampo>& camposDobles()
 }
 
 const QLatin1StringView kEncabezado("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe,Plantel");
-
-const char* const kSqlRevisar =
-    "Select Prospectos.RegistroProspecto,Prospectos.CGrupo,Prospectos.Nombre,Prospectos.ApellidoPaterno,"
-    "Prospectos.ApellidoMaterno,GruposEnFormacion.Costo From \"Prospectos\" left join \"GruposEnFormacion\" on "
-    "GruposEnFormacion.Clave=Prospectos.CGrupo Where RegistroProspecto in (";
 
 // Lines between two progress reports.
 constexpr int kCadaLineas = 256;
@@ -148,33 +128,6 @@ std::optional<qint64> registroDe(QStringView texto, const MemTable& lista)
     if (digitos)
         return v;
     return lista.convertir(kRegistroProspecto, QVariant(texto.toString())).toLongLong();
-}
-
-// A register number read back from the database or the list, when it is a whole number.
-std::optional<qint64> numeroDe(const QVariant& v)
-{
-    if (esNulo(v))
-        return std::nullopt;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    default: {
-        try {
-            return enteroDesdeTexto(v.toString());
-        } catch (const ConversionError&) {
-            return std::nullopt;
-        }
-    }
-    }
 }
 
 } // namespace
@@ -649,215 +602,6 @@ QString NucleoCargaCobros::textoDobles() const
     return QStringLiteral("%1 posibles pagos dobles (repetidos con otra tienda, fecha, hora o importe): "
                           "véalos en Ver, «Posibles pagos dobles».")
         .arg(n);
-}
-
-// ---- Review ----
-
-QVector<qint64> NucleoCargaCobros::registrosCargados()
-{
-    MemTable& t = *ClientDataSet_DTSOXXO;
-    QVector<qint64> claves;
-    const int n = t.RecordCount();
-    claves.reserve(n);
-    for (int f = 0; f < n; ++f) {
-        const QVariant v = t.valor(f, kRegistroProspecto);
-        // A row without a number adds nothing: no empty place in the list.
-        if (!esNulo(v))
-            claves.append(v.toLongLong());
-    }
-    t.Last();
-    return claves;
-}
-
-QString NucleoCargaCobros::RegistrosProspectos()
-{
-    QString s;
-    for (const qint64 k : registrosCargados()) {
-        if (!s.isEmpty())
-            s += QLatin1Char(',');
-        s += QString::number(k);
-    }
-    return s;
-}
-
-QString NucleoCargaCobros::sqlRevision(const QString& claves)
-{
-    return QString::fromLatin1(kSqlRevisar) + claves + QStringLiteral(")");
-}
-
-NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCarga* progreso)
-{
-    MemTable& t = *ClientDataSet_DTSOXXO;
-    t.Post();
-    const int n = t.RecordCount();
-    if (n == 0) {
-        dialogos().mensaje(QStringLiteral("Carga primero los cobros"));
-        return Revision::ListaVacia;
-    }
-    // The numbers as the list holds them, never as text put into the statement.
-    const QVector<qint64> claves = registrosCargados();
-    if (claves.isEmpty()) {
-        dialogos().mensaje(
-            QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
-        return Revision::SinClaves;
-    }
-    // Three steps of n positions each: the keys, the rows read, the rows completed.
-    struct Avance {
-        NucleoCargaCobros& nucleo;
-        Query& q;
-        ~Avance()
-        {
-            q.avance = nullptr;
-            nucleo.progresoRevision_ = nullptr;
-        }
-    } avance{*this, *QRevisar};
-    if (progreso) {
-        progreso->rango(3 * n);
-        progreso->posicion(0);
-        QRevisar->avance = [progreso, n](int filas) { progreso->posicion(n + std::min(filas, n)); };
-        progresoRevision_ = progreso;
-    }
-    {
-        std::function<void(qsizetype)> claveAvance;
-        if (progreso)
-            claveAvance = [progreso, n](qsizetype puestas) { progreso->posicion(int(std::min<qsizetype>(puestas, n))); };
-        const ListaTemporal lista(QRevisar->SessionName, QRevisar->DatabaseName, claves, claveAvance);
-        if (QRevisar->Active())
-            QRevisar->Close();
-        QRevisar->SQL = QStringList{sqlRevision(QStringLiteral("select n from ") + lista.tabla())};
-        QRevisar->Params.clear();
-        if (progreso)
-            progreso->posicion(n);
-        QRevisar->Open();
-    }
-    if (progreso)
-        progreso->posicion(2 * n);
-    if (QRevisar->RecordCount() != n)
-        dialogos().mensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
-                               .arg(QRevisar->RecordCount())
-                               .arg(n));
-    ComplementarDatosProspectos();
-    if (progreso)
-        progreso->posicion(3 * n);
-    return Revision::Hecha;
-}
-
-void NucleoCargaCobros::ComplementarDatosProspectos()
-{
-    Query& q = *QRevisar;
-    MemTable& t = *ClientDataSet_DTSOXXO;
-    auto columna = [&](const char* nombre) {
-        q.FieldByName(QLatin1String(nombre)); // a missing column raises the dataset's own error
-        return q.indiceCampo(QLatin1String(nombre));
-    };
-    const int cRegistro = columna("RegistroProspecto");
-    const int cGrupo = columna("CGrupo");
-    const int cNombre = columna("Nombre");
-    const int cPaterno = columna("ApellidoPaterno");
-    const int cMaterno = columna("ApellidoMaterno");
-    const int cCosto = columna("Costo");
-
-    // The first database row of each register number, found at once for every list row.
-    IndiceFilas porRegistro;
-    const int nq = q.RecordCount();
-    porRegistro.reservar(size_t(nq));
-    for (int f = nq - 1; f >= 0; --f) {
-        if (progresoRevision_ && (f & 16383) == 0)
-            progresoRevision_->posicion(2 * t.RecordCount());
-        qint64 k;
-        if (q.enteroEn(f, cRegistro, &k))
-            porRegistro.poner(quint64(k), f);
-        else if (const auto reg = numeroDe(q.valor(f, cRegistro)))
-            porRegistro.poner(quint64(*reg), f);
-    }
-
-    // Values go over as text, as the list's fields convert it; numbers already of the field's
-    // kind go as they are (the same value, without a round trip through text).
-    auto entero = [](const QVariant& v) {
-        return v.typeId() == QMetaType::LongLong || esNulo(v) ? v : QVariant(textoValor(v));
-    };
-    auto flotante = [](const QVariant& v) {
-        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || esNulo(v)
-                   ? v
-                   : QVariant(textoValor(v));
-    };
-    auto texto = [](const QVariant& v) { return esNulo(v) ? v : QVariant(textoValor(v)); };
-
-    const int n = t.RecordCount();
-    estado_.resize(size_t(n), char(0));
-    // A payment of another campus is not the open campus's prospect of the same number.
-    const bool porPlantel = numeroPlantel && !numeroPlantel->isEmpty();
-    const QString propio = porPlantel ? TOOXXO::rellenaCeros(numeroPlantel->left(3), 3) : QString();
-    auto deOtroPlantel = [&](int f) { return porPlantel && t.valor(f, kPlantel).toString() != propio; };
-    // The rows are written in place, and whoever shows the list hears of them once.
-    auto registro = [&](int f) { return numeroDe(t.valor(f, kRegistroProspecto)); };
-    constexpr int kAdelanto = 8; // rows whose slot is fetched ahead
-    int f = 0;
-    try {
-        MemTable::Escritor escritor(t);
-        // Texts go over from the result's own bytes: plain ASCII widened into one buffer, anything
-        // else decoded as the query would decode it.
-        std::vector<char16_t> ascii;
-        auto copiarTexto = [&](int fila, int campo, int r, int columnaQ) {
-            QByteArrayView bytes;
-            if (!q.textoUtf8En(r, columnaQ, &bytes)) {
-                escritor.escribir(fila, campo, texto(q.valor(r, columnaQ)));
-                return;
-            }
-            const auto* b = reinterpret_cast<const uchar*>(bytes.data());
-            const qsizetype n = bytes.size();
-            if (size_t(n) > ascii.size())
-                ascii.resize(size_t(n));
-            qsizetype i = 0;
-            for (; i < n && b[i] < 0x80; ++i)
-                ascii[size_t(i)] = char16_t(b[i]);
-            if (i == n)
-                escritor.escribirTexto(fila, campo, QStringView(ascii.data(), n));
-            else
-                escritor.escribirTexto(fila, campo, QString::fromUtf8(bytes));
-        };
-        for (int k = 0; k < std::min(n, kAdelanto); ++k)
-            if (const auto reg = registro(k))
-                porRegistro.precargar(quint64(*reg));
-        for (; f < n; ++f) {
-            if (progresoRevision_ && (f & 4095) == 0)
-                progresoRevision_->posicion(2 * n + f);
-            if (f + kAdelanto < n)
-                if (const auto reg = registro(f + kAdelanto))
-                    porRegistro.precargar(quint64(*reg));
-            if (deOtroPlantel(f)) {
-                estado_[size_t(f)] = 3;
-                continue;
-            }
-            const auto reg = registro(f);
-            const int r = reg ? porRegistro.buscar(quint64(*reg)) : -1;
-            if (r < 0) {
-                estado_[size_t(f)] = 2; // what an earlier review wrote stays
-                continue;
-            }
-            estado_[size_t(f)] = 1;
-            // A value that does not convert stops here: the row keeps what was copied before it.
-            if (qint64 k; q.enteroEn(r, cGrupo, &k))
-                escritor.escribirEntero(f, kCGrupo, k);
-            else
-                escritor.escribir(f, kCGrupo, entero(q.valor(r, cGrupo)));
-            copiarTexto(f, kNombres, r, cNombre);
-            copiarTexto(f, kApellidoPaterno, r, cPaterno);
-            copiarTexto(f, kApellidoMaterno, r, cMaterno);
-            if (double d; q.realEn(r, cCosto, &d))
-                escritor.escribirFlotante(f, kImporteNUVA, d);
-            else if (qint64 k; q.enteroEn(r, cCosto, &k))
-                escritor.escribirFlotante(f, kImporteNUVA, double(k));
-            else
-                escritor.escribir(f, kImporteNUVA, flotante(q.valor(r, cCosto)));
-        }
-    } catch (...) {
-        t.setRecNo(f); // the row being completed, as when it failed
-        emit avisosCambiados();
-        throw;
-    }
-    t.Last();
-    emit avisosCambiados();
 }
 
 // ---- Removal ----

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace nuva {
 
@@ -67,11 +68,19 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
     rc = ejecutar(db, "BEGIN");
     if (rc != SQLITE_OK)
         fallar(rc);
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, QByteArray("INSERT OR IGNORE INTO temp." + nombre + " VALUES (?)").constData(), -1,
-                            &st, nullptr);
-    if (rc != SQLITE_OK)
-        fallar(rc);
+    // Many keys a statement: a million keys cost a few thousand runs of it, not a million.
+    constexpr int kPorSentencia = 256;
+    auto preparar = [&](int claves) {
+        QByteArray sql = "INSERT OR IGNORE INTO temp." + nombre + " VALUES (?)";
+        sql.reserve(sql.size() + 4 * claves);
+        for (int i = 1; i < claves; ++i)
+            sql += ",(?)";
+        sqlite3_stmt* st = nullptr;
+        const int r = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+        if (r != SQLITE_OK)
+            fallar(r);
+        return st;
+    };
     // In order and once each: the table grows at its end instead of splitting pages all over.
     QVector<qint64> ordenados = numeros;
     if (avance)
@@ -80,19 +89,26 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
     if (avance)
         avance(0);
     ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guardaLleno(
+        ordenados.size() >= kPorSentencia ? preparar(kPorSentencia) : nullptr, &sqlite3_finalize);
+    sqlite3_stmt* const lleno = guardaLleno.get();
     qsizetype puestos = 0;
-    for (const qint64 n : std::as_const(ordenados)) {
-        if (avance && (++puestos & 4095) == 0)
-            avance(puestos);
-        sqlite3_bind_int64(st, 1, n);
+    while (puestos < ordenados.size()) {
+        const int claves = int(std::min<qsizetype>(kPorSentencia, ordenados.size() - puestos));
+        sqlite3_stmt* st = claves == kPorSentencia ? lleno : preparar(claves);
+        for (int i = 0; i < claves; ++i)
+            sqlite3_bind_int64(st, i + 1, ordenados[puestos + i]);
         rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
+        if (st != lleno)
             sqlite3_finalize(st);
+        else
+            sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
             fallar(rc);
-        }
-        sqlite3_reset(st);
+        puestos += claves;
+        if (avance && (puestos & ~qsizetype(4095)) != ((puestos - claves) & ~qsizetype(4095)))
+            avance(puestos);
     }
-    sqlite3_finalize(st);
     rc = ejecutar(db, "COMMIT");
     if (rc != SQLITE_OK)
         fallar(rc);

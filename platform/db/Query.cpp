@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -216,12 +218,17 @@ void agregarUtf8(QString& destino, QByteArrayView texto)
     qsizetype i = 0;
     while (i < n && b[i] < 0x80)
         ++i;
+    const qsizetype antes = destino.size();
     if (i < n) {
-        destino += QString::fromUtf8(texto);
+        // Decoded into the text's own room, as QString::fromUtf8 decodes (a leading byte-order
+        // mark dropped, a broken sequence replaced), without a new text for each value.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        destino.resize(antes + utf8.requiredSpace(n));
+        const QChar* fin = utf8.appendToBuffer(destino.data() + antes, texto);
+        destino.resize(fin - destino.constData());
         return;
     }
     // Plain ASCII, the usual case, is widened in place.
-    const qsizetype antes = destino.size();
     destino.resize(antes + n);
     QChar* p = destino.data() + antes;
     for (i = 0; i < n; ++i)
@@ -429,6 +436,38 @@ bool Query::textoUtf8En(int fila, int col, QByteArrayView* v) const
         return false;
     *v = QByteArrayView(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo);
     return true;
+}
+
+namespace {
+
+inline void precargarEn(const void* p)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    // GCC 12 may drop __builtin_prefetch once the function is inlined.
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+} // namespace
+
+void Query::precargarFila(int fila) const
+{
+    if (fila < 0 || fila >= filas_ || campos_.isEmpty())
+        return;
+    const qsizetype primera = qsizetype(fila) * campos_.size();
+    precargarEn(&celda(primera));
+    precargarEn(&celda(primera + campos_.size() - 1));
+}
+
+void Query::precargarTexto(int fila, int col) const
+{
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+        return;
+    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
+    if (c.tipo == kTexto)
+        precargarEn(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF));
 }
 
 bool Query::esNulo(int fila, int col) const

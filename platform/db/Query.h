@@ -52,6 +52,10 @@ public:
     bool realEn(int fila, int col, double* v) const;
     bool textoUtf8En(int fila, int col, QByteArrayView* v) const;
     bool esNulo(int fila, int col) const;
+    // Bring a row's cells, or the bytes of one of its texts, towards the cache ahead of reading
+    // them: a job that reads rows in another order than the result's does not wait on memory.
+    void precargarFila(int fila) const;
+    void precargarTexto(int fila, int col) const;
 
     // The rows as stored: 16 bytes a value, texts as the database gives them (UTF-8) in large
     // blocks, so that a result of a million rows costs no allocation per value; a value is made

@@ -4,6 +4,7 @@
 #include "ColacionEspanol.h"
 #include "MensajesBD.h"
 #include "NuvaError.h"
+#include "TrabajoAparte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -152,7 +153,7 @@ sqlite3* Sesion::conexionAbierta(const QString& carpeta) const
     return activa_ ? conexiones_.value(bd::rutaArchivo(carpeta), nullptr) : nullptr;
 }
 
-sqlite3* Sesion::conexion(const QString& carpeta)
+sqlite3* Sesion::conexion(const QString& carpeta, const std::function<void()>& latido)
 {
     if (!activa_)
         throw NuvaError(QStringLiteral("La sesión de base de datos \"%1\" no está activa.").arg(nombre_));
@@ -178,16 +179,19 @@ sqlite3* Sesion::conexion(const QString& carpeta)
         textoMotor = QString::fromUtf8(c.db ? sqlite3_errmsg(c.db) : sqlite3_errstr(rc));
         return nullptr;
     };
+    // The engine answers an empty key with a failure that carries no text.
+    if (!claves_.isEmpty() &&
+        std::all_of(claves_.cbegin(), claves_.cend(), [](const QString& c) { return c.isEmpty(); }))
+        throw NuvaError(QStringLiteral("No está configurada la contraseña de las tablas: la contraseña registrada "
+                                       "está vacía, así que no se puede abrir la base de datos de la carpeta "
+                                       "\"%1\".")
+                            .arg(carpeta));
     sqlite3* db = nullptr;
-    if (claves_.isEmpty()) {
-        db = intentar(nullptr);
-    } else {
-        // The engine answers an empty key with a failure that carries no text.
-        if (std::all_of(claves_.cbegin(), claves_.cend(), [](const QString& c) { return c.isEmpty(); }))
-            throw NuvaError(QStringLiteral("No está configurada la contraseña de las tablas: la contraseña registrada "
-                                           "está vacía, así que no se puede abrir la base de datos de la carpeta "
-                                           "\"%1\".")
-                                .arg(carpeta));
+    auto probarClaves = [&] {
+        if (claves_.isEmpty()) {
+            db = intentar(nullptr);
+            return;
+        }
         for (const QString& clave : std::as_const(claves_)) {
             if (clave.isEmpty())
                 continue;
@@ -195,6 +199,13 @@ sqlite3* Sesion::conexion(const QString& carpeta)
             if (db || (rc & 0xff) != SQLITE_NOTADB)
                 break;
         }
+    };
+    if (latido) {
+        // Deriving the key from a password takes the engine a long single call.
+        TrabajoAparte aparte(probarClaves);
+        aparte.esperar(latido);
+    } else {
+        probarClaves();
     }
     if (!db)
         bd::fallaMotor(rc, textoMotor, carpeta);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace nuva {
@@ -35,8 +37,9 @@ public:
 
     // An open read-only connection to <carpeta>/nuva.db, opened once and kept while the session
     // is active. Raises NuvaError with a Spanish message naming the folder when the folder or
-    // its nuva.db is missing, or when no registered password opens it.
-    sqlite3* conexion(const QString& carpeta);
+    // its nuva.db is missing, or when no registered password opens it. With latido, the opening
+    // runs on another thread while latido is called every few dozen milliseconds on this one.
+    sqlite3* conexion(const QString& carpeta, const std::function<void()>& latido = {});
     // The connection to <carpeta>/nuva.db when one is open, else nullptr; opens nothing.
     sqlite3* conexionAbierta(const QString& carpeta) const;
 

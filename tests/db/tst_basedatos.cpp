@@ -420,6 +420,32 @@ private slots:
     }
 
     // A NUL inside a stored text is part of the value: nothing after it is lost.
+    // Texts are decoded straight into the text they are appended to, exactly as QString::fromUtf8
+    // reads them.
+    void utf8ComoFromUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QByteArray("Paterno7");
+        QTest::newRow("acentos") << QByteArray("N\xc3\xba\xc3\xb1" "ez Fern\xc3\xa1" "ndez");
+        QTest::newRow("fuera del plano básico") << QByteArray("a\xf0\x9f\x98\x80" "b");
+        QTest::newRow("marca al principio") << QByteArray("\xef\xbb\xbfNombre");
+        QTest::newRow("byte suelto") << QByteArray("Mar\xed" "a");
+        QTest::newRow("secuencia cortada") << QByteArray("Jos\xc3");
+        QTest::newRow("sobrelarga") << QByteArray("x\xc0\xafy");
+        QTest::newRow("sustituto") << QByteArray("\xed\xa0\x80z");
+    }
+
+    void utf8ComoFromUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QString s = QStringLiteral("previo|");
+        nuva::agregarUtf8(s, bytes);
+        QCOMPARE(s, QStringLiteral("previo|") + QString::fromUtf8(bytes));
+        s.resize(0); // reused room, as a long copy reuses it
+        nuva::agregarUtf8(s, bytes);
+        QCOMPARE(s, QString::fromUtf8(bytes));
+    }
+
     void nulDentroDeUnTexto()
     {
         Sesion s(QStringLiteral("S2"));

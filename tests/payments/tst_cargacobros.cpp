@@ -145,7 +145,9 @@ private slots:
              QStringLiteral("UPDATE Prospectos SET CGrupo=3 WHERE RegistroProspecto=1101"),
              QStringLiteral("UPDATE Prospectos SET ApellidoPaterno='Fernández de Córdoba y Aguilar' WHERE "
                             "RegistroProspecto=1102"),
-             QStringLiteral("INSERT INTO Prospectos VALUES (5000,4,'Eva','Díaz','Gil'),(5001,'x',NULL,NULL,NULL)")});
+             QStringLiteral("INSERT INTO Prospectos VALUES (5000,4,'Eva','Díaz','Gil'),(5001,'x',NULL,NULL,NULL)"),
+             // One register number twice in the database.
+             QStringLiteral("INSERT INTO Prospectos VALUES (7000,1,'Primera','Uno','Una'),(7000,2,'Segunda','Dos','Dos')")});
         campus = carpeta.servidor + QStringLiteral("centro");
     }
 
@@ -880,6 +882,26 @@ private slots:
         nucleo->RevisarCobrosCargados();
         VERIFICAR_DIALOGOS(d2);
         QCOMPARE(texto(t, 3, "Nombres"), QStringLiteral("Nombre7"));
+    }
+
+    void revisionNumeroRepetido()
+    {
+        // The database's first row of a number completes every list row of that number, wherever
+        // they lie in the list; the rows between them are completed from their own.
+        cargar(escribir("n.txt", QStringList{linea(7000), linea(3), linea(7000, "850.00", "20270301", "50CEN", "08:15", "013"),
+                                             linea(2)}),
+               exito(4, 0));
+        nucleo->RevisarCobrosCargados(); // 4 database rows for 4 list rows: no message
+        nuva::MemTable& t = lista();
+        for (int f : {0, 2}) {
+            QCOMPARE(texto(t, f, "Nombres"), QStringLiteral("Primera"));
+            QCOMPARE(valor(t, f, "CGrupo").toLongLong(), 1);
+            QCOMPARE(valor(t, f, "ImporteNUVA").toDouble(), 850.0);
+            QCOMPARE(nucleo->aviso(f), NucleoCargaCobros::Aviso::Ninguno);
+        }
+        QCOMPARE(texto(t, 1, "ApellidoMaterno"), QStringLiteral("Materno3"));
+        QCOMPARE(texto(t, 3, "Nombres"), QStringLiteral("Nombre2"));
+        QCOMPARE(nucleo->QRevisar->RecordCount(), 4);
     }
 
     void revisionErroresDeConversion()

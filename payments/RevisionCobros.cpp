@@ -1,0 +1,357 @@
+#include "NucleoCargaCobros.h"
+
+#include "CamposPagos.h"
+#include "Dialogos.h"
+#include "Formato.h"
+#include "IndiceFilas.h"
+#include "ListaTemporal.h"
+#include "NuvaError.h"
+#include "Sesion.h"
+#include "TrabajoAparte.h"
+#include "UOXXO.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace nuva {
+
+using namespace pagos;
+
+namespace {
+
+const char* const kSqlRevisar =
+    "Select Prospectos.RegistroProspecto,Prospectos.CGrupo,Prospectos.Nombre,Prospectos.ApellidoPaterno,"
+    "Prospectos.ApellidoMaterno,GruposEnFormacion.Costo From \"Prospectos\" left join \"GruposEnFormacion\" on "
+    "GruposEnFormacion.Clave=Prospectos.CGrupo Where RegistroProspecto in (";
+
+bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// A register number read back from the database or the list, when it is a whole number.
+std::optional<qint64> numeroDe(const QVariant& v)
+{
+    if (esNulo(v))
+        return std::nullopt;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    default: {
+        try {
+            return enteroDesdeTexto(v.toString());
+        } catch (const ConversionError&) {
+            return std::nullopt;
+        }
+    }
+    }
+}
+
+} // namespace
+
+// ---- Review ----
+
+QVector<qint64> NucleoCargaCobros::registrosCargados()
+{
+    MemTable& t = *ClientDataSet_DTSOXXO;
+    QVector<qint64> claves;
+    const int n = t.RecordCount();
+    claves.reserve(n);
+    for (int f = 0; f < n; ++f) {
+        const QVariant v = t.valor(f, kRegistroProspecto);
+        // A row without a number adds nothing: no empty place in the list.
+        if (!esNulo(v))
+            claves.append(v.toLongLong());
+    }
+    t.Last();
+    return claves;
+}
+
+QString NucleoCargaCobros::RegistrosProspectos()
+{
+    QString s;
+    for (const qint64 k : registrosCargados()) {
+        if (!s.isEmpty())
+            s += QLatin1Char(',');
+        s += QString::number(k);
+    }
+    return s;
+}
+
+QString NucleoCargaCobros::sqlRevision(const QString& claves)
+{
+    return QString::fromLatin1(kSqlRevisar) + claves + QStringLiteral(")");
+}
+
+NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCarga* progreso)
+{
+    MemTable& t = *ClientDataSet_DTSOXXO;
+    t.Post();
+    const int n = t.RecordCount();
+    if (n == 0) {
+        dialogos().mensaje(QStringLiteral("Carga primero los cobros"));
+        return Revision::ListaVacia;
+    }
+    // The numbers as the list holds them, never as text put into the statement.
+    const QVector<qint64> claves = registrosCargados();
+    if (claves.isEmpty()) {
+        dialogos().mensaje(
+            QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
+        return Revision::SinClaves;
+    }
+    // Three steps of n positions each: the keys, the rows read, the rows completed.
+    struct Avance {
+        NucleoCargaCobros& nucleo;
+        Query& q;
+        ~Avance()
+        {
+            q.avance = nullptr;
+            nucleo.progresoRevision_ = nullptr;
+        }
+    } avance{*this, *QRevisar};
+    if (progreso) {
+        progreso->rango(3 * n);
+        progreso->posicion(0);
+        QRevisar->avance = [progreso, n](int filas) { progreso->posicion(n + std::min(filas, n)); };
+        progresoRevision_ = progreso;
+        // The first use of the campus database derives its key, one long call of the engine:
+        // the window is painted meanwhile.
+        if (Sesion* sesion = Sesion::buscar(QRevisar->SessionName); sesion && sesion->Active())
+            sesion->conexion(QRevisar->DatabaseName, [progreso] { progreso->posicion(0); });
+    }
+    {
+        std::function<void(qsizetype)> claveAvance;
+        if (progreso)
+            claveAvance = [progreso, n](qsizetype puestas) { progreso->posicion(int(std::min<qsizetype>(puestas, n))); };
+        const ListaTemporal lista(QRevisar->SessionName, QRevisar->DatabaseName, claves, claveAvance);
+        if (QRevisar->Active())
+            QRevisar->Close();
+        QRevisar->SQL = QStringList{sqlRevision(QStringLiteral("select n from ") + lista.tabla())};
+        QRevisar->Params.clear();
+        if (progreso)
+            progreso->posicion(n);
+        QRevisar->Open();
+    }
+    if (progreso)
+        progreso->posicion(2 * n);
+    if (QRevisar->RecordCount() != n)
+        dialogos().mensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
+                               .arg(QRevisar->RecordCount())
+                               .arg(n));
+    ComplementarDatosProspectos();
+    if (progreso)
+        progreso->posicion(3 * n);
+    return Revision::Hecha;
+}
+
+void NucleoCargaCobros::ComplementarDatosProspectos()
+{
+    Query& q = *QRevisar;
+    MemTable& t = *ClientDataSet_DTSOXXO;
+    auto columna = [&](const char* nombre) {
+        q.FieldByName(QLatin1String(nombre)); // a missing column raises the dataset's own error
+        return q.indiceCampo(QLatin1String(nombre));
+    };
+    const int cRegistro = columna("RegistroProspecto");
+    const int cGrupo = columna("CGrupo");
+    const int cNombre = columna("Nombre");
+    const int cPaterno = columna("ApellidoPaterno");
+    const int cMaterno = columna("ApellidoMaterno");
+    const int cCosto = columna("Costo");
+    const int nq = q.RecordCount();
+    const int n = t.RecordCount();
+    auto avanzar = [&](int hechas) {
+        if (progresoRevision_)
+            progresoRevision_->posicion(2 * n + hechas);
+    };
+    auto registroQ = [&](int r) -> std::optional<qint64> {
+        qint64 k;
+        if (q.enteroEn(r, cRegistro, &k))
+            return k;
+        return numeroDe(q.valor(r, cRegistro));
+    };
+
+    // Values go over as text, as the list's fields convert it; numbers already of the field's
+    // kind go as they are (the same value, without a round trip through text).
+    auto entero = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || esNulo(v) ? v : QVariant(textoValor(v));
+    };
+    auto flotante = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || esNulo(v)
+                   ? v
+                   : QVariant(textoValor(v));
+    };
+    auto texto = [](const QVariant& v) { return esNulo(v) ? v : QVariant(textoValor(v)); };
+
+    estado_.resize(size_t(n), char(0));
+    // A payment of another campus is not the open campus's prospect of the same number.
+    const bool porPlantel = numeroPlantel && !numeroPlantel->isEmpty();
+    const QString propio = porPlantel ? TOOXXO::rellenaCeros(numeroPlantel->left(3), 3) : QString();
+    QString plantel;
+    auto deOtroPlantel = [&](int f) {
+        if (!porPlantel)
+            return false;
+        plantel.resize(0);
+        t.leerTextoCampo(f, kPlantel, plantel);
+        return plantel != propio;
+    };
+    auto registro = [&](int f) { return numeroDe(t.valor(f, kRegistroProspecto)); };
+    int f = 0;
+    try {
+        // The rows are written in place, and whoever shows the list hears of them once.
+        MemTable::Escritor escritor(t);
+        // Texts go over from the result's own bytes, decoded into a reused text as the query
+        // would decode them.
+        auto copiarTexto = [&](MemTable::Escritor& e, QString& textoQ, int fila, int campo, int r, int columnaQ) {
+            QByteArrayView bytes;
+            if (!q.textoUtf8En(r, columnaQ, &bytes)) {
+                e.escribir(fila, campo, texto(q.valor(r, columnaQ)));
+                return;
+            }
+            textoQ.resize(0);
+            agregarUtf8(textoQ, bytes);
+            e.escribirTexto(fila, campo, textoQ);
+        };
+        auto copiarGrupo = [&](MemTable::Escritor& e, int fila, int r) {
+            if (qint64 k; q.enteroEn(r, cGrupo, &k))
+                e.escribirEntero(fila, kCGrupo, k);
+            else
+                e.escribir(fila, kCGrupo, entero(q.valor(r, cGrupo)));
+        };
+        auto copiarCosto = [&](MemTable::Escritor& e, int fila, int r) {
+            if (double d; q.realEn(r, cCosto, &d))
+                e.escribirFlotante(fila, kImporteNUVA, d);
+            else if (qint64 k; q.enteroEn(r, cCosto, &k))
+                e.escribirFlotante(fila, kImporteNUVA, double(k));
+            else
+                e.escribir(fila, kImporteNUVA, flotante(q.valor(r, cCosto)));
+        };
+
+        // First the database row of every list row, the lookups fetched ahead.
+        IndiceFilas porRegistro; // register number -> its first database row
+        porRegistro.reservar(size_t(nq));
+        for (int r = nq - 1; r >= 0; --r) {
+            if ((r & 16383) == 0)
+                avanzar(0);
+            if (const auto reg = registroQ(r))
+                porRegistro.poner(quint64(*reg), r);
+        }
+        constexpr int kAdelanto = 8;
+        std::vector<qint64> registros(size_t(n), -1);
+        for (f = 0; f < n; ++f)
+            if (const auto reg = registro(f))
+                registros[size_t(f)] = *reg;
+        std::vector<int> filaQ(size_t(n), -1);
+        for (f = 0; f < n; ++f) {
+            if ((f & 16383) == 0)
+                avanzar(0);
+            if (f + kAdelanto < n && registros[size_t(f + kAdelanto)] >= 0)
+                porRegistro.precargar(quint64(registros[size_t(f + kAdelanto)]));
+            if (registros[size_t(f)] >= 0)
+                filaQ[size_t(f)] = porRegistro.buscar(quint64(registros[size_t(f)]));
+        }
+        std::vector<qint64>().swap(registros);
+
+        // Whether every value the result holds goes into its field as it is: then no row can fail
+        // halfway, and the fields may be written in any order.
+        bool sinFallas = true;
+        for (int r = 0; r < nq && sinFallas; ++r) {
+            qint64 k;
+            double d;
+            QByteArrayView b;
+            sinFallas = (q.esNulo(r, cGrupo) || (q.enteroEn(r, cGrupo, &k) && k >= std::numeric_limits<qint32>::min() &&
+                                                  k <= std::numeric_limits<qint32>::max())) &&
+                        (q.esNulo(r, cCosto) || q.realEn(r, cCosto, &d) || q.enteroEn(r, cCosto, &k)) &&
+                        (q.esNulo(r, cNombre) || q.textoUtf8En(r, cNombre, &b)) &&
+                        (q.esNulo(r, cPaterno) || q.textoUtf8En(r, cPaterno, &b)) &&
+                        (q.esNulo(r, cMaterno) || q.textoUtf8En(r, cMaterno, &b));
+        }
+
+        // Each database row's cells and texts are fetched a few rows ahead of their list row.
+        auto precargar = [&](int fila, std::initializer_list<int> textos) {
+            if (fila + 2 * kAdelanto < n)
+                q.precargarFila(filaQ[size_t(fila + 2 * kAdelanto)]);
+            if (fila + kAdelanto < n)
+                if (const int r = filaQ[size_t(fila + kAdelanto)]; r >= 0)
+                    for (const int c : textos)
+                        q.precargarTexto(r, c);
+        };
+        QString textoQ;
+        if (!sinFallas) {
+            // Row after row and field after field, as a failing value stops the completion there.
+            for (f = 0; f < n; ++f) {
+                if ((f & 4095) == 0)
+                    avanzar(f);
+                precargar(f, {cNombre, cPaterno, cMaterno});
+                if (deOtroPlantel(f)) {
+                    estado_[size_t(f)] = 3;
+                    continue;
+                }
+                const int r = filaQ[size_t(f)];
+                if (r < 0) {
+                    estado_[size_t(f)] = 2; // what an earlier review wrote stays
+                    continue;
+                }
+                // A value that does not convert stops here: the row keeps what was copied before it.
+                estado_[size_t(f)] = 1;
+                copiarGrupo(escritor, f, r);
+                copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
+                copiarTexto(escritor, textoQ, f, kApellidoPaterno, r, cPaterno);
+                copiarTexto(escritor, textoQ, f, kApellidoMaterno, r, cMaterno);
+                copiarCosto(escritor, f, r);
+            }
+        } else {
+            for (f = 0; f < n; ++f) {
+                if (deOtroPlantel(f))
+                    estado_[size_t(f)] = 3;
+                else
+                    estado_[size_t(f)] = filaQ[size_t(f)] < 0 ? 2 : 1;
+            }
+            // Two threads, each writing fields of its own (the columns share nothing), a stretch of
+            // rows at a time; the window is painted between stretches, while no thread writes.
+            MemTable::Escritor escritorApellidos(t);
+            constexpr int kTramo = 1 << 15;
+            for (int desde = 0; desde < n; desde += kTramo) {
+                avanzar(desde);
+                const int hasta = std::min(n, desde + kTramo);
+                TrabajoAparte apellidos([&, desde, hasta] {
+                    QString textoA;
+                    for (int g = desde; g < hasta; ++g) {
+                        precargar(g, {cPaterno, cMaterno});
+                        if (estado_[size_t(g)] != 1)
+                            continue;
+                        const int r = filaQ[size_t(g)];
+                        copiarTexto(escritorApellidos, textoA, g, kApellidoPaterno, r, cPaterno);
+                        copiarTexto(escritorApellidos, textoA, g, kApellidoMaterno, r, cMaterno);
+                    }
+                });
+                for (f = desde; f < hasta; ++f) {
+                    precargar(f, {cNombre});
+                    if (estado_[size_t(f)] != 1)
+                        continue;
+                    const int r = filaQ[size_t(f)];
+                    copiarGrupo(escritor, f, r);
+                    copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
+                    copiarCosto(escritor, f, r);
+                }
+                apellidos.esperar();
+            }
+            f = n - 1;
+        }
+    } catch (...) {
+        t.setRecNo(f); // the row being completed, as when it failed
+        emit avisosCambiados();
+        throw;
+    }
+    t.Last();
+    emit avisosCambiados();
+}
+
+} // namespace nuva
