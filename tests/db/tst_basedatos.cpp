@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -523,6 +524,53 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(NuvaError, q.Open());
         }
         QCOMPARE(Sesion::buscar(QStringLiteral("S2")), nullptr);
+    }
+
+    // Opening on another thread while this one keeps a window painted: the same connection, or
+    // the same error, as opening here, and the heartbeat runs on this thread only.
+    void conexionConLatido()
+    {
+        Sesion s(QStringLiteral("S2"));
+        s.AddPassword(QStringLiteral("equivocada"));
+        s.AddPassword(kClave);
+        s.Open();
+        const Qt::HANDLE propio = QThread::currentThreadId();
+        bool otroHilo = false;
+        auto latido = [&] { otroHilo = otroHilo || QThread::currentThreadId() != propio; };
+        sqlite3* db = s.conexion(campus_, latido);
+        QVERIFY(db);
+        QVERIFY(!otroHilo);
+        QCOMPARE(s.conexion(campus_), db); // kept: the second asks nothing of the engine
+        Query q;
+        q.DatabaseName = campus_;
+        q.SQL = QStringList{QStringLiteral("select Nombre from Prospectos where RegistroProspecto = 4711")};
+        q.Open();
+        QCOMPARE(q.valor(0, 0).toString(), QStringLiteral("José"));
+
+        QString aqui;
+        QString aparte;
+        {
+            Sesion mala(QStringLiteral("S3"));
+            mala.AddPassword(QStringLiteral("equivocada"));
+            mala.Open();
+            try {
+                mala.conexion(otraClave_);
+            } catch (const NuvaError& e) {
+                aqui = e.mensaje();
+            }
+        }
+        {
+            Sesion mala(QStringLiteral("S3"));
+            mala.AddPassword(QStringLiteral("equivocada"));
+            mala.Open();
+            try {
+                mala.conexion(otraClave_, latido);
+            } catch (const NuvaError& e) {
+                aparte = e.mensaje();
+            }
+        }
+        QVERIFY(!aqui.isEmpty());
+        QCOMPARE(aparte, aqui);
     }
 
     // Reading never writes: the file keeps its bytes and no journal appears beside it.
