@@ -391,14 +391,14 @@ void Query::Close()
 
 void Query::leerTextoCampo(int fila, int col, QString& destino) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+    const Celda* c = celdaEn(fila, col);
+    if (!c)
         return;
-    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
-    switch (c.tipo) {
+    switch (c->tipo) {
     case kNulo:
         return;
     case kTexto:
-        agregarUtf8(destino, QByteArrayView(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo));
+        agregarUtf8(destino, bytesDe(*c));
         return;
     default:
         DataSet::leerTextoCampo(fila, col, destino);
@@ -407,34 +407,28 @@ void Query::leerTextoCampo(int fila, int col, QString& destino) const
 
 bool Query::enteroEn(int fila, int col, qint64* v) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+    const Celda* c = celdaEn(fila, col);
+    if (!c || c->tipo != kEntero)
         return false;
-    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
-    if (c.tipo != kEntero)
-        return false;
-    *v = c.v;
+    *v = c->v;
     return true;
 }
 
 bool Query::realEn(int fila, int col, double* v) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+    const Celda* c = celdaEn(fila, col);
+    if (!c || c->tipo != kReal)
         return false;
-    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
-    if (c.tipo != kReal)
-        return false;
-    *v = std::bit_cast<double>(c.v);
+    *v = std::bit_cast<double>(c->v);
     return true;
 }
 
 bool Query::textoUtf8En(int fila, int col, QByteArrayView* v) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+    const Celda* c = celdaEn(fila, col);
+    if (!c || c->tipo != kTexto)
         return false;
-    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
-    if (c.tipo != kTexto)
-        return false;
-    *v = QByteArrayView(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo);
+    *v = bytesDe(*c);
     return true;
 }
 
@@ -463,38 +457,33 @@ void Query::precargarFila(int fila) const
 
 void Query::precargarTexto(int fila, int col) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
-        return;
-    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
-    if (c.tipo == kTexto)
-        precargarEn(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF));
+    if (const Celda* c = celdaEn(fila, col); c && c->tipo == kTexto)
+        precargarEn(bytesDe(*c).data());
 }
 
 bool Query::esNulo(int fila, int col) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
-        return true;
-    return celda(qsizetype(fila) * campos_.size() + col).tipo == kNulo;
+    const Celda* c = celdaEn(fila, col);
+    return !c || c->tipo == kNulo;
 }
 
 QVariant Query::valor(int fila, int col) const
 {
-    if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+    const Celda* c = celdaEn(fila, col);
+    if (!c)
         return {};
-    const Celda& c = celda(qsizetype(fila) * campos_.size() + col);
-    switch (c.tipo) {
+    switch (c->tipo) {
     case kEntero:
-        return QVariant(qint64(c.v));
+        return QVariant(qint64(c->v));
     case kReal:
-        return QVariant(std::bit_cast<double>(c.v));
+        return QVariant(std::bit_cast<double>(c->v));
     case kTexto:
-        return QVariant(QString::fromUtf8(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo));
+        return QVariant(QString::fromUtf8(bytesDe(*c)));
     case kBlob:
         // An empty blob comes from the engine as no bytes at all.
-        return c.largo == 0 ? QVariant(QByteArray())
-                            : QVariant(QByteArray(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), c.largo));
+        return c->largo == 0 ? QVariant(QByteArray()) : QVariant(bytesDe(*c).toByteArray());
     case kOtro:
-        return otros_.at(c.v);
+        return otros_.at(c->v);
     default:
         return QVariant();
     }

@@ -74,6 +74,18 @@ private:
     static constexpr qsizetype kCeldasBloque = qsizetype(1) << kBitsBloque;
     std::vector<std::unique_ptr<Celda[]>> celdas_;
     const Celda& celda(qsizetype i) const { return celdas_[size_t(i >> kBitsBloque)][i & (kCeldasBloque - 1)]; }
+    // The cell of a row and column, or nullptr outside the result.
+    const Celda* celdaEn(int fila, int col) const
+    {
+        if (fila < 0 || fila >= filas_ || col < 0 || col >= campos_.size())
+            return nullptr;
+        return &celda(qsizetype(fila) * campos_.size() + col);
+    }
+    // The bytes of a text or blob cell.
+    QByteArrayView bytesDe(const Celda& c) const
+    {
+        return QByteArrayView(textos_[size_t(c.v >> 32)].constData() + (c.v & 0xFFFFFFFF), qsizetype(c.largo));
+    }
     std::vector<QByteArray> textos_; // blocks of UTF-8 text and blobs
     QVector<QVariant> otros_;         // values of other kinds (dates), as read
     int filas_ = 0;
