@@ -123,18 +123,19 @@ constexpr qsizetype kBloque = 4 << 20;
 // Where the values of an open statement's rows go.
 struct Almacen {
     std::vector<std::unique_ptr<Query::Celda[]>>& bloques;
-    qsizetype bloque; // cells a block holds
+    int bitsBloque; // a block holds 2^bitsBloque cells: a cell is found by shifts, not divisions
     std::vector<QByteArray>& textos;
     QVector<QVariant>& otros;
     qsizetype celdas = 0;
 
+    qsizetype mascara() const { return (qsizetype(1) << bitsBloque) - 1; }
     Query::Celda& nueva()
     {
-        if (celdas % bloque == 0)
-            bloques.push_back(std::make_unique_for_overwrite<Query::Celda[]>(size_t(bloque)));
-        return bloques.back()[celdas++ % bloque];
+        if ((celdas & mascara()) == 0)
+            bloques.push_back(std::make_unique_for_overwrite<Query::Celda[]>(size_t(1) << bitsBloque));
+        return bloques.back()[celdas++ & mascara()];
     }
-    const Query::Celda& en(qsizetype i) const { return bloques[size_t(i / bloque)][i % bloque]; }
+    const Query::Celda& en(qsizetype i) const { return bloques[size_t(i >> bitsBloque)][i & mascara()]; }
 
     void texto(const char* datos, qsizetype n, TipoCelda tipo)
     {
@@ -309,7 +310,7 @@ void Query::Open()
     std::vector<std::unique_ptr<Celda[]>> celdas;
     std::vector<QByteArray> textos;
     QVector<QVariant> otros;
-    Almacen almacen{celdas, kCeldasBloque, textos, otros};
+    Almacen almacen{celdas, kBitsBloque, textos, otros};
     qsizetype filas = 0;
     // The engine may work a long while before the first row (a list of keys made into a
     // temporary index): it reports every so many steps, with the rows read so far.
