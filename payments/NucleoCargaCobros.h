@@ -207,6 +207,10 @@ private:
     std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
                                // 3 another campus's payment
     ProgresoCarga* progresoRevision_ = nullptr; // during a review that shows its progress
+    // The first row of QRevisar of each register number, gathered while the review's query
+    // reads; complete when every register it read was a whole number or empty.
+    IndiceFilas registrosLeidos_;
+    bool registrosLeidosCompletos_ = false;
     std::vector<PosibleDoble> dobles_;
     QSet<QString> doblesVistos_; // claveDoble of every pair in dobles_
     bool cargando_ = false;

@@ -113,6 +113,7 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
         ~Avance()
         {
             q.avance = nullptr;
+            q.alLeer = nullptr;
             nucleo.progresoRevision_ = nullptr;
         }
     } avance{*this, *QRevisar};
@@ -125,6 +126,28 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
         // the window is painted meanwhile.
         if (Sesion* sesion = Sesion::buscar(QRevisar->SessionName); sesion && sesion->Active())
             sesion->conexion(QRevisar->DatabaseName, [progreso] { progreso->posicion(0); });
+    }
+    // While the engine reads, the first row of each register number is noted as the rows come.
+    registrosLeidosCompletos_ = false;
+    registrosLeidos_ = IndiceFilas();
+    bool todosEnteros = true;
+    int cLeido = -2;
+    if (progreso) {
+        registrosLeidos_.reservar(size_t(n));
+        QRevisar->alLeer = [this, &todosEnteros, &cLeido](int desde, int hasta) {
+            if (cLeido == -2)
+                cLeido = QRevisar->columnaLeida(QStringLiteral("RegistroProspecto"));
+            for (int r = desde; r < hasta && cLeido >= 0 && todosEnteros; ++r) {
+                qint64 k;
+                bool nulo = false;
+                if (QRevisar->enteroLeido(r, cLeido, &k, &nulo)) {
+                    if (registrosLeidos_.buscar(quint64(k)) < 0)
+                        registrosLeidos_.poner(quint64(k), r);
+                } else if (!nulo) {
+                    todosEnteros = false; // read again from the result, as any other value
+                }
+            }
+        };
     }
     {
         std::function<void(qsizetype)> claveAvance;
@@ -139,6 +162,7 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
             progreso->posicion(n);
         QRevisar->Open();
     }
+    registrosLeidosCompletos_ = progreso && todosEnteros && cLeido >= 0;
     if (progreso)
         progreso->posicion(2 * n);
     if (QRevisar->RecordCount() != n)
@@ -236,13 +260,19 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
 
         // First the database row of every list row, the lookups fetched ahead.
         IndiceFilas porRegistro; // register number -> its first database row
-        porRegistro.reservar(size_t(nq));
-        for (int r = nq - 1; r >= 0; --r) {
-            if ((r & 16383) == 0)
-                avanzar(0);
-            if (const auto reg = registroQ(r))
-                porRegistro.poner(quint64(*reg), r);
+        if (registrosLeidosCompletos_) {
+            porRegistro = std::move(registrosLeidos_);
+        } else {
+            porRegistro.reservar(size_t(nq));
+            for (int r = nq - 1; r >= 0; --r) {
+                if ((r & 16383) == 0)
+                    avanzar(0);
+                if (const auto reg = registroQ(r))
+                    porRegistro.poner(quint64(*reg), r);
+            }
         }
+        registrosLeidosCompletos_ = false;
+        registrosLeidos_ = IndiceFilas();
         constexpr int kAdelanto = 8;
         std::vector<qint64> registros(size_t(n), -1);
         for (f = 0; f < n; ++f)

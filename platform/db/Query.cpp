@@ -3,12 +3,15 @@
 #include "MensajesBD.h"
 #include "NuvaError.h"
 #include "Sesion.h"
+#include "TrabajoAparte.h"
 
 #include <sqlite3.h>
 
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <bit>
 #include <limits>
 #include <utility>
@@ -127,12 +130,18 @@ struct Almacen {
     std::vector<QByteArray>& textos;
     QVector<QVariant>& otros;
     qsizetype celdas = 0;
+    std::mutex* cerrojo = nullptr; // taken to add a block while another thread may read the list
 
     qsizetype mascara() const { return (qsizetype(1) << bitsBloque) - 1; }
     Query::Celda& nueva()
     {
-        if ((celdas & mascara()) == 0)
-            bloques.push_back(std::make_unique_for_overwrite<Query::Celda[]>(size_t(1) << bitsBloque));
+        if ((celdas & mascara()) == 0) {
+            auto bloque = std::make_unique_for_overwrite<Query::Celda[]>(size_t(1) << bitsBloque);
+            std::unique_lock<std::mutex> bloqueo;
+            if (cerrojo)
+                bloqueo = std::unique_lock<std::mutex>(*cerrojo);
+            bloques.push_back(std::move(bloque));
+        }
         return bloques.back()[celdas++ & mascara()];
     }
     const Query::Celda& en(qsizetype i) const { return bloques[size_t(i >> bitsBloque)][i & mascara()]; }
@@ -312,36 +321,48 @@ void Query::Open()
     QVector<QVariant> otros;
     Almacen almacen{celdas, kBitsBloque, textos, otros};
     qsizetype filas = 0;
-    // The engine may work a long while before the first row (a list of keys made into a
-    // temporary index): it reports every so many steps, with the rows read so far.
-    struct Informe {
-        sqlite3* db;
-        const std::function<void(int)>* avance;
-        const qsizetype* filas;
-        static int llamar(void* p)
-        {
-            const auto* i = static_cast<const Informe*>(p);
-            (*i->avance)(int(*i->filas));
-            return 0;
-        }
-        ~Informe()
-        {
+    std::atomic<qsizetype> leidas{0};
+    auto leerFilas = [&] {
+        while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+            for (int c = 0; c < columnas; ++c) {
+                if (fecha[c])
+                    almacen.otro(comoFecha(leer(s.st, c), campos[c].tipo));
+                else
+                    almacen.guardar(s.st, c);
+            }
+            ++filas;
             if (avance)
-                sqlite3_progress_handler(db, 0, nullptr, nullptr);
+                leidas.store(filas, std::memory_order_release);
         }
-    } informe{db, avance ? &avance : nullptr, &filas};
-    if (avance)
-        sqlite3_progress_handler(db, 200000, &Informe::llamar, &informe);
-    while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
-        if (avance && (filas & 4095) == 0 && filas > 0)
-            avance(int(filas));
-        for (int c = 0; c < columnas; ++c) {
-            if (fecha[c])
-                almacen.otro(comoFecha(leer(s.st, c), campos[c].tipo));
-            else
-                almacen.guardar(s.st, c);
-        }
-        ++filas;
+    };
+    if (!avance) {
+        leerFilas();
+    } else {
+        // The engine reads on a thread of its own, however long one of its calls takes (a list
+        // of keys made into a temporary index, a long scan): this one reports the rows read so
+        // far every few milliseconds and hands them over to whoever takes them as they come.
+        std::mutex cerrojo; // the list of blocks grows while the rows read are handed over
+        almacen.cerrojo = &cerrojo;
+        qsizetype entregadas = 0;
+        auto entregar = [&] {
+            const qsizetype hasta = std::min<qsizetype>(leidas.load(std::memory_order_acquire),
+                                                        std::numeric_limits<int>::max());
+            avance(int(hasta));
+            if (!alLeer || hasta <= entregadas)
+                return;
+            const std::lock_guard<std::mutex> bloqueo(cerrojo);
+            struct Leyendo {
+                Query& q;
+                ~Leyendo() { q.leyendo_ = {}; }
+            } leyendo{*this};
+            leyendo_ = {&celdas, &campos};
+            alLeer(int(entregadas), int(hasta));
+            entregadas = hasta;
+        };
+        TrabajoAparte lector(leerFilas);
+        lector.esperar(entregar, 10);
+        if (rc == SQLITE_DONE)
+            entregar();
     }
     if (rc != SQLITE_DONE)
         bd::fallaMotor(db, rc, DatabaseName);
@@ -460,6 +481,30 @@ void Query::precargarTexto(int fila, int col) const
 {
     if (const Celda* c = celdaEn(fila, col); c && c->tipo == kTexto)
         precargarEn(bytesDe(*c).data());
+}
+
+bool Query::enteroLeido(int fila, int col, qint64* v, bool* nulo) const
+{
+    if (!leyendo_.bloques || fila < 0 || col < 0 || col >= leyendo_.campos->size())
+        return false;
+    const qsizetype i = qsizetype(fila) * leyendo_.campos->size() + col;
+    const Celda& c = (*leyendo_.bloques)[size_t(i >> kBitsBloque)][i & (kCeldasBloque - 1)];
+    if (nulo)
+        *nulo = c.tipo == kNulo;
+    if (c.tipo != kEntero)
+        return false;
+    *v = c.v;
+    return true;
+}
+
+int Query::columnaLeida(const QString& nombre) const
+{
+    if (!leyendo_.campos)
+        return -1;
+    for (int c = 0; c < leyendo_.campos->size(); ++c)
+        if (leyendo_.campos->at(c).nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
 }
 
 bool Query::esNulo(int fila, int col) const

@@ -27,9 +27,16 @@ public:
     QString DatabaseName;
     QStringList SQL;    // lines joined with a blank
     QVariantList Params;
-    // When set, Open tells it how many rows it has read, every few thousand: a long query keeps
-    // the window painted.
+    // When set, the engine reads on a thread of its own and Open tells avance, on this thread,
+    // how many rows it has read, every few milliseconds however long one call of the engine
+    // takes: a long query keeps the window painted.
     std::function<void(int)> avance;
+    // With avance set, alLeer is handed the rows from desde to hasta (excluded) as they are read,
+    // on this thread; meanwhile enteroLeido and columnaLeida read them (and only them). A job
+    // that takes the rows one after another starts on them before the query ends.
+    std::function<void(int desde, int hasta)> alLeer;
+    bool enteroLeido(int fila, int col, qint64* v, bool* nulo = nullptr) const;
+    int columnaLeida(const QString& nombre) const; // -1 when the result has no such column
 
     // Raises NuvaError (Spanish text) when the session is missing or inactive, the folder or its
     // nuva.db is missing, the password does not open it, a table is missing or the SQL fails.
@@ -89,6 +96,10 @@ private:
     std::vector<QByteArray> textos_; // blocks of UTF-8 text and blobs
     QVector<QVariant> otros_;         // values of other kinds (dates), as read
     int filas_ = 0;
+    struct Leyendo {
+        const std::vector<std::unique_ptr<Celda[]>>* bloques = nullptr;
+        const QVector<DefCampo>* campos = nullptr;
+    } leyendo_; // the rows being handed to alLeer
 };
 
 } // namespace nuva

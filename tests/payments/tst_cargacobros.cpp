@@ -904,6 +904,45 @@ private slots:
         QCOMPARE(nucleo->QRevisar->RecordCount(), 4);
     }
 
+    // With a progress the query reads on a thread of its own and the first row of each number is
+    // noted as the rows come: the list ends the same as a review without one.
+    void revisionConYSinAvance()
+    {
+        QStringList lineas;
+        for (const int r : {7000, 3, 9001, 1102, 2, 3, 1100, 1101})
+            lineas << linea(r);
+        lineas << linea(7000, "850.00", "20270301", "50CEN", "08:15", "013") << linea(3, "850.00", "20270301", "50CEN", "08:15", "014");
+        cargar(escribir("cs.txt", lineas), exito(9, 1));
+        auto foto = [&] {
+            QStringList r;
+            for (int f = 0; f < lista().RecordCount(); ++f) {
+                QStringList fila;
+                for (const char* campo : {"CGrupo", "Nombres", "ApellidoPaterno", "ApellidoMaterno", "ImporteNUVA"})
+                    fila << (valor(lista(), f, campo).isNull() ? QStringLiteral("∅") : texto(lista(), f, campo));
+                fila << QString::number(int(nucleo->aviso(f)));
+                r << fila.join(QLatin1Char('|'));
+            }
+            return r;
+        };
+        const QString mensaje = QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:9");
+        DialogosGuion d;
+        d.esperarMensaje(mensaje.arg(7));
+        nucleo->RevisarCobrosCargados();
+        VERIFICAR_DIALOGOS(d);
+        const QStringList sin = foto();
+        nucleo->eliminarTodo();
+        cargar(escribir("cs.txt", lineas), exito(9, 1));
+        DialogosGuion d2;
+        d2.esperarMensaje(mensaje.arg(7));
+        Avance avance;
+        nucleo->RevisarCobrosCargados(&avance);
+        VERIFICAR_DIALOGOS(d2);
+        QCOMPARE(foto(), sin);
+        QCOMPARE(sin.first(), QStringLiteral("1|Primera|Uno|Una|850|0"));
+        QVERIFY(sin.at(2).startsWith(QStringLiteral("∅|∅|∅|∅|∅|")));
+        QCOMPARE(nucleo->QRevisar->RecordCount(), 7);
+    }
+
     void revisionErroresDeConversion()
     {
         // The cost 'mil' is no number: the row keeps what was copied before it, later rows wait.
