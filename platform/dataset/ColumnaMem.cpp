@@ -5,6 +5,7 @@
 #include "NuvaError.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cmath>
@@ -39,20 +40,47 @@ bool codigoDigitos(QStringView s, quint64* codigo)
     return true;
 }
 
-// Appends the text of digits a code stands for.
+// Three places of a code at once: their characters (a place of 0 gives no character, so what is
+// written for it is never kept) and how many of them hold digits before the first empty one.
+struct TresLugares {
+    char16_t c[3];
+    quint16 digitos;
+};
+constexpr quint32 k11a3 = 11 * 11 * 11;
+constexpr quint32 k11a6 = k11a3 * k11a3;
+constexpr quint64 k11a9 = quint64(k11a6) * k11a3;
+constexpr auto kTresLugares = [] {
+    std::array<TresLugares, k11a3> t{};
+    for (quint32 v = 0; v < k11a3; ++v) {
+        const quint32 lugar[3] = {v / 121, v / 11 % 11, v % 11};
+        quint16 n = 0;
+        while (n < 3 && lugar[n] != 0)
+            ++n;
+        for (int i = 0; i < 3; ++i)
+            t[v].c[i] = lugar[i] ? char16_t(u'0' + lugar[i] - 1) : u'0';
+        t[v].digitos = n;
+    }
+    return t;
+}();
+
+// Appends the text of digits a code stands for: the digits up to the first empty place. The code
+// is split once into two halves of nine places, each read three places at a time, so the
+// divisions do not wait on one another.
 void agregarCodigo(QString& destino, quint64 codigo)
 {
-    char16_t d[kMaxDigitos];
-    for (int i = kMaxDigitos - 1; i >= 0; --i) {
-        d[i] = char16_t(codigo % 11);
-        codigo /= 11;
-    }
-    int n = 0;
-    while (n < kMaxDigitos && d[n] != 0)
-        ++n;
-    for (int i = 0; i < n; ++i)
-        d[i] = char16_t(u'0' + d[i] - 1);
-    nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), n);
+    const auto alto = quint32(codigo / k11a9 % k11a9);
+    const auto bajo = quint32(codigo % k11a9);
+    const quint32 grupos[6] = {alto / k11a6, alto / k11a3 % k11a3, alto % k11a3,
+                               bajo / k11a6, bajo / k11a3 % k11a3, bajo % k11a3};
+    nuva::agregarEscrito<kMaxDigitos + 2>(destino, [&](char16_t* a) {
+        // Four characters a group (the fourth overwritten by the next group or left past the end).
+        for (int g = 0; g < 6; ++g)
+            std::memcpy(a + 3 * g, &kTresLugares[grupos[g]], sizeof(TresLugares));
+        for (int g = 0; g < 6; ++g)
+            if (kTresLugares[grupos[g]].digitos < 3)
+                return qsizetype(3 * g + kTresLugares[grupos[g]].digitos);
+        return qsizetype(kMaxDigitos);
+    });
 }
 
 QString textoDeCodigo(quint64 codigo)
@@ -73,19 +101,42 @@ int largoCodigo(quint64 codigo)
     return kMaxDigitos - vacias;
 }
 
-// Appends a whole number as QString::number writes it.
+// Pairs of decimal digits, "00" to "99".
+constexpr auto kPares = [] {
+    std::array<std::array<char16_t, 2>, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[size_t(i)] = {char16_t(u'0' + i / 10), char16_t(u'0' + i % 10)};
+    return t;
+}();
+
+// Appends a whole number as QString::number writes it, two digits a step.
 void agregarEntero(QString& destino, qint64 v)
 {
-    char16_t d[24];
-    int i = 24;
-    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-    do {
-        d[--i] = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (v < 0)
-        d[--i] = u'-';
-    nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d + i), 24 - i);
+    const quint64 absoluto = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    qsizetype n = 1;
+    for (quint64 p = 10; n < 20 && absoluto >= p; p *= 10)
+        ++n;
+    nuva::agregarEscrito<22>(destino, [&](char16_t* a) {
+        qsizetype signo = 0;
+        if (v < 0)
+            a[signo++] = u'-';
+        char16_t* p = a + signo + n;
+        quint64 u = absoluto;
+        while (u >= 100) {
+            const auto& par = kPares[size_t(u % 100)];
+            u /= 100;
+            p -= 2;
+            p[0] = par[0];
+            p[1] = par[1];
+        }
+        if (u >= 10) {
+            p[-2] = kPares[size_t(u)][0];
+            p[-1] = kPares[size_t(u)][1];
+        } else {
+            p[-1] = char16_t(u'0' + u);
+        }
+        return signo + n;
+    });
 }
 
 // ---- Texts ----
@@ -741,7 +792,7 @@ public:
     {
         const quint64 b = valor(f);
         if (b != TipoFlotante::kNulo)
-            nuva::agregarTexto(destino, textoFlotante(std::bit_cast<double>(b)));
+            agregarFlotante(destino, std::bit_cast<double>(b));
     }
 };
 
