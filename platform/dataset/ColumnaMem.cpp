@@ -4,6 +4,8 @@
 #include "Formato.h"
 #include "NuvaError.h"
 
+#include <QSysInfo>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -304,11 +306,25 @@ public:
             const auto [desde, largo] = tramo(c);
             nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(arena_.data() + desde), qsizetype(largo));
         } else {
-            const int largo = int((c >> 56) & 7);
-            char16_t d[8];
-            for (int i = 0; i < largo; ++i)
-                d[i] = char16_t((c >> (8 * i)) & 0xFF);
-            nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), largo);
+            const qsizetype largo = qsizetype((c >> 56) & 7);
+            nuva::agregarEscrito<8>(destino, [&](char16_t* a) {
+                if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+                    // Four bytes spread to four characters at once; the eighth character (the
+                    // length's byte) lies past the text.
+                    const auto esparcir = [](quint64 x) {
+                        x &= 0xFFFFFFFFull;
+                        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+                        return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+                    };
+                    const quint64 bajos = esparcir(c), altos = esparcir(c >> 32);
+                    std::memcpy(a, &bajos, 8);
+                    std::memcpy(a + 4, &altos, 8);
+                } else {
+                    for (qsizetype i = 0; i < largo; ++i)
+                        a[i] = char16_t((c >> (8 * i)) & 0xFF);
+                }
+                return largo;
+            });
         }
     }
 
@@ -379,7 +395,15 @@ private:
 
     public:
         qsizetype size() const { return con([](const auto& t) { return t.size(); }); }
-        quint32 get(qsizetype i) const { return con([i](const auto& t) { return quint32(t[i]); }); }
+        // Read for every cell a writer reads: without a call.
+        Q_ALWAYS_INLINE quint32 get(qsizetype i) const
+        {
+            switch (ancho_) {
+            case 1: return a8_[i];
+            case 2: return a16_[i];
+            default: return a32_[i];
+            }
+        }
         void set(qsizetype i, quint32 id)
         {
             asegurar(id);
