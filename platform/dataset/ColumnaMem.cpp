@@ -72,16 +72,31 @@ void agregarCodigo(QString& destino, quint64 codigo)
 {
     const auto alto = quint32(codigo / k11a9 % k11a9);
     const auto bajo = quint32(codigo % k11a9);
-    const quint32 grupos[6] = {alto / k11a6, alto / k11a3 % k11a3, alto % k11a3,
-                               bajo / k11a6, bajo / k11a3 % k11a3, bajo % k11a3};
+    const TresLugares& g0 = kTresLugares[alto / k11a6];
+    const TresLugares& g1 = kTresLugares[alto / k11a3 % k11a3];
+    const TresLugares& g2 = kTresLugares[alto % k11a3];
+    const TresLugares& g3 = kTresLugares[bajo / k11a6];
+    const TresLugares& g4 = kTresLugares[bajo / k11a3 % k11a3];
+    const TresLugares& g5 = kTresLugares[bajo % k11a3];
     nuva::agregarEscrito<kMaxDigitos + 2>(destino, [&](char16_t* a) {
-        // Four characters a group (the fourth overwritten by the next group or left past the end).
-        for (int g = 0; g < 6; ++g)
-            std::memcpy(a + 3 * g, &kTresLugares[grupos[g]], sizeof(TresLugares));
-        for (int g = 0; g < 6; ++g)
-            if (kTresLugares[grupos[g]].digitos < 3)
-                return qsizetype(3 * g + kTresLugares[grupos[g]].digitos);
-        return qsizetype(kMaxDigitos);
+        // Four characters a group: the fourth is overwritten by the next group or left past the end.
+        std::memcpy(a, &g0, sizeof(TresLugares));
+        std::memcpy(a + 3, &g1, sizeof(TresLugares));
+        std::memcpy(a + 6, &g2, sizeof(TresLugares));
+        std::memcpy(a + 9, &g3, sizeof(TresLugares));
+        std::memcpy(a + 12, &g4, sizeof(TresLugares));
+        std::memcpy(a + 15, &g5, sizeof(TresLugares));
+        if (g0.digitos < 3)
+            return qsizetype(g0.digitos);
+        if (g1.digitos < 3)
+            return qsizetype(3 + g1.digitos);
+        if (g2.digitos < 3)
+            return qsizetype(6 + g2.digitos);
+        if (g3.digitos < 3)
+            return qsizetype(9 + g3.digitos);
+        if (g4.digitos < 3)
+            return qsizetype(12 + g4.digitos);
+        return qsizetype(15 + g5.digitos);
     });
 }
 
@@ -115,9 +130,18 @@ constexpr auto kPares = [] {
 void agregarEntero(QString& destino, qint64 v)
 {
     const quint64 absoluto = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-    qsizetype n = 1;
-    for (quint64 p = 10; n < 20 && absoluto >= p; p *= 10)
-        ++n;
+    // Digits: from the bits an estimate that is right or one short.
+    static constexpr auto kPotencias = [] {
+        std::array<quint64, 20> t{};
+        quint64 p = 1;
+        for (auto& x : t) {
+            x = p;
+            p *= 10;
+        }
+        return t;
+    }();
+    qsizetype n = qsizetype((std::bit_width(absoluto | 1) * 1233) >> 12);
+    n += n < 20 && (absoluto | 1) >= kPotencias[size_t(n)]; // 0 has one digit
     nuva::agregarEscrito<22>(destino, [&](char16_t* a) {
         qsizetype signo = 0;
         if (v < 0)
