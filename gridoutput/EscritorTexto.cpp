@@ -58,6 +58,23 @@ bool EscritorTexto::escribir(const TablaVista& tabla, QIODevice& destino)
     };
 
     agregarLinea([&](int c) { lineas += columnas[c].titulo; });
+    if (!alineado && opciones_.inicio.isEmpty() && opciones_.fin.isEmpty() && opciones_.separador.size() == 1) {
+        // The usual delimited text: a million rows go by with nothing but the cells and one
+        // separator between them.
+        const char16_t separador = opciones_.separador.front().unicode();
+        for (qsizetype f = 0; f < nfilas; ++f) {
+            for (int c = 0; c < ncol; ++c) {
+                if (c > 0)
+                    agregarTexto(lineas, separador);
+                lectores[size_t(c)]->leer(f, lineas);
+            }
+            agregarTexto(lineas, u'\r');
+            agregarTexto(lineas, u'\n');
+            if (lineas.size() >= (1 << 15) && !vaciar())
+                return false;
+        }
+        return vaciar();
+    }
     for (qsizetype f = 0; f < nfilas; ++f) {
         agregarLinea([&](int c) { lectores[size_t(c)]->leer(f, lineas); });
         if (lineas.size() >= (1 << 15) && !vaciar())

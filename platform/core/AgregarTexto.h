@@ -6,6 +6,45 @@
 
 namespace nuva {
 
+namespace detalle {
+
+// Copies a few characters with fixed-size moves (overlapping when the count is not a power of
+// two): most cells and every separator are a handful of characters, which a call to memcpy would
+// cost more than.
+inline void copiarCorto(char16_t* a, const QChar* de, qsizetype n)
+{
+    const char* p = reinterpret_cast<const char*>(de);
+    char* q = reinterpret_cast<char*>(a);
+    const size_t b = size_t(n) * sizeof(char16_t);
+    if (b >= 16) {
+        if (b > 32) {
+            std::memcpy(q, p, b);
+            return;
+        }
+        char x[16], y[16];
+        std::memcpy(x, p, 16);
+        std::memcpy(y, p + b - 16, 16);
+        std::memcpy(q, x, 16);
+        std::memcpy(q + b - 16, y, 16);
+    } else if (b >= 8) {
+        quint64 x, y;
+        std::memcpy(&x, p, 8);
+        std::memcpy(&y, p + b - 8, 8);
+        std::memcpy(q, &x, 8);
+        std::memcpy(q + b - 8, &y, 8);
+    } else if (b >= 4) {
+        quint32 x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + b - 4, 4);
+        std::memcpy(q, &x, 4);
+        std::memcpy(q + b - 4, &y, 4);
+    } else {
+        std::memcpy(q, p, 2);
+    }
+}
+
+} // namespace detalle
+
 // Appends to a text that has room for it without QString::append's call and checks: a long copy
 // or save appends every cell and separator of a million rows this way. Without room (or shared)
 // it is an ordinary append, which makes the room.
@@ -16,7 +55,7 @@ inline void agregarTexto(QString& s, const QChar* p, qsizetype n)
     QString::DataPointer& d = s.data_ptr();
     if (!d.needsDetach() && d.freeSpaceAtEnd() > n) {
         char16_t* fin = d.data() + d.size;
-        std::memcpy(fin, p, size_t(n) * sizeof(char16_t));
+        detalle::copiarCorto(fin, p, n);
         d.size += n;
         fin[n] = u'\0'; // a QString's text ends in a null
         return;
@@ -37,6 +76,26 @@ inline void agregarTexto(QString& s, char16_t c)
         return;
     }
     s.append(QChar(c));
+}
+
+// Appends a text of at most `maximo` characters that `escribir(char16_t* a)` writes and whose
+// length it returns. It writes straight into the text's room when there is room for `maximo`
+// characters (it may write past its length there, up to `maximo`), else into a buffer appended.
+template <qsizetype maximo, typename Escribir>
+inline void agregarEscrito(QString& s, Escribir&& escribir)
+{
+    QString::DataPointer& d = s.data_ptr();
+    if (!d.needsDetach() && d.freeSpaceAtEnd() > maximo) {
+        char16_t* fin = d.data() + d.size;
+        const qsizetype n = escribir(fin);
+        d.size += n;
+        fin[n] = u'\0';
+        return;
+    }
+    char16_t b[maximo];
+    const qsizetype n = escribir(b);
+    if (n > 0)
+        s.append(reinterpret_cast<const QChar*>(b), n);
 }
 
 } // namespace nuva

@@ -1,5 +1,6 @@
 #include "Formato.h"
 
+#include "AgregarTexto.h"
 #include "NuvaError.h"
 
 #include <QLocale>
@@ -47,34 +48,44 @@ QString formatoCorto(bool conHora)
     return f;
 }
 
-QString textoFlotante(double v)
+namespace {
+
+// Every cell of a numeric column is written with it: the locale without grouping is made again
+// only when the user's locale changes, not once per number.
+struct FormatoFlotante {
+    QLocale usuario;
+    QLocale sinGrupos;
+    QString punto;
+    QString menos;
+    bool digitosLatinos = false;
+    void poner(const QLocale& l)
+    {
+        usuario = l;
+        sinGrupos = l;
+        sinGrupos.setNumberOptions(QLocale::OmitGroupSeparator);
+        punto = sinGrupos.decimalPoint();
+        menos = sinGrupos.negativeSign();
+        digitosLatinos = sinGrupos.zeroDigit() == QLatin1String("0");
+    }
+};
+
+const FormatoFlotante& formatoFlotante()
 {
-    // Every cell of a numeric column comes here: the locale without grouping is made again only
-    // when the user's locale changes, not once per number.
-    struct Formato {
-        QLocale usuario;
-        QLocale sinGrupos;
-        QString punto;
-        QString menos;
-        bool digitosLatinos = false;
-        void poner(const QLocale& l)
-        {
-            usuario = l;
-            sinGrupos = l;
-            sinGrupos.setNumberOptions(QLocale::OmitGroupSeparator);
-            punto = sinGrupos.decimalPoint();
-            menos = sinGrupos.negativeSign();
-            digitosLatinos = sinGrupos.zeroDigit() == QLatin1String("0");
-        }
-    };
-    thread_local Formato f = [] {
-        Formato r;
+    thread_local FormatoFlotante f = [] {
+        FormatoFlotante r;
         r.poner(QLocale());
         return r;
     }();
     if (const QLocale actual; actual != f.usuario)
         f.poner(actual);
+    return f;
+}
 
+} // namespace
+
+void agregarFlotante(QString& destino, double v)
+{
+    const FormatoFlotante& f = formatoFlotante();
     // Amounts in cents (and whole numbers) below 10^11 have at most 13 significant digits, so
     // their text with 15 is exactly their cents: written here without the general conversion,
     // which is slow at that precision. Anything else, negative zero included, takes the latter.
@@ -82,18 +93,52 @@ QString textoFlotante(double v)
         const qint64 centavos = std::llround(v * 100);
         if (double(centavos) / 100 == v && (centavos != 0 || !std::signbit(v))) {
             const quint64 a = quint64(centavos < 0 ? -centavos : centavos);
-            QString r = centavos < 0 ? f.menos : QString();
-            r += QString::number(a / 100);
-            if (const quint64 c = a % 100; c != 0) {
-                r += f.punto;
-                r += QLatin1Char(char('0' + c / 10));
-                if (c % 10 != 0)
-                    r += QLatin1Char(char('0' + c % 10));
+            if (f.menos.size() != 1 || f.punto.size() != 1) {
+                if (centavos < 0)
+                    destino += f.menos;
+                destino += QString::number(a / 100);
+                if (const quint64 c = a % 100; c != 0) {
+                    destino += f.punto;
+                    destino += QLatin1Char(char('0' + c / 10));
+                    if (c % 10 != 0)
+                        destino += QLatin1Char(char('0' + c % 10));
+                }
+                return;
             }
-            return r;
+            const char16_t menos = f.menos.front().unicode(), punto = f.punto.front().unicode();
+            // A sign, at most 11 digits of whole units, a point and two decimals.
+            agregarEscrito<16>(destino, [&](char16_t* b) {
+                qsizetype n = 0;
+                if (centavos < 0)
+                    b[n++] = menos;
+                qsizetype digitos = 1;
+                for (quint64 u = a / 100; u >= 10; u /= 10)
+                    ++digitos;
+                n += digitos;
+                quint64 u = a / 100;
+                for (qsizetype i = n - 1; i >= n - digitos; --i) {
+                    b[i] = char16_t(u'0' + u % 10);
+                    u /= 10;
+                }
+                if (const quint64 c = a % 100; c != 0) {
+                    b[n++] = punto;
+                    b[n++] = char16_t(u'0' + c / 10);
+                    if (c % 10 != 0)
+                        b[n++] = char16_t(u'0' + c % 10);
+                }
+                return n;
+            });
+            return;
         }
     }
-    return f.sinGrupos.toString(v, 'g', 15);
+    destino += f.sinGrupos.toString(v, 'g', 15);
+}
+
+QString textoFlotante(double v)
+{
+    QString r;
+    agregarFlotante(r, v);
+    return r;
 }
 
 QString textoValor(const QVariant& v, bool soloFecha)

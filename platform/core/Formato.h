@@ -9,6 +9,8 @@ namespace nuva {
 // Shortest decimal text of a number, with the user's decimal separator and no grouping
 // (850 -> "850", 850.75 -> "850.75").
 QString textoFlotante(double v);
+// Appends that text to destino.
+void agregarFlotante(QString& destino, double v);
 
 // The locale's short date (or date and time) format with a four-digit year: es_MX gives dd/MM/yyyy.
 QString formatoCorto(bool conHora = false);

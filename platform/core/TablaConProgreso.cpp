@@ -77,4 +77,12 @@ std::unique_ptr<LectorTexto> TablaConProgreso::lectorTexto(int columna) const
     return std::make_unique<Lector>(*this, tabla_.lectorTexto(columna));
 }
 
+std::vector<std::unique_ptr<LectorTexto>> TablaConProgreso::lectoresPorFila(int columnas) const
+{
+    std::vector<std::unique_ptr<LectorTexto>> r = tabla_.lectoresPorFila(columnas);
+    if (!r.empty())
+        r[0] = std::make_unique<Lector>(*this, std::move(r[0]));
+    return r;
+}
+
 } // namespace nuva

@@ -26,6 +26,8 @@ public:
     void leerTexto(qsizetype fila, int columna, QString& destino) const override;
     qsizetype largoTexto(qsizetype fila, int columna) const override;
     std::unique_ptr<LectorTexto> lectorTexto(int columna) const override;
+    // Only the first column's reader reports the rows: a row's other cells go straight to theirs.
+    std::vector<std::unique_ptr<LectorTexto>> lectoresPorFila(int columnas) const override;
     // The operator asked to stop, possibly after the last row was read.
     bool cancelado() const { return progreso_->cancelado(); }
 

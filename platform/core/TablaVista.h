@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,9 +47,13 @@ public:
     virtual qsizetype largoTexto(qsizetype fila, int columna) const { return texto(fila, columna).size(); }
     // A reader of the column's texts, valid while the table and what it reads stay as they are.
     virtual std::unique_ptr<LectorTexto> lectorTexto(int columna) const;
+    // A reader for each of the first `columnas` columns, for a writer that reads every row's
+    // cells from the first column on: what is done once a row may be left to the first reader.
+    virtual std::vector<std::unique_ptr<LectorTexto>> lectoresPorFila(int columnas) const;
 };
 
-// A reader for each column, in order.
+// A reader for each column, in order, for a writer that reads every row's cells from the first
+// column on (TablaVista::lectoresPorFila).
 std::vector<std::unique_ptr<LectorTexto>> lectoresTexto(const TablaVista& tabla, int columnas);
 
 // Reads through the table's leerTexto and largoTexto, cell by cell.
@@ -68,13 +73,18 @@ inline std::unique_ptr<LectorTexto> TablaVista::lectorTexto(int columna) const
     return std::make_unique<LectorPorCelda>(*this, columna);
 }
 
-inline std::vector<std::unique_ptr<LectorTexto>> lectoresTexto(const TablaVista& tabla, int columnas)
+inline std::vector<std::unique_ptr<LectorTexto>> TablaVista::lectoresPorFila(int columnas) const
 {
     std::vector<std::unique_ptr<LectorTexto>> r;
-    r.reserve(size_t(columnas));
+    r.reserve(size_t(std::max(columnas, 0)));
     for (int c = 0; c < columnas; ++c)
-        r.push_back(tabla.lectorTexto(c));
+        r.push_back(lectorTexto(c));
     return r;
+}
+
+inline std::vector<std::unique_ptr<LectorTexto>> lectoresTexto(const TablaVista& tabla, int columnas)
+{
+    return tabla.lectoresPorFila(columnas);
 }
 
 } // namespace nuva

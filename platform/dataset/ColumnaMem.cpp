@@ -4,7 +4,10 @@
 #include "Formato.h"
 #include "NuvaError.h"
 
+#include <QSysInfo>
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cmath>
@@ -39,20 +42,62 @@ bool codigoDigitos(QStringView s, quint64* codigo)
     return true;
 }
 
-// Appends the text of digits a code stands for.
+// Three places of a code at once: their characters (a place of 0 gives no character, so what is
+// written for it is never kept) and how many of them hold digits before the first empty one.
+struct TresLugares {
+    char16_t c[3];
+    quint16 digitos;
+};
+constexpr quint32 k11a3 = 11 * 11 * 11;
+constexpr quint32 k11a6 = k11a3 * k11a3;
+constexpr quint64 k11a9 = quint64(k11a6) * k11a3;
+constexpr auto kTresLugares = [] {
+    std::array<TresLugares, k11a3> t{};
+    for (quint32 v = 0; v < k11a3; ++v) {
+        const quint32 lugar[3] = {v / 121, v / 11 % 11, v % 11};
+        quint16 n = 0;
+        while (n < 3 && lugar[n] != 0)
+            ++n;
+        for (int i = 0; i < 3; ++i)
+            t[v].c[i] = lugar[i] ? char16_t(u'0' + lugar[i] - 1) : u'0';
+        t[v].digitos = n;
+    }
+    return t;
+}();
+
+// Appends the text of digits a code stands for: the digits up to the first empty place. The code
+// is split once into two halves of nine places, each read three places at a time, so the
+// divisions do not wait on one another.
 void agregarCodigo(QString& destino, quint64 codigo)
 {
-    char16_t d[kMaxDigitos];
-    for (int i = kMaxDigitos - 1; i >= 0; --i) {
-        d[i] = char16_t(codigo % 11);
-        codigo /= 11;
-    }
-    int n = 0;
-    while (n < kMaxDigitos && d[n] != 0)
-        ++n;
-    for (int i = 0; i < n; ++i)
-        d[i] = char16_t(u'0' + d[i] - 1);
-    nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), n);
+    const auto alto = quint32(codigo / k11a9 % k11a9);
+    const auto bajo = quint32(codigo % k11a9);
+    const TresLugares& g0 = kTresLugares[alto / k11a6];
+    const TresLugares& g1 = kTresLugares[alto / k11a3 % k11a3];
+    const TresLugares& g2 = kTresLugares[alto % k11a3];
+    const TresLugares& g3 = kTresLugares[bajo / k11a6];
+    const TresLugares& g4 = kTresLugares[bajo / k11a3 % k11a3];
+    const TresLugares& g5 = kTresLugares[bajo % k11a3];
+    nuva::agregarEscrito<kMaxDigitos + 2>(destino, [&](char16_t* a) {
+        // Four characters a group: the fourth is overwritten by the next group or left past the end.
+        std::memcpy(a, &g0, sizeof(TresLugares));
+        std::memcpy(a + 3, &g1, sizeof(TresLugares));
+        std::memcpy(a + 6, &g2, sizeof(TresLugares));
+        std::memcpy(a + 9, &g3, sizeof(TresLugares));
+        std::memcpy(a + 12, &g4, sizeof(TresLugares));
+        std::memcpy(a + 15, &g5, sizeof(TresLugares));
+        if (g0.digitos < 3)
+            return qsizetype(g0.digitos);
+        if (g1.digitos < 3)
+            return qsizetype(3 + g1.digitos);
+        if (g2.digitos < 3)
+            return qsizetype(6 + g2.digitos);
+        if (g3.digitos < 3)
+            return qsizetype(9 + g3.digitos);
+        if (g4.digitos < 3)
+            return qsizetype(12 + g4.digitos);
+        return qsizetype(15 + g5.digitos);
+    });
 }
 
 QString textoDeCodigo(quint64 codigo)
@@ -73,19 +118,51 @@ int largoCodigo(quint64 codigo)
     return kMaxDigitos - vacias;
 }
 
-// Appends a whole number as QString::number writes it.
+// Pairs of decimal digits, "00" to "99".
+constexpr auto kPares = [] {
+    std::array<std::array<char16_t, 2>, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[size_t(i)] = {char16_t(u'0' + i / 10), char16_t(u'0' + i % 10)};
+    return t;
+}();
+
+// Appends a whole number as QString::number writes it, two digits a step.
 void agregarEntero(QString& destino, qint64 v)
 {
-    char16_t d[24];
-    int i = 24;
-    quint64 u = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-    do {
-        d[--i] = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (v < 0)
-        d[--i] = u'-';
-    nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d + i), 24 - i);
+    const quint64 absoluto = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    // Digits: from the bits an estimate that is right or one short.
+    static constexpr auto kPotencias = [] {
+        std::array<quint64, 20> t{};
+        quint64 p = 1;
+        for (auto& x : t) {
+            x = p;
+            p *= 10;
+        }
+        return t;
+    }();
+    qsizetype n = qsizetype((std::bit_width(absoluto | 1) * 1233) >> 12);
+    n += n < 20 && (absoluto | 1) >= kPotencias[size_t(n)]; // 0 has one digit
+    nuva::agregarEscrito<22>(destino, [&](char16_t* a) {
+        qsizetype signo = 0;
+        if (v < 0)
+            a[signo++] = u'-';
+        char16_t* p = a + signo + n;
+        quint64 u = absoluto;
+        while (u >= 100) {
+            const auto& par = kPares[size_t(u % 100)];
+            u /= 100;
+            p -= 2;
+            p[0] = par[0];
+            p[1] = par[1];
+        }
+        if (u >= 10) {
+            p[-2] = kPares[size_t(u)][0];
+            p[-1] = kPares[size_t(u)][1];
+        } else {
+            p[-1] = char16_t(u'0' + u);
+        }
+        return signo + n;
+    });
 }
 
 // ---- Texts ----
@@ -253,11 +330,25 @@ public:
             const auto [desde, largo] = tramo(c);
             nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(arena_.data() + desde), qsizetype(largo));
         } else {
-            const int largo = int((c >> 56) & 7);
-            char16_t d[8];
-            for (int i = 0; i < largo; ++i)
-                d[i] = char16_t((c >> (8 * i)) & 0xFF);
-            nuva::agregarTexto(destino, reinterpret_cast<const QChar*>(d), largo);
+            const qsizetype largo = qsizetype((c >> 56) & 7);
+            nuva::agregarEscrito<8>(destino, [&](char16_t* a) {
+                if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+                    // Four bytes spread to four characters at once; the eighth character (the
+                    // length's byte) lies past the text.
+                    const auto esparcir = [](quint64 x) {
+                        x &= 0xFFFFFFFFull;
+                        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+                        return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+                    };
+                    const quint64 bajos = esparcir(c), altos = esparcir(c >> 32);
+                    std::memcpy(a, &bajos, 8);
+                    std::memcpy(a + 4, &altos, 8);
+                } else {
+                    for (qsizetype i = 0; i < largo; ++i)
+                        a[i] = char16_t((c >> (8 * i)) & 0xFF);
+                }
+                return largo;
+            });
         }
     }
 
@@ -328,7 +419,15 @@ private:
 
     public:
         qsizetype size() const { return con([](const auto& t) { return t.size(); }); }
-        quint32 get(qsizetype i) const { return con([i](const auto& t) { return quint32(t[i]); }); }
+        // Read for every cell a writer reads: without a call.
+        Q_ALWAYS_INLINE quint32 get(qsizetype i) const
+        {
+            switch (ancho_) {
+            case 1: return a8_[i];
+            case 2: return a16_[i];
+            default: return a32_[i];
+            }
+        }
         void set(qsizetype i, quint32 id)
         {
             asegurar(id);
@@ -741,7 +840,7 @@ public:
     {
         const quint64 b = valor(f);
         if (b != TipoFlotante::kNulo)
-            nuva::agregarTexto(destino, textoFlotante(std::bit_cast<double>(b)));
+            agregarFlotante(destino, std::bit_cast<double>(b));
     }
 };
 

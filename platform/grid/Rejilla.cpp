@@ -860,6 +860,16 @@ std::unique_ptr<TablaVista> Rejilla::tablaDeFilas(const QVector<int>& filasVista
         for (int f = 0; f < n; ++f)
             filas.push_back(modelo_->filaFuente(f));
     } else {
+        // Every row selected in the dataset's own order reads as every row does, without a row
+        // list to look each cell's row up in.
+        const int n = modelo_->rowCount();
+        if (filasVista.size() == n && n == ds_->RecordCount() && modelo_->columnaOrden() < 0 && !modelo_->hayFiltro()) {
+            int f = 0;
+            while (f < n && filasVista[f] == f)
+                ++f;
+            if (f == n)
+                return std::make_unique<TablaDataSet>(*ds_, columnas);
+        }
         filas.reserve(filasVista.size());
         for (const int f : filasVista)
             filas.push_back(modelo_->filaFuente(f));

@@ -41,8 +41,13 @@ void compararLecturas(const MemTable& t)
             const QString esperado = textoEsperado(t, f, c);
             QString leido = QStringLiteral("<");
             t.leerTextoCampo(f, c, leido);
-            if (leido != QStringLiteral("<") + esperado || t.largoTextoCampo(f, c) != esperado.size() ||
-                t.textoCampo(f, c) != esperado)
+            // Also into a text with room, which cells are written into in place.
+            QString conSitio;
+            conSitio.reserve(400);
+            conSitio += QLatin1Char('<');
+            t.leerTextoCampo(f, c, conSitio);
+            if (leido != QStringLiteral("<") + esperado || conSitio != leido ||
+                t.largoTextoCampo(f, c) != esperado.size() || t.textoCampo(f, c) != esperado)
                 QFAIL(qPrintable(QStringLiteral("campo %1 fila %2: «%3» en vez de «%4»")
                                      .arg(c)
                                      .arg(f)
@@ -104,6 +109,57 @@ private slots:
         compararLecturas(t);
     }
 
+    // Texts of digits of every length that fits a cell, leading zeros and all, read back exactly
+    // as they were written, alone and after other text.
+    void textosDeDigitos_data()
+    {
+        QTest::addColumn<int>("largo");
+        for (int n = 1; n <= 19; ++n)
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void textosDeDigitos()
+    {
+        QFETCH(int, largo);
+        MemTable t({{"D", TipoCampo::Texto, 0}});
+        t.CreateDataSet();
+        QStringList textos;
+        quint64 x = quint64(largo) * 7919;
+        for (int i = 0; i < 5000; ++i) {
+            QString s;
+            for (int k = 0; k < largo; ++k) {
+                x = x * 6364136223846793005ull + 1442695040888963407ull;
+                // Runs of zeros at the start, nines, and everything else.
+                const int d = i % 4 == 0 && k < i % 7 ? 0 : i % 4 == 1 ? 9 - k % 2 * 9 : int((x >> 33) % 10);
+                s += QChar(u'0' + d);
+            }
+            textos << s;
+        }
+        textos << QString(largo, QLatin1Char('0')) << QString(largo, QLatin1Char('9'));
+        // Four rows of other texts, all distinct, before each: short lengths have too few texts
+        // of their own to make the column keep its texts in cells.
+        for (int i = textos.size() - 1; i >= 0; --i)
+            for (int k = 0; k < 4; ++k)
+                textos.insert(i, QStringLiteral("r%1.%2").arg(i).arg(k));
+        QVector<QVariantList> filas;
+        for (const QString& s : textos)
+            filas.append({s});
+        t.agregarFilas(filas);
+        const auto lector = t.lectorTextoCampo(0, nullptr);
+        QString todo;
+        todo.reserve(qsizetype(textos.size()) * (largo + 1));
+        for (int f = 0; f < textos.size(); ++f) {
+            QString leido = QStringLiteral("<");
+            t.leerTextoCampo(f, 0, leido);
+            QCOMPARE(leido, QStringLiteral("<") + textos[f]);
+            QCOMPARE(t.textoCampo(f, 0), textos[f]);
+            QCOMPARE(t.largoTextoCampo(f, 0), textos[f].size());
+            QCOMPARE(t.valor(f, 0).toString(), textos[f]);
+            lector->leer(f, todo);
+            todo += QLatin1Char(',');
+        }
+        QCOMPARE(todo, textos.join(QLatin1Char(',')) + QLatin1Char(','));
+    }
+
     void numerosYFechas()
     {
         MemTable t({{"E", TipoCampo::Entero, 0},
@@ -118,6 +174,9 @@ private slots:
         t.AppendRecord({qint64(-2147483647 - 1), 1e20, QDate(2027, 2, 1), manana});
         t.AppendRecord({QVariant(), QVariant(), QVariant(), QVariant()});
         t.AppendRecord({12345, 0.1 + 0.2, QDate(2027, 3, 3), manana});
+        for (qint64 p = 1; p <= 1000000000; p *= 10)
+            for (const qint64 e : {p - 1, p, p + 1, -p + 1, -p, -p - 1, 2 * p + 3})
+                t.AppendRecord({e, double(e) / 100, QVariant(), QVariant()});
         compararLecturas(t);
         QLocale::setDefault(QLocale(QStringLiteral("es_ES"))); // a decimal comma
         compararLecturas(t);

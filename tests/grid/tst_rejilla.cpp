@@ -142,6 +142,14 @@ private slots:
         // Hidden columns are not copied.
         fx.rejilla.setColumnaVisible("Nombre", false);
         QCOMPARE(fx.rejilla.textoCopia(), QStringLiteral("Número\tImporte\r\n2\t21\r\n5\t52.5"));
+        // Every row: in the table's order, then in the sorted order the grid shows.
+        fx.rejilla.tabla()->selectAll();
+        QCOMPARE(fx.rejilla.textoCopia().split(QStringLiteral("\r\n")).mid(1).join(QLatin1Char(',')),
+                 QStringLiteral("1\t10.5,2\t21,3\t31.5,4\t42,5\t52.5,6\t63"));
+        fx.rejilla.ordenar(fx.rejilla.columnaPorNombre(QStringLiteral("Importe")), Qt::DescendingOrder);
+        fx.rejilla.tabla()->selectAll();
+        QCOMPARE(fx.rejilla.textoCopia().split(QStringLiteral("\r\n")).mid(1).join(QLatin1Char(',')),
+                 QStringLiteral("6\t63,5\t52.5,4\t42,3\t31.5,2\t21,1\t10.5"));
     }
 
     void ordenarConUnClicEnElTitulo()
