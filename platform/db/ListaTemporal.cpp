@@ -3,6 +3,7 @@
 #include "MensajesBD.h"
 #include "NuvaError.h"
 #include "Sesion.h"
+#include "TrabajoAparte.h"
 
 #include <sqlite3.h>
 
@@ -69,7 +70,7 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
     if (rc != SQLITE_OK)
         fallar(rc);
     // Many keys a statement: a million keys cost a few thousand runs of it, not a million.
-    constexpr int kPorSentencia = 256;
+    constexpr int kPorSentencia = 500; // within the engine's limit of 999 parameters
     auto preparar = [&](int claves) {
         QByteArray sql = "INSERT OR IGNORE INTO temp." + nombre + " VALUES (?)";
         sql.reserve(sql.size() + 4 * claves);
@@ -85,7 +86,19 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
     QVector<qint64> ordenados = numeros;
     if (avance)
         avance(0);
-    std::sort(ordenados.begin(), ordenados.end());
+    {
+        // Half the numbers are sorted on another thread, then both halves merged: a million
+        // numbers keep the window waiting half as long.
+        qint64* const inicio = ordenados.data(); // detached here, before another thread sees it
+        qint64* const fin = inicio + ordenados.size();
+        qint64* const mitad = inicio + ordenados.size() / 2;
+        TrabajoAparte otraMitad([inicio, mitad] { std::sort(inicio, mitad); });
+        std::sort(mitad, fin);
+        otraMitad.esperar();
+        if (avance)
+            avance(0);
+        std::inplace_merge(inicio, mitad, fin);
+    }
     if (avance)
         avance(0);
     ordenados.erase(std::unique(ordenados.begin(), ordenados.end()), ordenados.end());
