@@ -100,6 +100,56 @@ const QList<std::pair<QString, QString>> kParametrosOrden = {
     {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
 };
 
+const QList<DefCampo> kCamposCredencial = {{QStringLiteral("RegistroAlumno")},
+                                           {QStringLiteral("Nombres")},
+                                           {QStringLiteral("Apellidos")},
+                                           {QStringLiteral("Autorizacion")},
+                                           {QStringLiteral("FInicio"), TipoCampo::Fecha},
+                                           {QStringLiteral("FFin"), TipoCampo::Fecha},
+                                           {QStringLiteral("Curso")},
+                                           {QStringLiteral("Director")}};
+
+QVariantList filaCredencial(const QString& registro, int i)
+{
+    return {registro,
+            QStringLiteral("Nombre%1").arg(i),
+            QStringLiteral("Apellidos%1").arg(i),
+            QStringLiteral("AUT-77"),
+            QDate(2024, 2, 5),
+            QDate(2024, 6, 28),
+            QStringLiteral("Excel Avanzado"),
+            QStringLiteral("Lic. Rosa Méndez")};
+}
+
+// A template printed straight to a PDF file, as the command line runs it.
+struct ImpresionAPdf {
+    ImpresionAPdf(DispositivoImpresora* dispositivo, const QString& pdf, const QString& plantilla)
+    {
+        sistema.setDispositivo(dispositivo);
+        sistema.DefaultDest = SistemaReporte::rdFile;
+        sistema.OutputFileName = pdf;
+        p.setProjectFile(plantilla);
+    }
+    SistemaReporte sistema;
+    ProyectoReporte p{&sistema};
+};
+
+struct ListaCredenciales {
+    explicit ListaCredenciales(const QList<QVariantList>& filas) : lista(kCamposCredencial, filas) {}
+    TablaPrueba lista;
+    ConexionDatos conexion{QStringLiteral("RvDataSetConnection1"), &lista};
+};
+
+// The installed credential reading the given rows; the list comes first so it outlives the project.
+struct CredencialesAPdf : ListaCredenciales, ImpresionAPdf {
+    CredencialesAPdf(DispositivoImpresora* dispositivo, const QString& pdf, const QList<QVariantList>& filas)
+        : ListaCredenciales(filas),
+          ImpresionAPdf(dispositivo, pdf, QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"))
+    {
+        p.agregarConexion(&conexion);
+    }
+};
+
 QString mensajeDe(const std::function<void()>& f)
 {
     try {
@@ -344,14 +394,9 @@ void TestProyectoReporte::salidaAArchivoEspecial()
     QCOMPARE(::stat(local.constData(), &antes), 0);
 
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
-    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = nombre;
-    ProyectoReporte p(&sistema);
-    p.setProjectFile(escribir(QStringLiteral("especial.rav"), kSimple));
-    const QString mensaje = mensajeDe([&] { p.Execute(); });
+    ImpresionAPdf f(&sinImpresoras_, nombre, escribir(QStringLiteral("especial.rav"), kSimple));
+    f.sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
+    const QString mensaje = mensajeDe([&] { f.p.Execute(); });
     QVERIFY2(mensaje.contains(dice) && mensaje.contains(QDir::toNativeSeparators(nombre)), qPrintable(mensaje));
 
     struct stat despues {};
@@ -375,14 +420,9 @@ void TestProyectoReporte::salidaAArchivoPorEnlace()
     QVERIFY(QFile::link(destino, enlace));
 
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
-    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = enlace;
-    ProyectoReporte p(&sistema);
-    p.setProjectFile(escribir(QStringLiteral("enlace.rav"), kSimple));
-    QVERIFY(p.Execute());
+    ImpresionAPdf f(&sinImpresoras_, enlace, escribir(QStringLiteral("enlace.rav"), kSimple));
+    f.sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
+    QVERIFY(f.p.Execute());
     QVERIFY(QFileInfo(enlace).isSymLink());
     QVERIFY(previo.open(QIODevice::ReadOnly));
     QCOMPARE(previo.read(5), QByteArray("%PDF-"));
@@ -400,16 +440,11 @@ void TestProyectoReporte::salidaAArchivoDiscoLleno()
     previo.close();
 
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
-    sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.setProjectFile(escribir(QStringLiteral("lleno.rav"), kBanda));
+    ImpresionAPdf f(&sinImpresoras_, pdf, escribir(QStringLiteral("lleno.rav"), kBanda));
+    f.sistema.SystemSetups &= ~SistemaReporte::ssAllowSetup;
     auto* tabla = tablaAlumnos(40, this);
     ConexionDatos conexion(QStringLiteral("Alumnos"), tabla);
-    p.agregarConexion(&conexion);
+    f.p.agregarConexion(&conexion);
 
     QString mensaje;
     {
@@ -420,7 +455,7 @@ void TestProyectoReporte::salidaAArchivoDiscoLleno()
         r.rlim_cur = 4000;
         if (setrlimit(RLIMIT_FSIZE, &r) != 0)
             QSKIP("no se puede limitar el tamaño de los archivos");
-        mensaje = mensajeDe([&] { p.Execute(); });
+        mensaje = mensajeDe([&] { f.p.Execute(); });
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
     }
@@ -458,18 +493,13 @@ void TestProyectoReporte::impresoraSinImpresoras()
 void TestProyectoReporte::ordenDePagoSeLeeConHerramientas()
 {
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
     const QString pdf = dir_.filePath(QStringLiteral("orden.pdf"));
-    sistema.DefaultDest = SistemaReporte::rdFile; // as the command line runs it
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_OrdenPago.rav"));
-    p.Open();
+    ImpresionAPdf f(&sinImpresoras_, pdf, QStringLiteral(NUVA_BIN_DIR "/Report/Imp_OrdenPago.rav"));
+    f.p.Open();
     for (const auto& [nombre, valor] : kParametrosOrden)
-        p.SetParam(nombre, valor);
-    QVERIFY(p.Execute());
-    QCOMPARE(p.componer().paginas(), 1);
+        f.p.SetParam(nombre, valor);
+    QVERIFY(f.p.Execute());
+    QCOMPARE(f.p.componer().paginas(), 1);
 
     const auto texto = ejecutarHerramienta(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     const QString png = dir_.filePath(QStringLiteral("orden"));
@@ -583,35 +613,12 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas()
     QStringList registros;
     for (int i = 0; i < 10; ++i) {
         registros << QStringLiteral("2024%1").arg(i * 137 + 5, 6, 10, QLatin1Char('0'));
-        filas << QVariantList{registros.last(),
-                              QStringLiteral("Nombre%1").arg(i),
-                              QStringLiteral("Apellidos%1").arg(i),
-                              QStringLiteral("AUT-77"),
-                              QDate(2024, 2, 5),
-                              QDate(2024, 6, 28),
-                              QStringLiteral("Excel Avanzado"),
-                              QStringLiteral("Lic. Rosa Méndez")};
+        filas << filaCredencial(registros.last(), i);
     }
-    TablaPrueba lista({{QStringLiteral("RegistroAlumno")},
-                       {QStringLiteral("Nombres")},
-                       {QStringLiteral("Apellidos")},
-                       {QStringLiteral("Autorizacion")},
-                       {QStringLiteral("FInicio"), TipoCampo::Fecha},
-                       {QStringLiteral("FFin"), TipoCampo::Fecha},
-                       {QStringLiteral("Curso")},
-                       {QStringLiteral("Director")}},
-                      filas);
-    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
     const QString pdf = dir_.filePath(QStringLiteral("crede.pdf"));
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.agregarConexion(&conexion);
-    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"));
-    QVERIFY(p.Execute());
-    const DocumentoReporte doc = p.componer();
+    CredencialesAPdf f(&sinImpresoras_, pdf, filas);
+    QVERIFY(f.p.Execute());
+    const DocumentoReporte doc = f.p.componer();
     QCOMPARE(doc.paginas(), 2); // 8 cards per page
     QVERIFY(doc.textos(0).contains(QStringLiteral("05/02/2024")));
 
@@ -631,27 +638,6 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas()
 }
 
 namespace {
-
-const QList<DefCampo> kCamposCredencial = {{QStringLiteral("RegistroAlumno")},
-                                           {QStringLiteral("Nombres")},
-                                           {QStringLiteral("Apellidos")},
-                                           {QStringLiteral("Autorizacion")},
-                                           {QStringLiteral("FInicio"), TipoCampo::Fecha},
-                                           {QStringLiteral("FFin"), TipoCampo::Fecha},
-                                           {QStringLiteral("Curso")},
-                                           {QStringLiteral("Director")}};
-
-QVariantList filaCredencial(const QString& registro, int i)
-{
-    return {registro,
-            QStringLiteral("Nombre%1").arg(i),
-            QStringLiteral("Apellidos%1").arg(i),
-            QStringLiteral("AUT-77"),
-            QDate(2024, 2, 5),
-            QDate(2024, 6, 28),
-            QStringLiteral("Excel Avanzado"),
-            QStringLiteral("Lic. Rosa Méndez")};
-}
 
 // Pages of a PDF as pdfinfo counts them; -1 when it is not installed.
 int paginasPdf(const QString& pdf)
@@ -723,20 +709,12 @@ void TestProyectoReporte::codigoQueNoCabeSeImprimeComoTexto()
             normales << registro;
         filas << filaCredencial(registro, i);
     }
-    TablaPrueba lista(kCamposCredencial, filas);
-    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
     const QString pdf = dir_.filePath(QStringLiteral("raros.pdf"));
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.agregarConexion(&conexion);
-    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"));
-    QVERIFY(p.Execute());
-    QCOMPARE(p.avisos().sinBarras, raros);
-    QCOMPARE(p.avisos().celdas, 8);
-    QCOMPARE(p.avisos().celdasFuera, 0);
+    CredencialesAPdf f(&sinImpresoras_, pdf, filas);
+    QVERIFY(f.p.Execute());
+    QCOMPARE(f.p.avisos().sinBarras, raros);
+    QCOMPARE(f.p.avisos().celdas, 8);
+    QCOMPARE(f.p.avisos().celdasFuera, 0);
     VERIFICAR_DIALOGOS(d);
 
     const QString png = dir_.filePath(QStringLiteral("raros"));
@@ -782,21 +760,13 @@ void TestProyectoReporte::ultimaPaginaLlenaExacta()
     QList<QVariantList> filas;
     for (int i = 0; i < credenciales; ++i)
         filas << filaCredencial(QStringLiteral("R%1").arg(i), i);
-    TablaPrueba lista(kCamposCredencial, filas);
-    ConexionDatos conexion(QStringLiteral("RvDataSetConnection1"), &lista);
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
     const QString pdf = dir_.filePath(QStringLiteral("exacta%1.pdf").arg(credenciales));
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.agregarConexion(&conexion);
-    p.setProjectFile(QStringLiteral(NUVA_BIN_DIR "/Report/Imp_Crede.rav"));
-    QVERIFY(p.Execute());
-    QCOMPARE(p.plantilla().tamanoPaginaMm(), QPageSize(QPageSize::Letter).size(QPageSize::Millimeter));
-    QCOMPARE(p.plantilla().celdasPorPagina(), 8);
-    QCOMPARE(p.componer().paginas(), paginas);
+    CredencialesAPdf f(&sinImpresoras_, pdf, filas);
+    QVERIFY(f.p.Execute());
+    QCOMPARE(f.p.plantilla().tamanoPaginaMm(), QPageSize(QPageSize::Letter).size(QPageSize::Millimeter));
+    QCOMPARE(f.p.plantilla().celdasPorPagina(), 8);
+    QCOMPARE(f.p.componer().paginas(), paginas);
     const int enPdf = paginasPdf(pdf);
     if (enPdf < 0)
         QSKIP("pdfinfo is not installed");
@@ -873,18 +843,13 @@ void TestProyectoReporte::imagenDeTelefono()
                                .arg(QString::fromLatin1(png.toBase64()))
                                .toUtf8();
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
     const QString pdf = dir_.filePath(QStringLiteral("foto.pdf"));
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.setProjectFile(escribir(QStringLiteral("foto.rav"), json));
-    QVERIFY(p.Execute());
+    ImpresionAPdf f(&sinImpresoras_, pdf, escribir(QStringLiteral("foto.rav"), json));
+    QVERIFY(f.p.Execute());
     VERIFICAR_DIALOGOS(d);
 
     // The page shows both pictures where their boxes are: red top-left quarter, blue elsewhere.
-    const QImage pagina = p.componer().imagenPagina(0, 100);
+    const QImage pagina = f.p.componer().imagenPagina(0, 100);
     const double ppm = 100 / 25.4;
     auto color = [&](double xMm, double yMm) { return QColor(pagina.pixel(int(xMm * ppm), int(yMm * ppm))); };
     QCOMPARE(color(25, 25), QColor(230, 40, 40));
@@ -981,25 +946,21 @@ void TestProyectoReporte::tarjetasFueraDeLaHoja()
     QFETCH(int, fuera);
     QFETCH(int, paginas);
     DialogosReporte d;
-    SistemaReporte sistema;
-    sistema.setDispositivo(&sinImpresoras_);
     const QString pdf = dir_.filePath(QStringLiteral("fuera.pdf"));
     QFile::remove(pdf);
-    sistema.DefaultDest = SistemaReporte::rdFile;
-    sistema.OutputFileName = pdf;
-    ProyectoReporte p(&sistema);
-    p.setProjectFile(escribir(QStringLiteral("fuera.rav"),
-                              R"({"formato":"nuva-reporte","pagina":{"tamano":"Letter"},"banda":{"conexion":"Alumnos",)" +
-                                  banda + "}}"));
+    ImpresionAPdf f(&sinImpresoras_, pdf,
+                    escribir(QStringLiteral("fuera.rav"),
+                             R"({"formato":"nuva-reporte","pagina":{"tamano":"Letter"},"banda":{"conexion":"Alumnos",)" +
+                                 banda + "}}"));
     auto* tabla = tablaAlumnos(filas, this);
     ConexionDatos conexion(QStringLiteral("Alumnos"), tabla);
-    p.agregarConexion(&conexion);
-    const QString error = mensajeDe([&] { QVERIFY(p.Execute()); });
+    f.p.agregarConexion(&conexion);
+    const QString error = mensajeDe([&] { QVERIFY(f.p.Execute()); });
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(p.avisos().celdas, filas);
-    QCOMPARE(p.avisos().celdasFuera, fuera);
+    QCOMPARE(f.p.avisos().celdas, filas);
+    QCOMPARE(f.p.avisos().celdasFuera, fuera);
     QVERIFY(QFileInfo(pdf).size() > 0);
-    QCOMPARE(p.componer().paginas(), paginas);
+    QCOMPARE(f.p.componer().paginas(), paginas);
     VERIFICAR_DIALOGOS(d);
 }
 
