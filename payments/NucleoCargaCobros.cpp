@@ -81,8 +81,6 @@ const QLatin1StringView kEncabezado("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe
 // Lines between two progress reports.
 constexpr int kCadaLineas = 256;
 
-bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
 // A whole file read at once. A large one goes into memory laid out in 2 MiB pages where the
 // system offers them: tens of megabytes then take a few dozen page faults, not thousands.
 QByteArray leerTodo(QFile& archivo)

@@ -25,8 +25,6 @@ const char* const kSqlRevisar =
     "Prospectos.ApellidoMaterno,GruposEnFormacion.Costo From \"Prospectos\" left join \"GruposEnFormacion\" on "
     "GruposEnFormacion.Clave=Prospectos.CGrupo Where RegistroProspecto in (";
 
-bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
 // A register number read back from the database or the list, when it is a whole number.
 std::optional<qint64> numeroDe(const QVariant& v)
 {

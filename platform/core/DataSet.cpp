@@ -24,8 +24,7 @@ QVariant Field::Value() const
 
 bool Field::IsNull() const
 {
-    const QVariant v = Value();
-    return !v.isValid() || v.isNull();
+    return esNulo(Value());
 }
 
 QString Field::AsString() const

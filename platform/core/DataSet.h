@@ -15,6 +15,9 @@ namespace nuva {
 
 enum class TipoCampo { Texto, Entero, Flotante, Fecha, FechaHora };
 
+// A field's value is missing: a dataset gives no value or a null one alike.
+inline bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
 struct DefCampo {
     QString nombre;
     TipoCampo tipo = TipoCampo::Texto;

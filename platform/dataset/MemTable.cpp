@@ -26,9 +26,6 @@ qsizetype largoCortado(QStringView s, int tamano)
     throw NuvaError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-
 // Two-digit years fall in the hundred years around today, as the classic date reading does.
 QDateTime ajustarSiglo(QDateTime dt, const QString& formato)
 {
