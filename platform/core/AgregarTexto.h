@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace nuva {
@@ -43,7 +45,47 @@ inline void copiarCorto(char16_t* a, const QChar* de, qsizetype n)
     }
 }
 
+// Pairs of decimal digits, "00" to "99", and the powers of ten up to 10^19.
+inline constexpr auto kPares = [] {
+    std::array<std::array<char16_t, 2>, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[size_t(i)] = {char16_t(u'0' + i / 10), char16_t(u'0' + i % 10)};
+    return t;
+}();
+inline constexpr auto kPotencias = [] {
+    std::array<quint64, 20> t{};
+    quint64 p = 1;
+    for (auto& x : t) {
+        x = p;
+        p *= 10;
+    }
+    return t;
+}();
+
 } // namespace detalle
+
+// Writes the decimal digits of u at a, two a step, and returns how many (1 to 20): the count
+// comes from the bits, an estimate that is right or one short.
+inline qsizetype escribirDigitos(char16_t* a, quint64 u)
+{
+    qsizetype n = qsizetype((std::bit_width(u | 1) * 1233) >> 12);
+    n += n < 20 && (u | 1) >= detalle::kPotencias[size_t(n)]; // 0 has one digit
+    char16_t* p = a + n;
+    while (u >= 100) {
+        const auto& par = detalle::kPares[size_t(u % 100)];
+        u /= 100;
+        p -= 2;
+        p[0] = par[0];
+        p[1] = par[1];
+    }
+    if (u >= 10) {
+        p[-2] = detalle::kPares[size_t(u)][0];
+        p[-1] = detalle::kPares[size_t(u)][1];
+    } else {
+        p[-1] = char16_t(u'0' + u);
+    }
+    return n;
+}
 
 // Appends to a text that has room for it without QString::append's call and checks: a long copy
 // or save appends every cell and separator of a million rows this way. Without room (or shared)

@@ -111,15 +111,7 @@ void agregarFlotante(QString& destino, double v)
                 qsizetype n = 0;
                 if (centavos < 0)
                     b[n++] = menos;
-                qsizetype digitos = 1;
-                for (quint64 u = a / 100; u >= 10; u /= 10)
-                    ++digitos;
-                n += digitos;
-                quint64 u = a / 100;
-                for (qsizetype i = n - 1; i >= n - digitos; --i) {
-                    b[i] = char16_t(u'0' + u % 10);
-                    u /= 10;
-                }
+                n += escribirDigitos(b + n, a / 100);
                 if (const quint64 c = a % 100; c != 0) {
                     b[n++] = punto;
                     b[n++] = char16_t(u'0' + c / 10);

@@ -118,50 +118,15 @@ int largoCodigo(quint64 codigo)
     return kMaxDigitos - vacias;
 }
 
-// Pairs of decimal digits, "00" to "99".
-constexpr auto kPares = [] {
-    std::array<std::array<char16_t, 2>, 100> t{};
-    for (int i = 0; i < 100; ++i)
-        t[size_t(i)] = {char16_t(u'0' + i / 10), char16_t(u'0' + i % 10)};
-    return t;
-}();
-
-// Appends a whole number as QString::number writes it, two digits a step.
+// Appends a whole number as QString::number writes it.
 void agregarEntero(QString& destino, qint64 v)
 {
     const quint64 absoluto = v < 0 ? quint64(0) - quint64(v) : quint64(v);
-    // Digits: from the bits an estimate that is right or one short.
-    static constexpr auto kPotencias = [] {
-        std::array<quint64, 20> t{};
-        quint64 p = 1;
-        for (auto& x : t) {
-            x = p;
-            p *= 10;
-        }
-        return t;
-    }();
-    qsizetype n = qsizetype((std::bit_width(absoluto | 1) * 1233) >> 12);
-    n += n < 20 && (absoluto | 1) >= kPotencias[size_t(n)]; // 0 has one digit
     nuva::agregarEscrito<22>(destino, [&](char16_t* a) {
         qsizetype signo = 0;
         if (v < 0)
             a[signo++] = u'-';
-        char16_t* p = a + signo + n;
-        quint64 u = absoluto;
-        while (u >= 100) {
-            const auto& par = kPares[size_t(u % 100)];
-            u /= 100;
-            p -= 2;
-            p[0] = par[0];
-            p[1] = par[1];
-        }
-        if (u >= 10) {
-            p[-2] = kPares[size_t(u)][0];
-            p[-1] = kPares[size_t(u)][1];
-        } else {
-            p[-1] = char16_t(u'0' + u);
-        }
-        return signo + n;
+        return signo + escribirDigitos(a + signo, absoluto);
     });
 }
 
