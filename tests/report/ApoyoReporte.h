@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConexionDatos.h"
 #include "DataSet.h"
 #include "DialogosGuion.h"
 #include "DocumentoReporte.h"
@@ -32,6 +33,23 @@ public:
 private:
     QList<nuva::DefCampo> campos_;
     QList<QVariantList> filas_;
+};
+
+// The credential print list, as the credentials window publishes it to the credential template.
+inline const QList<nuva::DefCampo> kCamposCredencial = {{QStringLiteral("RegistroAlumno")},
+                                                        {QStringLiteral("Nombres")},
+                                                        {QStringLiteral("Apellidos")},
+                                                        {QStringLiteral("Autorizacion")},
+                                                        {QStringLiteral("FInicio"), nuva::TipoCampo::Fecha},
+                                                        {QStringLiteral("FFin"), nuva::TipoCampo::Fecha},
+                                                        {QStringLiteral("Curso")},
+                                                        {QStringLiteral("Director")}};
+
+// That list with the given rows, and the connection under the name the template reads it by.
+struct ListaCredenciales {
+    explicit ListaCredenciales(const QList<QVariantList>& filas) : lista(kCamposCredencial, filas) {}
+    TablaPrueba lista;
+    nuva::ConexionDatos conexion{QStringLiteral("RvDataSetConnection1"), &lista};
 };
 
 // Scripted dialogs plus the report engine's windows: records what the engine asked and shows.

@@ -116,23 +116,9 @@ PlantillaReporte tresCajas()
     return p;
 }
 
-// The credential print list, as the credentials window publishes it.
-struct ListaCredencial {
-    TablaPrueba tabla;
-    ConexionDatos conexion;
-    explicit ListaCredencial(const QStringList& nombres)
-        : tabla({{QStringLiteral("RegistroAlumno")},
-                 {QStringLiteral("Nombres")},
-                 {QStringLiteral("Apellidos")},
-                 {QStringLiteral("Autorizacion")},
-                 {QStringLiteral("FInicio"), TipoCampo::Fecha},
-                 {QStringLiteral("FFin"), TipoCampo::Fecha},
-                 {QStringLiteral("Curso")},
-                 {QStringLiteral("Director")}},
-                filas(nombres)),
-          conexion(QStringLiteral("RvDataSetConnection1"), &tabla)
-    {
-    }
+// The credential print list, as the credentials window publishes it, one row a name.
+struct ListaCredencial : ListaCredenciales {
+    explicit ListaCredencial(const QStringList& nombres) : ListaCredenciales(filas(nombres)) {}
     static QList<QVariantList> filas(const QStringList& nombres)
     {
         QList<QVariantList> r;

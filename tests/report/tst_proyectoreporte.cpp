@@ -100,15 +100,6 @@ const QList<std::pair<QString, QString>> kParametrosOrden = {
     {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
 };
 
-const QList<DefCampo> kCamposCredencial = {{QStringLiteral("RegistroAlumno")},
-                                           {QStringLiteral("Nombres")},
-                                           {QStringLiteral("Apellidos")},
-                                           {QStringLiteral("Autorizacion")},
-                                           {QStringLiteral("FInicio"), TipoCampo::Fecha},
-                                           {QStringLiteral("FFin"), TipoCampo::Fecha},
-                                           {QStringLiteral("Curso")},
-                                           {QStringLiteral("Director")}};
-
 QVariantList filaCredencial(const QString& registro, int i)
 {
     return {registro,
@@ -132,12 +123,6 @@ struct ImpresionAPdf {
     }
     SistemaReporte sistema;
     ProyectoReporte p{&sistema};
-};
-
-struct ListaCredenciales {
-    explicit ListaCredenciales(const QList<QVariantList>& filas) : lista(kCamposCredencial, filas) {}
-    TablaPrueba lista;
-    ConexionDatos conexion{QStringLiteral("RvDataSetConnection1"), &lista};
 };
 
 // The installed credential reading the given rows; the list comes first so it outlives the project.
