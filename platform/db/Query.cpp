@@ -487,8 +487,7 @@ bool Query::enteroLeido(int fila, int col, qint64* v, bool* nulo) const
 {
     if (!leyendo_.bloques || fila < 0 || col < 0 || col >= leyendo_.campos->size())
         return false;
-    const qsizetype i = qsizetype(fila) * leyendo_.campos->size() + col;
-    const Celda& c = (*leyendo_.bloques)[size_t(i >> kBitsBloque)][i & (kCeldasBloque - 1)];
+    const Celda& c = celdaDe(*leyendo_.bloques, qsizetype(fila) * leyendo_.campos->size() + col);
     if (nulo)
         *nulo = c.tipo == kNulo;
     if (c.tipo != kEntero)

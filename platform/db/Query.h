@@ -80,7 +80,11 @@ private:
     static constexpr int kBitsBloque = 16;
     static constexpr qsizetype kCeldasBloque = qsizetype(1) << kBitsBloque;
     std::vector<std::unique_ptr<Celda[]>> celdas_;
-    const Celda& celda(qsizetype i) const { return celdas_[size_t(i >> kBitsBloque)][i & (kCeldasBloque - 1)]; }
+    static const Celda& celdaDe(const std::vector<std::unique_ptr<Celda[]>>& bloques, qsizetype i)
+    {
+        return bloques[size_t(i >> kBitsBloque)][i & (kCeldasBloque - 1)];
+    }
+    const Celda& celda(qsizetype i) const { return celdaDe(celdas_, i); }
     // The cell of a row and column, or nullptr outside the result.
     const Celda* celdaEn(int fila, int col) const
     {
