@@ -6,6 +6,7 @@
 #include "NuvaError.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -183,6 +184,13 @@ QString cortar(const QString& s, int ancho) {
     return s.left(n);
 }
 
+// dd/mm/aaaa as dd/mm/aa; any other date as read.
+QString fechaGuardada(const QString& s) {
+    static const QRegularExpression larga(QStringLiteral("^([0-9]{2}/[0-9]{2}/)[0-9]{2}([0-9]{2})$"));
+    const QRegularExpressionMatch m = larga.match(s);
+    return m.hasMatch() ? m.captured(1) + m.captured(2) : s;
+}
+
 // ---- Lista ----
 
 int Lista::buscar(const QString& referencia) const {
@@ -198,7 +206,8 @@ Lista::Alta Lista::alta(const QStringList& c, const QString& archivo, int linea)
     if (f >= 0) {
         actual = f;
         const Fila& g = filas[size_t(f)];
-        bool distinto = g.t[1] != cortar(c[1], kAnchos[1]) || g.t[2] != cortar(c[2], kAnchos[2]) ||
+        const QString fecha = fechaGuardada(c[2]);
+        bool distinto = g.t[1] != cortar(c[1], kAnchos[1]) || g.t[2] != cortar(fecha, kAnchos[2]) ||
                         g.t[3] != cortar(c[3], kAnchos[3]);
         if (!distinto) {
             const auto x = importe(g.t[7]);
@@ -207,11 +216,11 @@ Lista::Alta Lista::alta(const QStringList& c, const QString& archivo, int linea)
         }
         // A pair already listed (same row, same omitted texts) is not listed again.
         const bool listado = std::any_of(dobles.begin(), dobles.end(), [&](const Doble& d) {
-            return d.referencia == referencia && d.tienda == c[1] && d.fecha == c[2] && d.hora == c[3] &&
+            return d.referencia == referencia && d.tienda == c[1] && d.fecha == fecha && d.hora == c[3] &&
                    d.importe == c[6];
         });
         if (distinto && !listado) {
-            dobles.push_back({referencia, c[1], c[2], c[3], c[6], archivo, linea});
+            dobles.push_back({referencia, c[1], fecha, c[3], c[6], archivo, linea});
             a.doble = true;
         }
         return a;
@@ -226,7 +235,7 @@ Lista::Alta Lista::alta(const QStringList& c, const QString& archivo, int linea)
         }
     }
     for (int k = 0; k < 6; ++k)
-        nueva.t[k] = nulaSiVacia(cortar(c[k], kAnchos[k]));
+        nueva.t[k] = nulaSiVacia(cortar(k == 2 ? fechaGuardada(c[k]) : c[k], kAnchos[k]));
     nueva.t[6] = referencia;
     nueva.t[7] = nulaSiVacia(cortar(c[6], kAnchos[7]));
     nueva.t[8] = nulaSiVacia(clave.mid(2, 3));

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "DataSet.h"
+
+#include <QStringView>
+#include <QVector>
+
+#include <array>
+
 // What the payments core's files share about the payment list's fields.
 namespace nuva::pagos {
 
@@ -22,5 +29,16 @@ enum Campo {
     kApellidoMaterno,
     kCampos
 };
+
+// The list's fifteen fields with their types and widths.
+const QVector<DefCampo>& camposPagos();
+
+// The first seven fields of a line of a store payments file, as read.
+using CamposLinea = std::array<QStringView, 7>;
+
+// A line's date as the list keeps it in its eight characters: dd/mm/aaaa becomes dd/mm/aa (the
+// same day, where cutting the text would make it another year); any other text is left as read,
+// for the field to cut. The short form is written into `espacio`.
+QStringView fechaGuardada(QStringView leida, char16_t (&espacio)[8]);
 
 } // namespace nuva::pagos

@@ -4,15 +4,9 @@
 
 #include "ArchivosLeidos.h"
 #include "Dialogos.h"
-#include "Exportadores.h"
-#include "Formato.h"
 #include "ImporteCobro.h"
 #include "LecturaCobros.h"
-#include "ListaTemporal.h"
 #include "NuvaError.h"
-#include "Reloj.h"
-#include "TablaDataSet.h"
-#include "UOXXO.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,52 +23,6 @@ namespace nuva {
 using namespace pagos;
 
 namespace {
-
-
-const QVector<DefCampo>& camposPagos()
-{
-    static const QVector<DefCampo> campos = {
-        {QStringLiteral("Plaza"), TipoCampo::Texto, 50},
-        {QStringLiteral("Tienda"), TipoCampo::Texto, 20},
-        {QStringLiteral("Fecha"), TipoCampo::Texto, 8},
-        {QStringLiteral("Hora"), TipoCampo::Texto, 5},
-        {QStringLiteral("RPU"), TipoCampo::Texto, 25},
-        {QStringLiteral("Sin_uso"), TipoCampo::Texto, 25},
-        {QStringLiteral("Referencia"), TipoCampo::Texto, 50},
-        {QStringLiteral("Importe"), TipoCampo::Texto, 16},
-        {QStringLiteral("Plantel"), TipoCampo::Texto, 3},
-        {QStringLiteral("CGrupo"), TipoCampo::Entero, 0},
-        {QStringLiteral("RegistroProspecto"), TipoCampo::Entero, 0},
-        {QStringLiteral("ImporteNUVA"), TipoCampo::Flotante, 0},
-        {QStringLiteral("Nombres"), TipoCampo::Texto, 20},
-        {QStringLiteral("ApellidoPaterno"), TipoCampo::Texto, 20},
-        {QStringLiteral("ApellidoMaterno"), TipoCampo::Texto, 20},
-    };
-    return campos;
-}
-
-// Fields of the possible double payments: the kept row's store, date, time and amount beside the
-// omitted line's, and where that line came from.
-enum CampoDoble { dReferencia, dTienda, dFecha, dHora, dImporte, dTiendaOmitida, dFechaOmitida, dHoraOmitida,
-                  dImporteOmitido, dArchivo, dLinea };
-
-const QVector<DefCampo>& camposDobles()
-{
-    static const QVector<DefCampo> campos = {
-        {QStringLiteral("Referencia"), TipoCampo::Texto, 50},
-        {QStringLiteral("Tienda"), TipoCampo::Texto, 20},
-        {QStringLiteral("Fecha"), TipoCampo::Texto, 8},
-        {QStringLiteral("Hora"), TipoCampo::Texto, 5},
-        {QStringLiteral("Importe"), TipoCampo::Texto, 16},
-        {QStringLiteral("TiendaOmitida"), TipoCampo::Texto, 0},
-        {QStringLiteral("FechaOmitida"), TipoCampo::Texto, 0},
-        {QStringLiteral("HoraOmitida"), TipoCampo::Texto, 0},
-        {QStringLiteral("ImporteOmitido"), TipoCampo::Texto, 0},
-        {QStringLiteral("Archivo"), TipoCampo::Texto, 0},
-        {QStringLiteral("Linea"), TipoCampo::Entero, 0},
-    };
-    return campos;
-}
 
 const QLatin1StringView kEncabezado("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe,Plantel");
 
@@ -143,7 +91,12 @@ struct NucleoCargaCobros::Lote {
     explicit Lote(MemTable& t, qsizetype previstas = 0) : filas(t, previstas) {}
 };
 
-NucleoCargaCobros::NucleoCargaCobros(Query* revisar, QObject* parent) : QObject(parent)
+NucleoCargaCobros::NucleoCargaCobros(Query* revisar, QObject* parent)
+    : QObject(parent),
+      ClientDataSet_DTSOXXO(new MemTable(camposPagos(), this)),
+      ClientDataSet_Dobles(new MemTable(PosiblesDobles::campos(), this)),
+      dobles_(*ClientDataSet_Dobles),
+      revision_(*ClientDataSet_DTSOXXO, [this] { emit avisosCambiados(); })
 {
     if (!revisar) {
         propia_ = new Query(this);
@@ -151,9 +104,7 @@ NucleoCargaCobros::NucleoCargaCobros(Query* revisar, QObject* parent) : QObject(
         revisar = propia_;
     }
     QRevisar = revisar;
-    ClientDataSet_DTSOXXO = new MemTable(camposPagos(), this);
     ClientDataSet_DTSOXXO->setObjectName(QStringLiteral("ClientDataSet_DTSOXXO"));
-    ClientDataSet_Dobles = new MemTable(camposDobles(), this);
     ClientDataSet_Dobles->setObjectName(QStringLiteral("ClientDataSet_Dobles"));
 
     // Whoever removes rows or empties the list, the index, the review marks and the possible
@@ -173,68 +124,7 @@ NucleoCargaCobros::NucleoCargaCobros(Query* revisar, QObject* parent) : QObject(
 
 NucleoCargaCobros::~NucleoCargaCobros() = default;
 
-// ---- Index ----
-
-NucleoCargaCobros::Clave NucleoCargaCobros::claveDe(QStringView referencia)
-{
-    Clave c;
-    if (referencia.size() == 13) {
-        quint64 v = 0;
-        bool digitos = true;
-        for (const QChar ch : referencia) {
-            if (ch < u'0' || ch > u'9') {
-                digitos = false;
-                break;
-            }
-            v = v * 10 + (ch.unicode() - u'0');
-        }
-        if (digitos) {
-            c.numero = v;
-            c.esNumero = true;
-            return c;
-        }
-    }
-    c.texto = referencia.toString();
-    return c;
-}
-
-int NucleoCargaCobros::buscar(const Clave& c) const
-{
-    return c.esNumero ? indiceNumero_.buscar(c.numero) : indiceTexto_.value(c.texto, -1);
-}
-
-void NucleoCargaCobros::indexar(const Clave& c, int fila)
-{
-    if (c.esNumero)
-        indiceNumero_.poner(c.numero, fila);
-    else
-        indiceTexto_.insert(c.texto, fila);
-}
-
-void NucleoCargaCobros::olvidar(const Clave& c, int fila)
-{
-    if (c.esNumero) {
-        indiceNumero_.quitar(c.numero, fila);
-    } else {
-        const auto it = indiceTexto_.find(c.texto);
-        if (it != indiceTexto_.end() && it.value() == fila)
-            indiceTexto_.erase(it);
-    }
-}
-
-void NucleoCargaCobros::reconstruirIndice()
-{
-    indiceNumero_.vaciar();
-    indiceTexto_.clear();
-    const MemTable& t = *ClientDataSet_DTSOXXO;
-    const int n = t.RecordCount();
-    indiceNumero_.reservar(size_t(n));
-    for (int f = 0; f < n; ++f) {
-        const Clave c = claveDe(t.valor(f, kReferencia).toString());
-        if (buscar(c) < 0)
-            indexar(c, f);
-    }
-}
+// ---- The list's rows move ----
 
 void NucleoCargaCobros::alQuitarFilas(int primera, int ultima)
 {
@@ -242,31 +132,18 @@ void NucleoCargaCobros::alQuitarFilas(int primera, int ultima)
     bool doblesQuitados = false;
     for (int f = primera; f <= ultima; ++f) {
         const QString referencia = t.valor(f, kReferencia).toString();
-        olvidar(claveDe(referencia), f);
-        const auto antes = dobles_.size();
-        std::erase_if(dobles_, [&](const PosibleDoble& d) { return d.referencia == referencia; });
-        doblesQuitados = doblesQuitados || dobles_.size() != antes;
+        indice_.quitar(IndiceReferencias::clave(referencia), f);
+        doblesQuitados = dobles_.quitarDe(referencia) || doblesQuitados;
     }
     if (doblesQuitados)
-        olvidarDobles();
+        dobles_.olvidarQuitados();
     doblesQuitados_ = doblesQuitados_ || doblesQuitados;
-}
-
-// Rows past despuesDe moved by delta: both indexes follow them.
-void NucleoCargaCobros::desplazarIndices(int despuesDe, int delta)
-{
-    indiceNumero_.desplazar(despuesDe, delta);
-    for (auto it = indiceTexto_.begin(); it != indiceTexto_.end(); ++it)
-        if (it.value() > despuesDe)
-            it.value() += delta;
 }
 
 void NucleoCargaCobros::alQuitadas(int primera, int ultima)
 {
-    const int k = ultima - primera + 1;
-    desplazarIndices(ultima, -k);
-    if (size_t(primera) < estado_.size())
-        estado_.erase(estado_.begin() + primera, estado_.begin() + std::min(estado_.size(), size_t(ultima) + 1));
+    indice_.filasQuitadas(primera, ultima);
+    revision_.filasQuitadas(primera, ultima);
     if (doblesQuitados_) {
         doblesQuitados_ = false;
         reconstruirDobles();
@@ -276,21 +153,17 @@ void NucleoCargaCobros::alQuitadas(int primera, int ultima)
 void NucleoCargaCobros::alInsertar(int primera, int ultima)
 {
     const int k = ultima - primera + 1;
-    const int antes = ClientDataSet_DTSOXXO->RecordCount() - k;
-    if (primera < antes) {
-        // A row went in between others: those below move down.
-        desplazarIndices(primera - 1, k);
-    }
-    estado_.insert(estado_.begin() + std::min(size_t(primera), estado_.size()), size_t(k), char(0));
+    // A row that went in between others moves those below down.
+    indice_.filasInsertadas(primera, k, ClientDataSet_DTSOXXO->RecordCount() - 1 - ultima);
+    revision_.filasInsertadas(primera, k);
 }
 
 void NucleoCargaCobros::alReiniciar()
 {
-    reconstruirIndice();
-    estado_.assign(size_t(ClientDataSet_DTSOXXO->RecordCount()), char(0));
-    if (!dobles_.empty()) {
-        dobles_.clear();
-        doblesVistos_.clear();
+    indice_.reconstruir(*ClientDataSet_DTSOXXO, kReferencia);
+    revision_.olvidar(ClientDataSet_DTSOXXO->RecordCount());
+    if (!dobles_.vacia()) {
+        dobles_.vaciar();
         reconstruirDobles();
     }
     emit avisosCambiados();
@@ -311,54 +184,12 @@ void NucleoCargaCobros::limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO)
 
 void NucleoCargaCobros::compararConGuardada(const Campos& r, QStringView referencia, int fila, Lote& lote)
 {
-    const QVector<DefCampo>& campos = camposPagos();
-    auto cortada = [&](QStringView leido, int campo) {
-        const int ancho = campos[campo].tamano;
-        if (leido.size() <= ancho)
-            return leido;
-        return leido.left(leido.at(ancho - 1).isHighSurrogate() ? ancho - 1 : ancho);
-    };
-    auto difiere = [&](int campo, QStringView leido) {
-        return lote.filas.leer(fila, campo).toString() != cortada(leido, campo);
-    };
-    bool distinto = difiere(kTienda, r[1]) || difiere(kFecha, r[2]) || difiere(kHora, r[3]);
-    if (!distinto) {
-        // The amount by value: 850 and 850.00 are the same payment.
-        const QString guardado = lote.filas.leer(fila, kImporte).toString();
-        try {
-            distinto = std::abs(lote.importes.leer(guardado) - lote.importes.leer(r[6])) > 0.0049;
-        } catch (const ConversionError&) {
-            distinto = guardado != cortada(r[6], kImporte);
-        }
-    }
-    if (!distinto)
+    if (!PosiblesDobles::difiere(r, lote.filas, fila, lote.importes))
         return;
-    PosibleDoble d{referencia.toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[6].toString(),
-                   lote.archivo, lote.linea};
-    // The same file loaded again, or two files that share lines: a pair already listed is not
-    // a new one.
-    if (doblesVistos_.contains(claveDoble(d)))
-        return;
-    doblesVistos_.insert(claveDoble(d));
-    dobles_.push_back(std::move(d));
-    ++lote.dobles;
-}
-
-// The kept row (its reference) and the omitted line's texts, each preceded by its length so that
-// no two different pairs give the same key.
-QString NucleoCargaCobros::claveDoble(const PosibleDoble& d)
-{
-    QString k;
-    for (const QString* t : {&d.referencia, &d.tienda, &d.fecha, &d.hora, &d.importe})
-        k += QString::number(t->size()) + QLatin1Char(':') + *t;
-    return k;
-}
-
-void NucleoCargaCobros::olvidarDobles()
-{
-    doblesVistos_.clear();
-    for (const PosibleDoble& d : dobles_)
-        doblesVistos_.insert(claveDoble(d));
+    char16_t fecha[8];
+    if (dobles_.anotar({referencia.toString(), r[1].toString(), fechaGuardada(r[2], fecha).toString(), r[3].toString(),
+                        r[6].toString(), lote.archivo, lote.linea}))
+        ++lote.dobles;
 }
 
 namespace {
@@ -386,9 +217,7 @@ struct CodigoPago {
 
 void NucleoCargaCobros::precargar(const Campos& r) const
 {
-    const Clave c = claveDe(CodigoPago(r[4], r[5]).referencia());
-    if (c.esNumero)
-        indiceNumero_.precargar(c.numero);
+    indice_.precargar(IndiceReferencias::clave(CodigoPago(r[4], r[5]).referencia()));
 }
 
 bool NucleoCargaCobros::alta(const Campos& r, Lote& lote)
@@ -396,8 +225,8 @@ bool NucleoCargaCobros::alta(const Campos& r, Lote& lote)
     const CodigoPago codigo(r[4], r[5]);
     auto tramo = [&](int desde, int cuantos) { return codigo.tramo(desde, cuantos); };
     const QStringView referencia = codigo.referencia();
-    const Clave c = claveDe(referencia);
-    const int existente = buscar(c);
+    const IndiceReferencias::Clave c = IndiceReferencias::clave(referencia);
+    const int existente = indice_.buscar(c);
     if (existente >= 0) {
         compararConGuardada(r, referencia, existente, lote);
         lote.actual = existente;
@@ -410,7 +239,8 @@ bool NucleoCargaCobros::alta(const Campos& r, Lote& lote)
     const int fila = f.filaSiguiente();
     f.texto(kPlaza, r[0]);
     f.texto(kTienda, r[1]);
-    f.texto(kFecha, r[2]);
+    char16_t fecha[8];
+    f.texto(kFecha, fechaGuardada(r[2], fecha));
     f.texto(kHora, r[3]);
     f.texto(kRPU, r[4]);
     f.texto(kSinUso, r[5]);
@@ -420,7 +250,7 @@ bool NucleoCargaCobros::alta(const Campos& r, Lote& lote)
     if (registro)
         f.entero(kRegistroProspecto, *registro);
     f.finFila();
-    indexar(c, fila);
+    indice_.poner(c, fila);
     lote.actual = fila;
     return true;
 }
@@ -457,7 +287,7 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
             throw NuvaError(QStringLiteral("El archivo tiene demasiadas líneas."));
         if (progreso)
             progreso->rango(int(total - 1));
-        indiceNumero_.reservar(indiceNumero_.size() + size_t(total));
+        indice_.reservar(size_t(total));
         // Lines go in small groups: a group is read and split first, and the index slots of its
         // references are on their way to the cache while its lines are added one by one. Only
         // adding has effects, in line order, so a failing line still stops everything after it.
@@ -560,46 +390,8 @@ ResultadoCarga NucleoCargaCobros::CargarArchivoOXXO(const QString& V_ArchivoOXXO
 
 void NucleoCargaCobros::reconstruirDobles()
 {
-    MemTable& d = *ClientDataSet_Dobles;
-    const MemTable& t = *ClientDataSet_DTSOXXO;
-    d.EmptyDataSet();
-    QVector<QVariantList> filas;
-    filas.reserve(qsizetype(dobles_.size()));
-    for (const PosibleDoble& x : dobles_) {
-        const int fila = buscar(claveDe(x.referencia));
-        if (fila < 0 || fila >= t.RecordCount())
-            continue;
-        QVariantList v(camposDobles().size());
-        v[dReferencia] = x.referencia;
-        v[dTienda] = t.valor(fila, kTienda);
-        v[dFecha] = t.valor(fila, kFecha);
-        v[dHora] = t.valor(fila, kHora);
-        v[dImporte] = t.valor(fila, kImporte);
-        v[dTiendaOmitida] = x.tienda;
-        v[dFechaOmitida] = x.fecha;
-        v[dHoraOmitida] = x.hora;
-        v[dImporteOmitido] = x.importe;
-        v[dArchivo] = x.archivo;
-        v[dLinea] = x.linea;
-        filas.append(v);
-    }
-    d.agregarFilas(filas);
-    if (d.RecordCount() > 0)
-        d.First();
+    dobles_.mostrar(*ClientDataSet_DTSOXXO, indice_);
     emit doblesCambiados();
-}
-
-QString NucleoCargaCobros::textoDobles() const
-{
-    const int n = ClientDataSet_Dobles->RecordCount();
-    if (n == 0)
-        return {};
-    if (n == 1)
-        return QStringLiteral("1 posible pago doble (repetido con otra tienda, fecha, hora o importe): "
-                              "véalo en Ver, «Posibles pagos dobles».");
-    return QStringLiteral("%1 posibles pagos dobles (repetidos con otra tienda, fecha, hora o importe): "
-                          "véalos en Ver, «Posibles pagos dobles».")
-        .arg(n);
 }
 
 // ---- Removal ----
@@ -620,134 +412,24 @@ void NucleoCargaCobros::eliminarTodo()
         t.EmptyDataSet();
 }
 
-// ---- Warnings ----
+// ---- Review ----
 
-NucleoCargaCobros::Aviso NucleoCargaCobros::aviso(int fila) const
+NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCarga* progreso, Lectura lectura)
 {
-    const MemTable& t = *ClientDataSet_DTSOXXO;
-    if (fila < 0 || fila >= t.RecordCount() || size_t(fila) >= estado_.size())
-        return Aviso::Ninguno;
-    if (estado_[size_t(fila)] == 2)
-        return Aviso::NoEncontrado;
-    if (estado_[size_t(fila)] == 3)
-        return Aviso::OtroPlantel;
-    const QVariant nuva = t.valor(fila, kImporteNUVA);
-    if (esNulo(nuva))
-        return estado_[size_t(fila)] == 1 ? Aviso::Importe : Aviso::Ninguno;
-    try {
-        const double pagado = LectorImporte().leer(t.valor(fila, kImporte).toString());
-        return std::abs(pagado - nuva.toDouble()) > 0.0049 ? Aviso::Importe : Aviso::Ninguno;
-    } catch (const ConversionError&) {
-        return Aviso::Importe;
+    return revision_.revisar(*QRevisar, numeroPlantel, progreso, lectura);
+}
+
+QString NucleoCargaCobros::RegistrosProspectos()
+{
+    QString s;
+    for (const qint64 k : revision_.registrosCargados()) {
+        if (!s.isEmpty())
+            s += QLatin1Char(',');
+        s += QString::number(k);
     }
+    return s;
 }
 
-QString NucleoCargaCobros::motivoAviso(int fila, Aviso a) const
-{
-    const MemTable& t = *ClientDataSet_DTSOXXO;
-    switch (a) {
-    case Aviso::Ninguno:
-        return {};
-    case Aviso::NoEncontrado: {
-        const QVariant reg = t.valor(fila, kRegistroProspecto);
-        if (esNulo(reg))
-            return QStringLiteral("El cobro no trae número de prospecto: no se pudo buscar en NUVA.");
-        return QStringLiteral("No se encontró el prospecto %1 en NUVA al revisar.").arg(reg.toLongLong());
-    }
-    case Aviso::OtroPlantel:
-        return QStringLiteral("Cobro de otro plantel (%1)").arg(t.valor(fila, kPlantel).toString());
-    case Aviso::Importe: {
-        const QString pagado = t.valor(fila, kImporte).toString();
-        const QVariant nuva = t.valor(fila, kImporteNUVA);
-        if (esNulo(nuva))
-            return QStringLiteral("El prospecto no tiene costo en NUVA con qué comparar lo pagado (%1).").arg(pagado);
-        return QStringLiteral("Lo pagado (%1) no coincide con el costo en NUVA (%2).")
-            .arg(pagado, textoFlotante(nuva.toDouble()));
-    }
-    }
-    return {};
-}
-
-// ---- Views and files ----
-
-const QVector<ColumnaRejilla>& NucleoCargaCobros::columnasPagos()
-{
-    static const QVector<ColumnaRejilla> columnas = [] {
-        const int anchos[kCampos] = {94, 93, 0, 40, 0, 0, 0, 106, 43, 0, 104, 95, 0, 0, 0};
-        QVector<ColumnaRejilla> r;
-        for (int c = 0; c < kCampos; ++c)
-            r.append({camposPagos()[c].nombre, QString(), anchos[c], true});
-        return r;
-    }();
-    return columnas;
-}
-
-QVector<ColumnaRejilla> NucleoCargaCobros::columnasVista(VistaPagos vista)
-{
-    // Shown in "Vista Cobros" / "Vista Exportación", by field.
-    static const bool cobros[kCampos] = {false, false, true, true, false, false, false, true,
-                                         true,  true,  true, true, true,  true,  true};
-    static const bool exportacion[kCampos] = {true,  true,  true,  true,  true,  true,  false, true,
-                                              true,  false, false, false, false, false, false};
-    if (vista == VistaPagos::Dobles)
-        return columnasDobles();
-    QVector<ColumnaRejilla> r = columnasPagos();
-    for (int c = 0; c < kCampos; ++c)
-        r[c].visible = vista == VistaPagos::Todos || (vista == VistaPagos::Cobros ? cobros[c] : exportacion[c]);
-    return r;
-}
-
-const QVector<ColumnaRejilla>& NucleoCargaCobros::columnasDobles()
-{
-    static const QVector<ColumnaRejilla> columnas = [] {
-        QVector<ColumnaRejilla> r;
-        for (const DefCampo& c : camposDobles())
-            r.append({c.nombre});
-        return r;
-    }();
-    return columnas;
-}
-
-std::optional<VistaPagos> NucleoCargaCobros::vistaPorNombre(const QString& nombre)
-{
-    const QString n = nombre.toLower();
-    if (n == QLatin1String("cobros"))
-        return VistaPagos::Cobros;
-    if (n == QLatin1String("exportacion") || n == QStringLiteral("exportación"))
-        return VistaPagos::Exportacion;
-    if (n == QLatin1String("todos"))
-        return VistaPagos::Todos;
-    if (n == QLatin1String("dobles"))
-        return VistaPagos::Dobles;
-    return std::nullopt;
-}
-
-std::unique_ptr<TablaVista> NucleoCargaCobros::tablaVista(VistaPagos vista) const
-{
-    const MemTable& t = vista == VistaPagos::Dobles ? *ClientDataSet_Dobles : *ClientDataSet_DTSOXXO;
-    QVector<TablaDataSet::Columna> columnas;
-    for (const ColumnaRejilla& c : columnasVista(vista))
-        if (c.visible)
-            columnas.append({t.indiceCampo(c.campo), c.titulo.isEmpty() ? c.campo : c.titulo});
-    return std::make_unique<TablaDataSet>(t, columnas);
-}
-
-QString NucleoCargaCobros::nombreGuardar()
-{
-    return formatearFechaHora(QStringLiteral("YYYYMMDD"), Reloj::ahora()) + QStringLiteral("_Cobros.xls");
-}
-
-QString NucleoCargaCobros::nombreExportar() const
-{
-    const MemTable& t = *ClientDataSet_DTSOXXO;
-    const QString plantel = t.RecNo() >= 0 ? t.valor(t.RecNo(), kPlantel).toString() : QString();
-    return formatearFechaHora(QStringLiteral("YYYYMMDD"), Reloj::ahora()) + QStringLiteral("_Cobros") + plantel +
-           QStringLiteral(".CSV");
-}
-
-QString NucleoCargaCobros::exportarCsv(const QString& nombre, const TablaVista& tabla)
-{
-    return exportar(FormatoExport::Texto, nombre, QStringLiteral("CSV"), tabla, OpcionesTexto{QStringLiteral(",")});
-}
+void NucleoCargaCobros::ComplementarDatosProspectos() { revision_.complementar(*QRevisar, numeroPlantel); }
 
 } // namespace nuva

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "ColumnaRejilla.h"
-#include "IndiceFilas.h"
+#include "CamposPagos.h"
+#include "IndiceReferencias.h"
 #include "MemTable.h"
+#include "PosiblesDobles.h"
+#include "ProgresoCarga.h"
 #include "Query.h"
+#include "RevisionCobros.h"
+#include "VistasPagos.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,16 +32,6 @@ struct TCobrosOXXO {
     QString Importe;
 };
 
-// How a load tells its progress, without knowing who shows it.
-class ProgresoCarga {
-public:
-    virtual ~ProgresoCarga() = default;
-    // Before the first line: positions will run from 0 to maximo (the lines of the file less one).
-    virtual void rango(int maximo) = 0;
-    // The line being read. Called for the first line, the last one and every few hundred between.
-    virtual void posicion(int linea) = 0;
-};
-
 // What a load did; the box it showed says the same.
 struct ResultadoCarga {
     bool exito = false;
@@ -51,22 +42,13 @@ struct ResultadoCarga {
     QString mensaje;  // the text of the box
 };
 
-// The column views of the payment list, in the order of the radio group "Ver".
-enum class VistaPagos { Cobros, Exportacion, Todos, Dobles };
-
-// The tab "Cargar cobros OXXO" without widgets: the store payment list, its loading from files,
-// its review against the campus database, its removals and the possible double payments.
-//
-// The list keeps one row per reference. An index on Referencia (13-digit references as numbers,
-// any other as text) makes the check of each loaded line cost the same whatever the list holds;
-// it follows every removal and emptying of the list, whoever makes it.
-//
-// Possible double payments: a loaded line whose reference is already in the list is omitted, as
-// always; when it differs from the kept row in Tienda, Fecha, Hora or Importe (texts as the list
-// stores them, the amount by value) it is also kept aside as a possible double payment of that
-// row, once: a line whose pair (kept row and omitted texts) is already listed adds no new one. It
-// lives as long as the row it was compared with: removing the row, emptying the list or closing
-// the window drops it too, so it never speaks of a row that is gone.
+// The tab "Cargar cobros OXXO" without widgets, the one door of the window, the command line and
+// the fuzzers to the store payment list: its loading from files (here), its reference index
+// (IndiceReferencias), its possible double payments (PosiblesDobles), its review against the
+// campus database (RevisionCobros), its views and files (VistasPagos) and its removals. The list
+// keeps one row per reference; whoever removes rows or empties the list, the index, the review's
+// marks and the possible double payments follow. Closing the window empties the list, and so
+// drops its possible double payments too.
 class NucleoCargaCobros : public QObject {
     Q_OBJECT
 public:
@@ -103,14 +85,13 @@ public:
     // person. Unset or empty (no campus record), every row is looked up.
     std::optional<QString> numeroPlantel;
 
-    enum class Revision { Hecha, ListaVacia, SinClaves };
-    // Looks up the list's prospects in one query and completes the found rows. Refusals show
-    // their message and change nothing. Errors of the database and of the conversions go through.
-    // With a progress, its positions run over the three steps (the keys into the database, the
-    // rows read back, the rows completed), so that the window repaints all along.
-    Revision RevisarCobrosCargados(ProgresoCarga* progreso = nullptr);
+    using Revision = ResultadoRevision;
+    using Lectura = RevisionCobros::Lectura;
+    // The review (RevisionCobros::revisar) of the list through QRevisar. The window and the
+    // command line read the query on a thread of their own, the window with its progress.
+    Revision RevisarCobrosCargados(ProgresoCarga* progreso = nullptr, Lectura lectura = Lectura::Aparte);
     // The review's statement over a list of register numbers ("select n from ...").
-    static QString sqlRevision(const QString& claves);
+    static QString sqlRevision(const QString& claves) { return RevisionCobros::sqlRevision(claves); }
     // The register numbers of the rows that have one, first to last, joined by commas.
     QString RegistrosProspectos();
     // Completes every row whose register number QRevisar returned; expects it open.
@@ -127,46 +108,39 @@ public:
 
     // ---- Possible double payments ----
 
-    struct PosibleDoble {
-        QString referencia;
-        QString tienda, fecha, hora, importe; // of the omitted line, as read
-        QString archivo;                      // where it came from (file name)
-        int linea = 0;                        // 1-based line of that file
-    };
-    const std::vector<PosibleDoble>& posiblesDobles() const { return dobles_; }
+    using PosibleDoble = PosiblesDobles::Doble;
+    const std::vector<PosibleDoble>& posiblesDobles() const { return dobles_.lista(); }
     // The status line after a load: how many possible double payments the list keeps; empty
     // when none.
-    QString textoDobles() const;
+    QString textoDobles() const { return dobles_.texto(); }
 
     // ---- What a row shows ----
 
-    // Why a row needs the operator's eye in "Vista Cobros": its prospect was not found by the
-    // last review, it was paid for another campus, or what was paid differs from the cost in
-    // NUVA. Empty when nothing is wrong.
-    enum class Aviso { Ninguno, NoEncontrado, Importe, OtroPlantel };
-    Aviso aviso(int fila) const;
+    // Why a row needs the operator's eye in "Vista Cobros" (AvisoCobro); its text is empty when
+    // nothing is wrong.
+    using Aviso = AvisoCobro;
+    Aviso aviso(int fila) const { return revision_.aviso(fila); }
     QString motivoAviso(int fila) const { return motivoAviso(fila, aviso(fila)); }
     // The same for a row whose warning is already known.
-    QString motivoAviso(int fila, Aviso aviso) const;
+    QString motivoAviso(int fila, Aviso aviso) const { return revision_.motivoAviso(fila, aviso); }
 
     // ---- Views and files ----
 
-    // The list's fifteen columns with their widths, and which are shown in a view.
-    static const QVector<ColumnaRejilla>& columnasPagos();
-    static QVector<ColumnaRejilla> columnasVista(VistaPagos vista);
-    static const QVector<ColumnaRejilla>& columnasDobles();
-    // The names the views are chosen by on the command line ("cobros", "exportacion", "todos",
-    // "dobles"); nullopt for any other.
-    static std::optional<VistaPagos> vistaPorNombre(const QString& nombre);
-    // The rows of a view as the exporters read them: the list (or the double payments) with the
-    // view's visible columns, every row.
-    std::unique_ptr<TablaVista> tablaVista(VistaPagos vista) const;
-    // "YYYYMMDD_Cobros.xls"
-    static QString nombreGuardar();
-    // "YYYYMMDD_Cobros" + Plantel of the current row + ".CSV"
-    QString nombreExportar() const;
-    // Writes the table as comma-separated text, its extension becoming ".CSV"; the path written.
-    static QString exportarCsv(const QString& nombre, const TablaVista& tabla);
+    // What VistasPagos says of this list.
+    static const QVector<ColumnaRejilla>& columnasPagos() { return VistasPagos::columnasPagos(); }
+    static QVector<ColumnaRejilla> columnasVista(VistaPagos vista) { return VistasPagos::columnasVista(vista); }
+    static const QVector<ColumnaRejilla>& columnasDobles() { return VistasPagos::columnasDobles(); }
+    static std::optional<VistaPagos> vistaPorNombre(const QString& nombre) { return VistasPagos::vistaPorNombre(nombre); }
+    std::unique_ptr<TablaVista> tablaVista(VistaPagos vista) const
+    {
+        return VistasPagos::tablaVista(vista, *ClientDataSet_DTSOXXO, *ClientDataSet_Dobles);
+    }
+    static QString nombreGuardar() { return VistasPagos::nombreGuardar(); }
+    QString nombreExportar() const { return VistasPagos::nombreExportar(*ClientDataSet_DTSOXXO); }
+    static QString exportarCsv(const QString& nombre, const TablaVista& tabla)
+    {
+        return VistasPagos::exportarCsv(nombre, tabla);
+    }
 
 signals:
     // The possible double payments changed (a load, a removal, the list emptied).
@@ -176,43 +150,19 @@ signals:
 
 private:
     struct Lote;
-    struct Clave {
-        quint64 numero = 0;
-        QString texto;
-        bool esNumero = false;
-    };
-    static Clave claveDe(QStringView referencia);
-    int buscar(const Clave& c) const;
-    void indexar(const Clave& c, int fila);
-    void olvidar(const Clave& c, int fila);
-    // The seven fields of a line, as read.
-    using Campos = std::array<QStringView, 7>;
+    using Campos = pagos::CamposLinea;
     bool alta(const Campos& r, Lote& lote);
     void precargar(const Campos& r) const;
     void compararConGuardada(const Campos& r, QStringView referencia, int fila, Lote& lote);
-    // The register numbers of the rows that have one, first to last; leaves the last row current.
-    QVector<qint64> registrosCargados();
-    void reconstruirIndice();
     void reconstruirDobles();
-    static QString claveDoble(const PosibleDoble& d);
-    void olvidarDobles(); // the keys of the pairs still listed, after some went
     void alQuitarFilas(int primera, int ultima);
-    void desplazarIndices(int despuesDe, int delta);
     void alQuitadas(int primera, int ultima);
     void alInsertar(int primera, int ultima);
     void alReiniciar();
 
-    IndiceFilas indiceNumero_;
-    QHash<QString, int> indiceTexto_;
-    std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
-                               // 3 another campus's payment
-    ProgresoCarga* progresoRevision_ = nullptr; // during a review that shows its progress
-    // The first row of QRevisar of each register number, gathered while the review's query
-    // reads; complete when every register it read was a whole number or empty.
-    IndiceFilas registrosLeidos_;
-    bool registrosLeidosCompletos_ = false;
-    std::vector<PosibleDoble> dobles_;
-    QSet<QString> doblesVistos_; // claveDoble of every pair in dobles_
+    IndiceReferencias indice_;
+    PosiblesDobles dobles_;
+    RevisionCobros revision_;
     bool cargando_ = false;
     bool doblesQuitados_ = false;
     Query* propia_ = nullptr;

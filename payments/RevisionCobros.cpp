@@ -1,11 +1,15 @@
-#include "NucleoCargaCobros.h"
+#include "RevisionCobros.h"
 
 #include "CamposPagos.h"
+#include "ProgresoCarga.h"
+
 #include "Dialogos.h"
 #include "Formato.h"
-#include "IndiceFilas.h"
+#include "ImporteCobro.h"
 #include "ListaTemporal.h"
+#include "MemTable.h"
 #include "NuvaError.h"
+#include "Query.h"
 #include "Sesion.h"
 #include "TrabajoAparte.h"
 #include "UOXXO.h"
@@ -54,11 +58,16 @@ std::optional<qint64> numeroDe(const QVariant& v)
 
 } // namespace
 
+RevisionCobros::RevisionCobros(MemTable& lista, std::function<void()> avisosCambiados)
+    : t_(lista), avisosCambiados_(std::move(avisosCambiados))
+{
+}
+
 // ---- Review ----
 
-QVector<qint64> NucleoCargaCobros::registrosCargados()
+QVector<qint64> RevisionCobros::registrosCargados()
 {
-    MemTable& t = *ClientDataSet_DTSOXXO;
+    MemTable& t = t_;
     QVector<qint64> claves;
     const int n = t.RecordCount();
     claves.reserve(n);
@@ -72,54 +81,48 @@ QVector<qint64> NucleoCargaCobros::registrosCargados()
     return claves;
 }
 
-QString NucleoCargaCobros::RegistrosProspectos()
-{
-    QString s;
-    for (const qint64 k : registrosCargados()) {
-        if (!s.isEmpty())
-            s += QLatin1Char(',');
-        s += QString::number(k);
-    }
-    return s;
-}
-
-QString NucleoCargaCobros::sqlRevision(const QString& claves)
+QString RevisionCobros::sqlRevision(const QString& claves)
 {
     return QString::fromLatin1(kSqlRevisar) + claves + QStringLiteral(")");
 }
 
-NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCarga* progreso)
+ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>& numeroPlantel, ProgresoCarga* progreso,
+                                          Lectura lectura)
 {
-    MemTable& t = *ClientDataSet_DTSOXXO;
+    Query* const QRevisar = &q;
+    MemTable& t = t_;
     t.Post();
     const int n = t.RecordCount();
     if (n == 0) {
         dialogos().mensaje(QStringLiteral("Carga primero los cobros"));
-        return Revision::ListaVacia;
+        return ResultadoRevision::ListaVacia;
     }
     // The numbers as the list holds them, never as text put into the statement.
     const QVector<qint64> claves = registrosCargados();
     if (claves.isEmpty()) {
         dialogos().mensaje(
             QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
-        return Revision::SinClaves;
+        return ResultadoRevision::SinClaves;
     }
     // Three steps of n positions each: the keys, the rows read, the rows completed.
     struct Avance {
-        NucleoCargaCobros& nucleo;
+        RevisionCobros& revision;
         Query& q;
         ~Avance()
         {
             q.avance = nullptr;
             q.alLeer = nullptr;
-            nucleo.progresoRevision_ = nullptr;
+            revision.progreso_ = nullptr;
         }
     } avance{*this, *QRevisar};
+    const bool aparte = lectura == Lectura::Aparte;
+    if (aparte)
+        QRevisar->avance = [](int) {}; // the engine reads on a thread of its own
     if (progreso) {
         progreso->rango(3 * n);
         progreso->posicion(0);
         QRevisar->avance = [progreso, n](int filas) { progreso->posicion(n + std::min(filas, n)); };
-        progresoRevision_ = progreso;
+        progreso_ = progreso;
         // The first use of the campus database derives its key, one long call of the engine:
         // the window is painted meanwhile.
         if (Sesion* sesion = Sesion::buscar(QRevisar->SessionName); sesion && sesion->Active())
@@ -130,9 +133,9 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
     registrosLeidos_ = IndiceFilas();
     bool todosEnteros = true;
     int cLeido = -2;
-    if (progreso) {
+    if (aparte) {
         registrosLeidos_.reservar(size_t(n));
-        QRevisar->alLeer = [this, &todosEnteros, &cLeido](int desde, int hasta) {
+        QRevisar->alLeer = [this, QRevisar, &todosEnteros, &cLeido](int desde, int hasta) {
             if (cLeido == -2)
                 cLeido = QRevisar->columnaLeida(QStringLiteral("RegistroProspecto"));
             for (int r = desde; r < hasta && cLeido >= 0 && todosEnteros; ++r) {
@@ -160,23 +163,22 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
             progreso->posicion(n);
         QRevisar->Open();
     }
-    registrosLeidosCompletos_ = progreso && todosEnteros && cLeido >= 0;
+    registrosLeidosCompletos_ = aparte && todosEnteros && cLeido >= 0;
     if (progreso)
         progreso->posicion(2 * n);
     if (QRevisar->RecordCount() != n)
         dialogos().mensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
                                .arg(QRevisar->RecordCount())
                                .arg(n));
-    ComplementarDatosProspectos();
+    complementar(q, numeroPlantel);
     if (progreso)
         progreso->posicion(3 * n);
-    return Revision::Hecha;
+    return ResultadoRevision::Hecha;
 }
 
-void NucleoCargaCobros::ComplementarDatosProspectos()
+void RevisionCobros::complementar(Query& q, const std::optional<QString>& numeroPlantel)
 {
-    Query& q = *QRevisar;
-    MemTable& t = *ClientDataSet_DTSOXXO;
+    MemTable& t = t_;
     auto columna = [&](const char* nombre) {
         q.FieldByName(QLatin1String(nombre)); // a missing column raises the dataset's own error
         return q.indiceCampo(QLatin1String(nombre));
@@ -190,8 +192,8 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
     const int nq = q.RecordCount();
     const int n = t.RecordCount();
     auto avanzar = [&](int hechas) {
-        if (progresoRevision_)
-            progresoRevision_->posicion(2 * n + hechas);
+        if (progreso_)
+            progreso_->posicion(2 * n + hechas);
     };
     auto registroQ = [&](int r) -> std::optional<qint64> {
         qint64 k;
@@ -375,11 +377,74 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
         }
     } catch (...) {
         t.setRecNo(f); // the row being completed, as when it failed
-        emit avisosCambiados();
+        avisosCambiados_();
         throw;
     }
     t.Last();
-    emit avisosCambiados();
+    avisosCambiados_();
 }
+
+// ---- Warnings ----
+
+AvisoCobro RevisionCobros::aviso(int fila) const
+{
+    const MemTable& t = t_;
+    if (fila < 0 || fila >= t.RecordCount() || size_t(fila) >= estado_.size())
+        return AvisoCobro::Ninguno;
+    if (estado_[size_t(fila)] == 2)
+        return AvisoCobro::NoEncontrado;
+    if (estado_[size_t(fila)] == 3)
+        return AvisoCobro::OtroPlantel;
+    const QVariant nuva = t.valor(fila, kImporteNUVA);
+    if (esNulo(nuva))
+        return estado_[size_t(fila)] == 1 ? AvisoCobro::Importe : AvisoCobro::Ninguno;
+    try {
+        const double pagado = LectorImporte().leer(t.valor(fila, kImporte).toString());
+        return std::abs(pagado - nuva.toDouble()) > 0.0049 ? AvisoCobro::Importe : AvisoCobro::Ninguno;
+    } catch (const ConversionError&) {
+        return AvisoCobro::Importe;
+    }
+}
+
+QString RevisionCobros::motivoAviso(int fila, AvisoCobro a) const
+{
+    const MemTable& t = t_;
+    switch (a) {
+    case AvisoCobro::Ninguno:
+        return {};
+    case AvisoCobro::NoEncontrado: {
+        const QVariant reg = t.valor(fila, kRegistroProspecto);
+        if (esNulo(reg))
+            return QStringLiteral("El cobro no trae número de prospecto: no se pudo buscar en NUVA.");
+        return QStringLiteral("No se encontró el prospecto %1 en NUVA al revisar.").arg(reg.toLongLong());
+    }
+    case AvisoCobro::OtroPlantel:
+        return QStringLiteral("Cobro de otro plantel (%1)").arg(t.valor(fila, kPlantel).toString());
+    case AvisoCobro::Importe: {
+        const QString pagado = t.valor(fila, kImporte).toString();
+        const QVariant nuva = t.valor(fila, kImporteNUVA);
+        if (esNulo(nuva))
+            return QStringLiteral("El prospecto no tiene costo en NUVA con qué comparar lo pagado (%1).").arg(pagado);
+        return QStringLiteral("Lo pagado (%1) no coincide con el costo en NUVA (%2).")
+            .arg(pagado, textoFlotante(nuva.toDouble()));
+    }
+    }
+    return {};
+}
+
+// ---- The list's rows move ----
+
+void RevisionCobros::filasQuitadas(int primera, int ultima)
+{
+    if (size_t(primera) < estado_.size())
+        estado_.erase(estado_.begin() + primera, estado_.begin() + std::min(estado_.size(), size_t(ultima) + 1));
+}
+
+void RevisionCobros::filasInsertadas(int primera, int cuantas)
+{
+    estado_.insert(estado_.begin() + std::min(size_t(primera), estado_.size()), size_t(cuantas), char(0));
+}
+
+void RevisionCobros::olvidar(int filas) { estado_.assign(size_t(filas), char(0)); }
 
 } // namespace nuva

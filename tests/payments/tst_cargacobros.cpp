@@ -1,172 +1,24 @@
-// The store payments job without windows: reading the file, the payment list, the review against
-// the campus database, removals, possible double payments and the files it writes.
-#include "BaseCifrada.h"
-#include "DialogosGuion.h"
+// Loading store payment files into the payment list: reading the file, the splitting rule, the
+// fields as the list keeps them, and the failures of a load.
+#include "ApoyoCargaCobros.h"
 #include "ImporteCobro.h"
 #include "LecturaCobros.h"
-#include "NucleoCargaCobros.h"
 #include "NuvaError.h"
-#include "Reloj.h"
-#include "Sesion.h"
-#include "TablaVista.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringEncoder>
-#include <QTemporaryDir>
-#include <QtTest>
 
 #include <cmath>
 #include <limits>
 
-using nuva::NucleoCargaCobros;
-using Respuesta = nuva::Dialogos::Respuesta;
-using Tipo = nuva::Dialogos::Tipo;
-using Botones = nuva::Dialogos::Botones;
-
-namespace {
-
-// A payment code as the order prints it: "99", campus, "0", register in 9 digits, due date,
-// amount and check digit; the store splits it into RPU (14) and Sin_uso (14).
-QString codigo(const QString& plantel, qint64 registro, const QString& resto = QStringLiteral("2027030108506"))
-{
-    return QStringLiteral("99") + plantel + QLatin1Char('0') + QStringLiteral("%1").arg(registro, 9, 10, QLatin1Char('0')) +
-           resto;
-}
-
-QString linea(qint64 registro, const QString& importe = QStringLiteral("850.00"),
-              const QString& fecha = QStringLiteral("20270301"), const QString& tienda = QStringLiteral("50CEN"),
-              const QString& hora = QStringLiteral("08:15"), const QString& plantel = QStringLiteral("012"))
-{
-    const QString c = codigo(plantel, registro);
-    return QStringLiteral("CDMX,%1,%2,%3,%4,%5,%6").arg(tienda, fecha, hora, c.left(14), c.mid(14), importe);
-}
-
-QString exito(int agregados, int omitidos)
-{
-    return QStringLiteral("Lectura exitosa.\r%1   Agregados.\r%2   Omitidos (repetidos)").arg(agregados).arg(omitidos);
-}
-
-QString fallo(int agregados, const QString& error)
-{
-    return QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta %1 registros.\r%2")
-        .arg(agregados)
-        .arg(error);
-}
-
-QByteArray huella(const QString& archivo)
-{
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-QString texto(const nuva::DataSet& ds, int fila, const char* campo)
-{
-    return ds.textoCampo(fila, ds.indiceCampo(QLatin1String(campo)));
-}
-
-QVariant valor(const nuva::DataSet& ds, int fila, const char* campo)
-{
-    return ds.valor(fila, ds.indiceCampo(QLatin1String(campo)));
-}
-
-// Records what a load reports.
-struct Avance : nuva::ProgresoCarga {
-    int maximo = -2;
-    QList<int> posiciones;
-    void rango(int m) override { maximo = m; }
-    void posicion(int i) override { posiciones << i; }
-};
-
-} // namespace
-
-class TstCargaCobros : public QObject {
+class TstCargaCobros : public FixtureCobros {
     Q_OBJECT
 
-    QTemporaryDir tmp;
-    CarpetaNuva carpeta;
-    QString campus;
-    std::unique_ptr<nuva::Sesion> sesion;
-    std::unique_ptr<NucleoCargaCobros> nucleo;
-
-    QString escribir(const QString& nombre, const QByteArray& bytes)
-    {
-        const QString ruta = tmp.filePath(nombre);
-        QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("no se pudo escribir %s", qPrintable(ruta));
-        return ruta;
-    }
-
-    QString escribir(const QString& nombre, const QStringList& lineas)
-    {
-        return escribir(nombre, (lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    }
-
-    // Loads a file expecting the box with this text; any other box, or none, fails the test.
-    nuva::ResultadoCarga cargar(const QString& ruta, const QString& caja, bool encabezados = false,
-                                nuva::ProgresoCarga* progreso = nullptr)
-    {
-        DialogosGuion d;
-        d.esperarPregunta(caja, Respuesta::Ok, Tipo::Informacion, Botones::Ok);
-        const nuva::ResultadoCarga r = nucleo->CargarArchivoOXXO(ruta, encabezados, progreso);
-        QTest::qVerify(d.verificar(), "d.verificar()",
-                       qPrintable(QStringLiteral("carga de %1 (mostró «%2»): %3")
-                                      .arg(ruta, r.mensaje, d.fallos().join(QLatin1Char('\n')))),
-                       __FILE__, __LINE__);
-        return r;
-    }
-
-    nuva::MemTable& lista() { return *nucleo->ClientDataSet_DTSOXXO; }
-
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
-        carpeta.raiz = tmp.path() + QStringLiteral("/nuva/");
-        carpeta.servidor = tmp.path() + QStringLiteral("/srv/");
-        QStringList prospectos;
-        // 1 .. 1200 in groups 1 and 2; 1100 has no group, 1101 a group without cost, 1102 a
-        // surname longer than the list keeps.
-        for (int r = 1; r <= 1200; ++r)
-            prospectos << QStringLiteral("(%1,%2,'Nombre%1','Paterno%1','Materno%1')").arg(r).arg(r % 2 + 1);
-        carpeta.crearCampus(
-            QStringLiteral("centro"),
-            {QStringLiteral("INSERT INTO GruposEnFormacion VALUES (1,'C01',850.0,'2027-03-01','2027-06-30'),"
-                            "(2,'C02',900.5,'2027-04-05','2027-07-30'),(3,'C03',NULL,'2027-04-05','2027-07-30'),"
-                            "(4,'C04','mil','2027-04-05','2027-07-30')"),
-             QStringLiteral("INSERT INTO Prospectos VALUES ") + prospectos.join(QLatin1Char(',')),
-             QStringLiteral("UPDATE Prospectos SET CGrupo=NULL WHERE RegistroProspecto=1100"),
-             QStringLiteral("UPDATE Prospectos SET CGrupo=3 WHERE RegistroProspecto=1101"),
-             QStringLiteral("UPDATE Prospectos SET ApellidoPaterno='Fernández de Córdoba y Aguilar' WHERE "
-                            "RegistroProspecto=1102"),
-             QStringLiteral("INSERT INTO Prospectos VALUES (5000,4,'Eva','Díaz','Gil'),(5001,'x',NULL,NULL,NULL)"),
-             // One register number twice in the database.
-             QStringLiteral("INSERT INTO Prospectos VALUES (7000,1,'Primera','Uno','Una'),(7000,2,'Segunda','Dos','Dos')")});
-        campus = carpeta.servidor + QStringLiteral("centro");
-    }
-
-    void init()
-    {
-        nuva::Reloj::fijar(QDateTime(QDate(2017, 4, 5), QTime(10, 0)));
-        sesion = std::make_unique<nuva::Sesion>(QStringLiteral("S2"));
-        sesion->AddPassword(QStringLiteral("nuvadb1"));
-        sesion->setActive(true);
-        nucleo = std::make_unique<NucleoCargaCobros>();
-        nucleo->QRevisar->DatabaseName = campus;
-    }
-
-    void cleanup()
-    {
-        nucleo.reset();
-        sesion.reset();
-        nuva::Reloj::fijar({});
-    }
+    void initTestCase() { iniciarLocale(); }
+    void init() { iniciar(); }
+    void cleanup() { terminar(); }
 
     // ---- The splitting rule ----
 
@@ -210,8 +62,6 @@ private slots:
             QCOMPARE(r, campos);
         }
     }
-
-    // ---- Encodings and line ends ----
 
     void codificaciones_data()
     {
@@ -415,7 +265,7 @@ private slots:
         QCOMPARE(lineas.at(4).right(1), malo ? QStringLiteral("\u00FF") : QStringLiteral("e"));
     }
 
-    // ---- Lines, rows and counts ----
+    // ---- The list ----
 
     void encabezadosYVacias()
     {
@@ -444,7 +294,7 @@ private slots:
         QCOMPARE(t.FieldCount(), 15);
         QCOMPARE(texto(t, 0, "Plaza").size(), 50);
         QCOMPARE(texto(t, 0, "Tienda"), QStringLiteral("Tienda número veinti"));
-        QCOMPARE(texto(t, 0, "Fecha"), QStringLiteral("05/04/20"));
+        QCOMPARE(texto(t, 0, "Fecha"), QStringLiteral("05/04/17"));
         QCOMPARE(texto(t, 0, "Hora"), QStringLiteral("10:15"));
         QCOMPARE(texto(t, 0, "RPU"), c.left(14));
         QCOMPARE(texto(t, 0, "Sin_uso"), c.mid(14));
@@ -453,6 +303,36 @@ private slots:
         QCOMPARE(texto(t, 0, "Plantel"), QStringLiteral("012"));
         QCOMPARE(valor(t, 0, "RegistroProspecto"), QVariant(qint64(12345)));
         QVERIFY(valor(t, 0, "CGrupo").isNull() && valor(t, 0, "ImporteNUVA").isNull() && valor(t, 0, "Nombres").isNull());
+    }
+
+    // The date keeps the field's eight characters and its meaning: dd/mm/aaaa is kept as
+    // dd/mm/aa; any other text is cut to the width as before.
+    void fechas_data()
+    {
+        QTest::addColumn<QString>("leida");
+        QTest::addColumn<QString>("guardada");
+        QTest::newRow("dd/mm/aaaa") << "05/04/2017" << "05/04/17";
+        QTest::newRow("fin de siglo") << "31/12/1999" << "31/12/99";
+        QTest::newRow("aaaammdd") << "20270301" << "20270301";
+        QTest::newRow("dd/mm/aa") << "05/04/17" << "05/04/17";
+        QTest::newRow("d/m/aaaa") << "5/4/2017" << "5/4/2017";
+        QTest::newRow("con guiones") << "05-04-2017" << "05-04-20";
+        QTest::newRow("aaaa/mm/dd") << "2017/04/05" << "2017/04/";
+        QTest::newRow("con hora") << "05/04/2017 10:15" << "05/04/20";
+        QTest::newRow("año de tres cifras") << "05/04/201" << "05/04/20";
+        QTest::newRow("cifras anchas") << QStringLiteral("05/04/２０17") << QStringLiteral("05/04/２０");
+        QTest::newRow("letras") << "aa/bb/cccc" << "aa/bb/cc";
+    }
+
+    void fechas()
+    {
+        QFETCH(QString, leida);
+        QFETCH(QString, guardada);
+        cargar(escribir("fechas.txt", QStringList{linea(1, "850.00", leida)}), exito(1, 0));
+        QCOMPARE(texto(lista(), 0, "Fecha"), guardada);
+        // The same line again is the same payment, not a possible double.
+        cargar(tmp.filePath("fechas.txt"), exito(0, 1));
+        QCOMPARE(nucleo->ClientDataSet_Dobles->RecordCount(), 0);
     }
 
     void clavesCortas()
@@ -470,25 +350,6 @@ private slots:
         QVERIFY(valor(t, 1, "RegistroProspecto").isNull());
         // The half-filled row of the failing line is not kept; a later load sees it as new.
         cargar(escribir("cortas2.txt", QStringList{"P,T,F,H,99012,0,8"}), exito(1, 0));
-    }
-
-    void repetidas()
-    {
-        // The same campus and prospect twice in one file, and again in a second file.
-        cargar(escribir("a.txt", QStringList{linea(1), linea(2), linea(1, "900.00", "20270302"), linea(3)}),
-               exito(3, 1));
-        cargar(escribir("b.txt", QStringList{linea(3), linea(4), linea(2)}), exito(1, 2));
-        nuva::MemTable& t = lista();
-        QCOMPARE(t.RecordCount(), 4);
-        // The first payment stays; the last line's row is current.
-        QCOMPARE(texto(t, 0, "Importe"), QStringLiteral("850.00"));
-        QCOMPARE(t.RecNo(), 1);
-        // The same file again adds nothing.
-        cargar(tmp.filePath("a.txt"), exito(0, 4));
-        // Another campus with the same prospect is another reference.
-        cargar(escribir("c.txt", QStringList{linea(1, "850.00", "20270301", "50CEN", "08:15", "013")}), exito(1, 0));
-        QCOMPARE(t.RecordCount(), 5);
-        QCOMPARE(t.RecNo(), 4);
     }
 
     void unaAlta()
@@ -630,438 +491,6 @@ private slots:
         // A real-looking file: header, blank lines, a repeated payment, Windows line ends.
         cargar(QStringLiteral(NUVA_SOURCE_DIR "/tests/payments/archivos/cobros_tienda.txt"), exito(6, 2));
         QCOMPARE(nucleo->ClientDataSet_Dobles->RecordCount(), 1);
-    }
-
-    // ---- Possible double payments ----
-
-    void posiblesDobles()
-    {
-        cargar(escribir("d1.txt", QStringList{linea(1), linea(2), linea(3),
-                                              linea(1),                                      // the same payment
-                                              linea(1, "850"),                               // the same amount
-                                              linea(2, "850.00", "20270305"),                // another date
-                                              linea(3, "850.00", "20270301", "50ROM"),       // another store
-                                              linea(3, "851.00")}),                          // another amount
-               exito(3, 5));
-        QCOMPARE(nucleo->posiblesDobles().size(), size_t(3));
-        nuva::MemTable& d = *nucleo->ClientDataSet_Dobles;
-        QCOMPARE(d.RecordCount(), 3);
-        QCOMPARE(texto(d, 0, "Referencia"), QStringLiteral("0120000000002"));
-        QCOMPARE(texto(d, 0, "Fecha"), QStringLiteral("20270301"));
-        QCOMPARE(texto(d, 0, "FechaOmitida"), QStringLiteral("20270305"));
-        QCOMPARE(texto(d, 0, "Archivo"), QStringLiteral("d1.txt"));
-        QCOMPARE(valor(d, 0, "Linea").toInt(), 6);
-        QCOMPARE(texto(d, 1, "TiendaOmitida"), QStringLiteral("50ROM"));
-        QCOMPARE(texto(d, 2, "ImporteOmitido"), QStringLiteral("851.00"));
-        QCOMPARE(texto(d, 2, "Importe"), QStringLiteral("850.00"));
-        QVERIFY(nucleo->textoDobles().startsWith(QStringLiteral("3 posibles pagos dobles")));
-        // A second file repeating a row of the first compares with the row kept from it.
-        cargar(escribir("d2.txt", QStringList{linea(1, "850.00", "20270301", "50CEN", "09:00")}), exito(0, 1));
-        QCOMPARE(d.RecordCount(), 4);
-
-        // Removing a kept row takes its possible doubles along; the others stay with their rows.
-        nucleo->eliminarFila(2); // prospect 3
-        QCOMPARE(d.RecordCount(), 2);
-        QCOMPARE(texto(d, 0, "Referencia"), QStringLiteral("0120000000002"));
-        QCOMPARE(texto(d, 1, "Referencia"), QStringLiteral("0120000000001"));
-        nucleo->eliminarFila(0); // prospect 1: the index follows the rows that moved up
-        QCOMPARE(d.RecordCount(), 1);
-        QCOMPARE(texto(d, 0, "Fecha"), QStringLiteral("20270301"));
-        QCOMPARE(nucleo->textoDobles(), QStringLiteral("1 posible pago doble (repetido con otra tienda, fecha, hora "
-                                                       "o importe): véalo en Ver, «Posibles pagos dobles»."));
-        nucleo->vaciar();
-        QCOMPARE(d.RecordCount(), 0);
-        QVERIFY(nucleo->textoDobles().isEmpty());
-        QVERIFY(nucleo->posiblesDobles().empty());
-    }
-
-    // ---- Removal keeps the index right ----
-
-    void eliminarYCargarDeNuevo()
-    {
-        cargar(escribir("e.txt", QStringList{linea(1), linea(2), linea(3), linea(4)}), exito(4, 0));
-        nucleo->eliminarFila(1);
-        QCOMPARE(lista().RecordCount(), 3);
-        // 2 is gone and comes back; 3 and 4 moved up and are still found.
-        cargar(escribir("e2.txt", QStringList{linea(4), linea(2), linea(3)}), exito(1, 2));
-        QCOMPARE(lista().RecordCount(), 4);
-        QCOMPARE(lista().RecNo(), 1); // the last line found prospect 3, now second
-        // Removal by the table itself, not through the core, is followed too.
-        lista().setRecNo(0);
-        lista().Delete();
-        cargar(escribir("e3.txt", QStringList{linea(1), linea(4)}), exito(1, 1));
-        nucleo->eliminarTodo();
-        QCOMPARE(lista().RecordCount(), 0);
-        QVERIFY_THROWS_EXCEPTION(nuva::NuvaError, nucleo->eliminarFila());
-        nucleo->eliminarTodo(); // nothing to remove, nothing said
-        cargar(tmp.filePath("e.txt"), exito(4, 0));
-    }
-
-    // A possible double payment is listed once, however many times its line is loaded.
-    void doblesUnaVez()
-    {
-        nuva::MemTable& d = *nucleo->ClientDataSet_Dobles;
-        const QStringList a = {linea(1), linea(2), linea(1, "900.00"), linea(3)};
-        nuva::ResultadoCarga r = cargar(escribir("u1.txt", a), exito(3, 1));
-        QCOMPARE(r.dobles, 1);
-        QCOMPARE(d.RecordCount(), 1);
-        // The same file again.
-        r = cargar(tmp.filePath("u1.txt"), exito(0, 4));
-        QCOMPARE(r.dobles, 0);
-        QCOMPARE(d.RecordCount(), 1);
-        QCOMPARE(nucleo->posiblesDobles().size(), size_t(1));
-        QVERIFY(nucleo->textoDobles().startsWith(QStringLiteral("1 posible pago doble")));
-        // A file sharing that line with the first, and bringing one pair of its own.
-        r = cargar(escribir("u2.txt", QStringList{linea(1, "900.00"), linea(2, "850.00", "20270309"), linea(4)}),
-                   exito(1, 2));
-        QCOMPARE(r.dobles, 1);
-        QCOMPARE(d.RecordCount(), 2);
-        QCOMPARE(texto(d, 0, "ImporteOmitido"), QStringLiteral("900.00"));
-        QCOMPARE(texto(d, 1, "FechaOmitida"), QStringLiteral("20270309"));
-        // Another omitted text is another pair.
-        cargar(escribir("u3.txt", QStringList{linea(1, "900.00", "20270301", "50CEN", "08:16")}), exito(0, 1));
-        QCOMPARE(d.RecordCount(), 3);
-        // A pair that left with its row is new again when the row comes back.
-        nucleo->eliminarFila(0);
-        QCOMPARE(d.RecordCount(), 1);
-        r = cargar(tmp.filePath("u1.txt"), exito(1, 3));
-        QCOMPARE(r.dobles, 1);
-        QCOMPARE(d.RecordCount(), 2);
-    }
-
-    // Hundreds of scattered references share slots of the index; removing every other row must
-    // leave every remaining one found, so that loading them again adds nothing.
-    void indiceTrasQuitarAlternas()
-    {
-        QStringList todas;
-        QSet<qint64> vistos;
-        quint64 x = 20270301;
-        while (todas.size() < 600) {
-            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
-            const qint64 registro = qint64((x >> 33) % 999999999) + 1;
-            if (!vistos.contains(registro)) {
-                vistos.insert(registro);
-                todas << linea(registro);
-            }
-        }
-        cargar(escribir("dispersas.txt", todas), exito(600, 0));
-        QStringList quedan;
-        for (int f = 0; f < lista().RecordCount(); ++f) {
-            // Row f goes; the next one moves up into its place and stays.
-            nucleo->eliminarFila(f);
-            quedan << todas.at(2 * f + 1);
-        }
-        QCOMPARE(lista().RecordCount(), 300);
-        cargar(escribir("quedan.txt", quedan), exito(0, 300));
-        // The removed ones come back, each once.
-        cargar(tmp.filePath("dispersas.txt"), exito(300, 300));
-        QCOMPARE(lista().RecordCount(), 600);
-    }
-
-    void eliminarEmptyDataSetError()
-    {
-        try {
-            nucleo->eliminarFila();
-            QFAIL("sin error");
-        } catch (const nuva::NuvaError& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("Cannot perform this operation on an empty dataset"));
-        }
-    }
-
-    // ---- Review ----
-
-    void revisionRechazos()
-    {
-        DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Carga primero los cobros"));
-        QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::ListaVacia);
-        VERIFICAR_DIALOGOS(d);
-        cargar(escribir("sin.txt", QStringList{"P,T,F,H,99,01,5"}), exito(1, 0));
-        DialogosGuion d2;
-        d2.esperarMensaje(QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
-        QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::SinClaves);
-        VERIFICAR_DIALOGOS(d2);
-        QVERIFY(!nucleo->QRevisar->Active());
-        QCOMPARE(nucleo->RegistrosProspectos(), QString());
-    }
-
-    void revision()
-    {
-        // Five rows, two of them for prospects the campus lacks; one row without a number.
-        cargar(escribir("r.txt", QStringList{linea(1), linea(9001), linea(2), linea(9002), linea(1102),
-                                             "P,T,F,H,99,01,5"}),
-               exito(6, 0));
-        QCOMPARE(nucleo->RegistrosProspectos(), QStringLiteral("1,9001,2,9002,1102"));
-        const QString db = campus + QStringLiteral("/nuva.db");
-        const QByteArray antes = huella(db);
-        DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"));
-        QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::Hecha);
-        VERIFICAR_DIALOGOS(d);
-        QCOMPARE(huella(db), antes);
-        nuva::MemTable& t = lista();
-        QCOMPARE(t.RecNo(), 5);
-        QCOMPARE(valor(t, 0, "CGrupo").toLongLong(), 2);
-        QCOMPARE(texto(t, 0, "Nombres"), QStringLiteral("Nombre1"));
-        QCOMPARE(texto(t, 0, "ApellidoMaterno"), QStringLiteral("Materno1"));
-        QCOMPARE(valor(t, 0, "ImporteNUVA").toDouble(), 900.5);
-        QCOMPARE(valor(t, 2, "ImporteNUVA").toDouble(), 850.0);
-        QCOMPARE(texto(t, 4, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
-        QVERIFY(valor(t, 1, "CGrupo").isNull() && valor(t, 1, "Nombres").isNull());
-
-        // Warnings: not found, a different amount, nothing wrong.
-        QCOMPARE(nucleo->aviso(0), NucleoCargaCobros::Aviso::Importe); // paid 850, costs 900.5
-        QCOMPARE(nucleo->aviso(1), NucleoCargaCobros::Aviso::NoEncontrado);
-        QCOMPARE(nucleo->aviso(2), NucleoCargaCobros::Aviso::Ninguno);
-        QCOMPARE(nucleo->aviso(5), NucleoCargaCobros::Aviso::NoEncontrado);
-        QCOMPARE(nucleo->motivoAviso(0), QStringLiteral("Lo pagado (850.00) no coincide con el costo en NUVA (900.5)."));
-        QCOMPARE(nucleo->motivoAviso(1), QStringLiteral("No se encontró el prospecto 9001 en NUVA al revisar."));
-        QCOMPARE(nucleo->motivoAviso(5),
-                 QStringLiteral("El cobro no trae número de prospecto: no se pudo buscar en NUVA."));
-        QVERIFY(nucleo->motivoAviso(2).isEmpty());
-
-        // The same review again gives the same list and the same message.
-        DialogosGuion d2;
-        d2.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"));
-        nucleo->RevisarCobrosCargados();
-        VERIFICAR_DIALOGOS(d2);
-        QCOMPARE(texto(t, 4, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
-    }
-
-    // A review with a progress reports the three steps over 3 × the rows, in order, from the first
-    // position to the last, and completes the list as one without it.
-    void revisionConAvance()
-    {
-        cargar(escribir("a.txt", QStringList{linea(1), linea(9001), linea(2), linea(1102)}), exito(4, 0));
-        DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
-        Avance avance;
-        QCOMPARE(nucleo->RevisarCobrosCargados(&avance), NucleoCargaCobros::Revision::Hecha);
-        VERIFICAR_DIALOGOS(d);
-        QCOMPARE(avance.maximo, 12);
-        QVERIFY(!avance.posiciones.isEmpty());
-        QCOMPARE(avance.posiciones.first(), 0);
-        QCOMPARE(avance.posiciones.last(), 12);
-        QVERIFY(std::is_sorted(avance.posiciones.begin(), avance.posiciones.end()));
-        QVERIFY(avance.posiciones.contains(4) && avance.posiciones.contains(8));
-        QCOMPARE(texto(lista(), 3, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
-        QVERIFY(nucleo->QRevisar->avance == nullptr);
-    }
-
-    void revisionSinGrupoYMismoRegistro()
-    {
-        // A prospect without a group, one whose group has no cost, and one register number paid
-        // at two campuses: only the open campus's row is completed, the other keeps its own
-        // identity. The count compares every row, as before.
-        cargar(escribir("g.txt", QStringList{linea(1100), linea(1101), linea(7), linea(7, "850.00", "20270301", "50CEN",
-                                                                                    "08:15", "013")}),
-               exito(4, 0));
-        nucleo->numeroPlantel = QStringLiteral("12"); // as the orders carry it: 012
-        DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
-        nucleo->RevisarCobrosCargados();
-        VERIFICAR_DIALOGOS(d);
-        nuva::MemTable& t = lista();
-        QVERIFY(valor(t, 0, "CGrupo").isNull());
-        QCOMPARE(texto(t, 0, "Nombres"), QStringLiteral("Nombre1100"));
-        QVERIFY(valor(t, 0, "ImporteNUVA").isNull());
-        QCOMPARE(valor(t, 1, "CGrupo").toLongLong(), 3);
-        QVERIFY(valor(t, 1, "ImporteNUVA").isNull());
-        QCOMPARE(nucleo->aviso(1), NucleoCargaCobros::Aviso::Importe);
-        QCOMPARE(texto(t, 2, "Nombres"), QStringLiteral("Nombre7"));
-        QCOMPARE(nucleo->aviso(2), NucleoCargaCobros::Aviso::Importe); // 850 paid, group 2 costs 900.5
-        for (const char* campo : {"CGrupo", "Nombres", "ApellidoPaterno", "ApellidoMaterno", "ImporteNUVA"})
-            QVERIFY2(valor(t, 3, campo).isNull(), campo);
-        QCOMPARE(nucleo->aviso(3), NucleoCargaCobros::Aviso::OtroPlantel);
-        QCOMPARE(nucleo->motivoAviso(3), QStringLiteral("Cobro de otro plantel (013)"));
-
-        // Without a campus number, as before: every row is looked up.
-        nucleo->numeroPlantel.reset();
-        DialogosGuion d2;
-        d2.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
-        nucleo->RevisarCobrosCargados();
-        VERIFICAR_DIALOGOS(d2);
-        QCOMPARE(texto(t, 3, "Nombres"), QStringLiteral("Nombre7"));
-    }
-
-    void revisionNumeroRepetido()
-    {
-        // The database's first row of a number completes every list row of that number, wherever
-        // they lie in the list; the rows between them are completed from their own.
-        cargar(escribir("n.txt", QStringList{linea(7000), linea(3), linea(7000, "850.00", "20270301", "50CEN", "08:15", "013"),
-                                             linea(2)}),
-               exito(4, 0));
-        nucleo->RevisarCobrosCargados(); // 4 database rows for 4 list rows: no message
-        nuva::MemTable& t = lista();
-        for (int f : {0, 2}) {
-            QCOMPARE(texto(t, f, "Nombres"), QStringLiteral("Primera"));
-            QCOMPARE(valor(t, f, "CGrupo").toLongLong(), 1);
-            QCOMPARE(valor(t, f, "ImporteNUVA").toDouble(), 850.0);
-            QCOMPARE(nucleo->aviso(f), NucleoCargaCobros::Aviso::Ninguno);
-        }
-        QCOMPARE(texto(t, 1, "ApellidoMaterno"), QStringLiteral("Materno3"));
-        QCOMPARE(texto(t, 3, "Nombres"), QStringLiteral("Nombre2"));
-        QCOMPARE(nucleo->QRevisar->RecordCount(), 4);
-    }
-
-    // With a progress the query reads on a thread of its own and the first row of each number is
-    // noted as the rows come: the list ends the same as a review without one.
-    void revisionConYSinAvance()
-    {
-        QStringList lineas;
-        for (const int r : {7000, 3, 9001, 1102, 2, 3, 1100, 1101})
-            lineas << linea(r);
-        lineas << linea(7000, "850.00", "20270301", "50CEN", "08:15", "013") << linea(3, "850.00", "20270301", "50CEN", "08:15", "014");
-        cargar(escribir("cs.txt", lineas), exito(9, 1));
-        auto foto = [&] {
-            QStringList r;
-            for (int f = 0; f < lista().RecordCount(); ++f) {
-                QStringList fila;
-                for (const char* campo : {"CGrupo", "Nombres", "ApellidoPaterno", "ApellidoMaterno", "ImporteNUVA"})
-                    fila << (valor(lista(), f, campo).isNull() ? QStringLiteral("∅") : texto(lista(), f, campo));
-                fila << QString::number(int(nucleo->aviso(f)));
-                r << fila.join(QLatin1Char('|'));
-            }
-            return r;
-        };
-        const QString mensaje = QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:9");
-        DialogosGuion d;
-        d.esperarMensaje(mensaje.arg(7));
-        nucleo->RevisarCobrosCargados();
-        VERIFICAR_DIALOGOS(d);
-        const QStringList sin = foto();
-        nucleo->eliminarTodo();
-        cargar(escribir("cs.txt", lineas), exito(9, 1));
-        DialogosGuion d2;
-        d2.esperarMensaje(mensaje.arg(7));
-        Avance avance;
-        nucleo->RevisarCobrosCargados(&avance);
-        VERIFICAR_DIALOGOS(d2);
-        QCOMPARE(foto(), sin);
-        QCOMPARE(sin.first(), QStringLiteral("1|Primera|Uno|Una|850|0"));
-        QVERIFY(sin.at(2).startsWith(QStringLiteral("∅|∅|∅|∅|∅|")));
-        QCOMPARE(nucleo->QRevisar->RecordCount(), 7);
-    }
-
-    void revisionErroresDeConversion()
-    {
-        // The cost 'mil' is no number: the row keeps what was copied before it, later rows wait.
-        cargar(escribir("x.txt", QStringList{linea(5000), linea(8)}), exito(2, 0));
-        try {
-            nucleo->RevisarCobrosCargados();
-            QFAIL("sin error");
-        } catch (const nuva::ConversionError& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("'mil' is not a valid floating point value"));
-        }
-        nuva::MemTable& t = lista();
-        QCOMPARE(texto(t, 0, "ApellidoMaterno"), QStringLiteral("Gil"));
-        QVERIFY(valor(t, 0, "ImporteNUVA").isNull());
-        QVERIFY(valor(t, 1, "Nombres").isNull());
-        QCOMPARE(t.State(), nuva::MemTable::Estado::Browse);
-
-        nucleo->eliminarTodo();
-        cargar(escribir("y.txt", QStringList{linea(5001)}), exito(1, 0));
-        try {
-            nucleo->RevisarCobrosCargados();
-            QFAIL("sin error");
-        } catch (const nuva::ConversionError& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("'x' is not a valid integer value for field 'CGrupo'"));
-        }
-    }
-
-    void revisionLarga()
-    {
-        // More register numbers than a statement can bind, and nuva.db byte for byte as it was.
-        QStringList lineas;
-        for (int r = 1; r <= 1200; ++r)
-            lineas << linea(r);
-        for (int r = 1; r <= 300; ++r)
-            lineas << linea(r, "850.00", "20270301", "50CEN", "08:15", "013");
-        cargar(escribir("larga.txt", lineas), exito(1500, 0));
-        const QString db = campus + QStringLiteral("/nuva.db");
-        const QByteArray antes = huella(db);
-        const QStringList archivos = QDir(campus).entryList(QDir::Files | QDir::Hidden);
-        DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:1200\rregistros cargados:1500"));
-        nucleo->RevisarCobrosCargados();
-        VERIFICAR_DIALOGOS(d);
-        QCOMPARE(huella(db), antes);
-        QCOMPARE(QDir(campus).entryList(QDir::Files | QDir::Hidden), archivos);
-        QCOMPARE(texto(lista(), 1199, "Nombres"), QStringLiteral("Nombre1200"));
-        QCOMPARE(texto(lista(), 1499, "Nombres"), QStringLiteral("Nombre300"));
-        QCOMPARE(nucleo->QRevisar->RecordCount(), 1200);
-    }
-
-    void revisionBaseFaltante()
-    {
-        cargar(escribir("f.txt", QStringList{linea(1)}), exito(1, 0));
-        nucleo->QRevisar->DatabaseName = tmp.filePath("nada");
-        QVERIFY_THROWS_EXCEPTION(nuva::NuvaError, nucleo->RevisarCobrosCargados());
-        QVERIFY(valor(lista(), 0, "Nombres").isNull());
-    }
-
-    // ---- Views and files ----
-
-    void vistas()
-    {
-        auto visibles = [](nuva::VistaPagos v) {
-            QStringList r;
-            for (const auto& c : NucleoCargaCobros::columnasVista(v))
-                if (c.visible)
-                    r << c.campo;
-            return r;
-        };
-        QCOMPARE(visibles(nuva::VistaPagos::Cobros),
-                 (QStringList{"Fecha", "Hora", "Importe", "Plantel", "CGrupo", "RegistroProspecto", "ImporteNUVA",
-                              "Nombres", "ApellidoPaterno", "ApellidoMaterno"}));
-        QCOMPARE(visibles(nuva::VistaPagos::Exportacion),
-                 (QStringList{"Plaza", "Tienda", "Fecha", "Hora", "RPU", "Sin_uso", "Importe", "Plantel"}));
-        QCOMPARE(visibles(nuva::VistaPagos::Todos).size(), 15);
-        QCOMPARE(visibles(nuva::VistaPagos::Dobles),
-                 (QStringList{"Referencia", "Tienda", "Fecha", "Hora", "Importe", "TiendaOmitida", "FechaOmitida",
-                              "HoraOmitida", "ImporteOmitido", "Archivo", "Linea"}));
-        QCOMPARE(NucleoCargaCobros::columnasPagos()[0].ancho, 94);
-        QCOMPARE(NucleoCargaCobros::columnasPagos()[11].ancho, 95);
-    }
-
-    void nombres()
-    {
-        QCOMPARE(NucleoCargaCobros::nombreGuardar(), QStringLiteral("20170405_Cobros.xls"));
-        QCOMPARE(nucleo->nombreExportar(), QStringLiteral("20170405_Cobros.CSV"));
-        cargar(escribir("n.txt", QStringList{linea(1)}), exito(1, 0));
-        QCOMPARE(nucleo->nombreExportar(), QStringLiteral("20170405_Cobros012.CSV"));
-    }
-
-    void csvIdaYVuelta()
-    {
-        // Texts with accents, an amount without decimals and a line without a register number.
-        cargar(escribir("ida.txt", QStringList{linea(1, "850"), linea(2).replace("CDMX", QStringLiteral("Mérida")),
-                                               "P,T,F,H,99,01,5"}),
-               exito(3, 0));
-        const QString salida = nucleo->exportarCsv(tmp.filePath("ida.csv"), *nucleo->tablaVista(nuva::VistaPagos::Exportacion));
-        QCOMPARE(salida, tmp.filePath("ida.CSV"));
-        QFile f(salida);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        QVERIFY(bytes.startsWith("\xFF\xFE"));
-        const QString t = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-        QVERIFY(t.startsWith(QStringLiteral("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe,Plantel\r\n")));
-        const QString c = codigo("012", 2);
-        QVERIFY(t.contains(QStringLiteral("Mérida,50CEN,20270301,08:15,%1,%2,850.00,012\r\n").arg(c.left(14), c.mid(14))));
-
-        NucleoCargaCobros otro;
-        {
-            DialogosGuion d;
-            d.esperarPregunta(exito(3, 0), Respuesta::Ok, Tipo::Informacion, Botones::Ok);
-            otro.CargarArchivoOXXO(salida, false);
-            VERIFICAR_DIALOGOS(d);
-        }
-        nuva::MemTable& a = lista();
-        nuva::MemTable& b = *otro.ClientDataSet_DTSOXXO;
-        QCOMPARE(b.RecordCount(), a.RecordCount());
-        for (int f = 0; f < a.RecordCount(); ++f)
-            for (int c = 0; c < a.FieldCount(); ++c)
-                QCOMPARE(b.valor(f, c), a.valor(f, c));
     }
 };
 

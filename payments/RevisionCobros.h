@@ -1,0 +1,76 @@
+#pragma once
+
+#include "IndiceFilas.h"
+
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace nuva {
+
+class MemTable;
+class ProgresoCarga;
+class Query;
+
+// What a review did.
+enum class ResultadoRevision { Hecha, ListaVacia, SinClaves };
+
+// Why a row needs the operator's eye in "Vista Cobros": its prospect was not found by the last
+// review, it was paid for another campus, or what was paid differs from the cost in NUVA.
+enum class AvisoCobro { Ninguno, NoEncontrado, Importe, OtroPlantel };
+
+// The review of the payment list against the campus database: the list's register numbers go
+// into the database, one query brings back their prospects, and the found rows are completed
+// with their group, names and cost. Keeps what the last review said of each row, and follows the
+// list's rows as they are removed, inserted or all replaced.
+class RevisionCobros {
+public:
+    // How the query's rows are read. Aparte: the engine reads on a thread of its own while the
+    // first row of each register number is noted as the rows come, the path the window and the
+    // command line take. EnEsteHilo: everything on the calling thread, the rows looked at once the
+    // query ends; the reference the other is held against.
+    enum class Lectura { Aparte, EnEsteHilo };
+
+    // avisosCambiados: called when a completion ends, whether or not it failed.
+    RevisionCobros(MemTable& lista, std::function<void()> avisosCambiados);
+
+    // Looks up the list's prospects in one query and completes the found rows. Refusals show
+    // their message and change nothing. Errors of the database and of the conversions go through.
+    // With a progress, its positions run over the three steps (the keys into the database, the
+    // rows read back, the rows completed), so that the window repaints all along.
+    // numeroPlantel: the open campus's number; rows whose Plantel names another campus are not
+    // completed. Unset or empty, every row is looked up.
+    ResultadoRevision revisar(Query& q, const std::optional<QString>& numeroPlantel, ProgresoCarga* progreso,
+                              Lectura lectura);
+    // The review's statement over a list of register numbers ("select n from ...").
+    static QString sqlRevision(const QString& claves);
+    // The register numbers of the rows that have one, first to last; leaves the last row current.
+    QVector<qint64> registrosCargados();
+    // Completes every row whose register number q returned; expects it open.
+    void complementar(Query& q, const std::optional<QString>& numeroPlantel);
+
+    AvisoCobro aviso(int fila) const;
+    QString motivoAviso(int fila, AvisoCobro aviso) const;
+
+    // The list's rows moved: the marks follow them.
+    void filasQuitadas(int primera, int ultima);
+    void filasInsertadas(int primera, int cuantas);
+    // The list was replaced: no row is reviewed.
+    void olvidar(int filas);
+
+private:
+    MemTable& t_;
+    std::function<void()> avisosCambiados_;
+    std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
+                               // 3 another campus's payment
+    ProgresoCarga* progreso_ = nullptr; // during a review that shows its progress
+    // The first row of the query of each register number, gathered while the review's query
+    // reads; complete when every register it read was a whole number or empty.
+    IndiceFilas registrosLeidos_;
+    bool registrosLeidosCompletos_ = false;
+};
+
+} // namespace nuva
