@@ -49,7 +49,8 @@ const char* const kAyuda =
     "Uso: bench_cobros [opciones]\n"
     "Mide la carga de un archivo de cobros de tienda con el cargador de la ventana de cobros (con su\n"
     "barra de avance y la rejilla mostrando la lista), junto al tiempo de mawk sobre el mismo archivo;\n"
-    "la revisión contra un plantel con tantos prospectos como líneas; ordenar y recorrer la rejilla, y\n"
+    "la revisión contra un plantel con tantos prospectos como líneas (también la de nuvarix-cli, como\n"
+    "proceso entero, junto a sqlcipher); ordenar y recorrer la rejilla, y\n"
     "«Eliminar todo» con la rejilla ordenada y filtrada. Imprime cada cifra con su meta.\n"
     "\n"
     "  --filas N          líneas del archivo y prospectos del plantel (1000000)\n"
@@ -57,7 +58,9 @@ const char* const kAyuda =
     "  --dir DIR          carpeta de los datos generados (DIR/cobros.csv, DIR/campus/nuva.db); se\n"
     "                     conservan y se vuelven a usar; sin ella, una carpeta temporal\n"
     "  --archivo ARCHIVO  un archivo de cobros que ya existe, en lugar de generarlo\n"
-    "  --campus CARPETA   la carpeta de un plantel (con nuva.db) que corresponde al archivo\n"
+    "  --campus CARPETA   la carpeta de un plantel (con nuva.db) que corresponde al archivo; sin\n"
+    "                     ella, el plantel generado, y una carpeta de NUVA a su alrededor para\n"
+    "                     nuvarix-cli cobros -PATHNUVA ... --revisar\n"
     "  --solo-revision    sólo la carga y las revisiones, sin mawk, el listado ni la rejilla (para perfilar)\n"
     "  --lista ARCHIVO    guarda la lista revisada, todas sus columnas, como texto en ARCHIVO (para\n"
     "                     comparar dos versiones)\n"
@@ -90,8 +93,8 @@ struct Tiempo {
     qint64 cpu = -1;
 };
 
-// A program run to its end with its standard output thrown away (and its input from a file when
-// given): its clock, its processor time and its peak resident memory.
+// A program run to its end with its standard output and error thrown away (and its input from a
+// file when given): its clock, its processor time and its peak resident memory.
 Tiempo ejecutar(const QString& programa, const QStringList& argumentos, const QString& entrada = {},
                 qint64* pico = nullptr)
 {
@@ -120,6 +123,7 @@ Tiempo ejecutar(const QString& programa, const QStringList& argumentos, const QS
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0); // its messages too
     if (!entrada.isEmpty())
         posix_spawn_file_actions_addopen(&acciones, 0, rutaEntrada.constData(), O_RDONLY, 0);
     QElapsedTimer reloj;
@@ -143,7 +147,7 @@ Tiempo ejecutar(const QString& programa, const QStringList& argumentos, const QS
     return t;
 }
 
-// mawk as the issue runs it: the kept lines printed (to nowhere).
+// mawk doing the load's work: the first line of each reference kept and printed (to nowhere).
 Tiempo medirMawk(const QString& archivo)
 {
     return ejecutar(QStandardPaths::findExecutable(QStringLiteral("mawk")),
@@ -341,6 +345,18 @@ int main(int argc, char** argv)
                             qPrintable(segundos(t.ms)));
             }
         }
+        // A NUVA folder around the generated campus (the same data, generated again), for the
+        // command line's review; none for a campus given.
+        QString carpetaNuva;
+        if (a.texto(QStringLiteral("campus")).isEmpty()) {
+            carpetaNuva = QDir(dir).filePath(QStringLiteral("nuva-%1").arg(filas));
+            if (!QFileInfo::exists(QDir(carpetaNuva).filePath(QStringLiteral("nuva.ini")))) {
+                OpcionesBase ob;
+                ob.campus = oc.campus;
+                const Tiempo t = medir([&] { escribirCarpetaNuva(ob, carpetaNuva); });
+                std::printf("  carpeta de NUVA para nuvarix-cli generada en %s\n", qPrintable(segundos(t.ms)));
+            }
+        }
         const qint64 bytes = QFileInfo(archivo).size();
         std::printf("  archivo %s (%s)\n  plantel %s\n", qPrintable(archivo), qPrintable(megas(bytes)),
                     qPrintable(campus));
@@ -418,6 +434,7 @@ int main(int argc, char** argv)
             QString que;
             Tiempo nuestra;
             Tiempo motor;
+            Tiempo consola; // nuvarix-cli cobros -PATHNUVA ... --revisar, the whole process
             qint64 pico = 0;
             qint64 peorPausa = 0;
             int repintados = 0;
@@ -430,8 +447,15 @@ int main(int argc, char** argv)
             nucleo.QRevisar->DatabaseName = planteles[p];
             std::vector<Tiempo> tiempos;
             std::vector<Tiempo> motor;
+            std::vector<Tiempo> consola;
             for (int i = 0; i < veces; ++i) {
                 motor.push_back(ejecutar(sqlcipher, {QDir(planteles[p]).filePath(QStringLiteral("nuva.db"))}, guion));
+                // The command line's review runs on the campus as generated, inside its NUVA folder.
+                if (p == 0 && !carpetaNuva.isEmpty()) {
+                    consola.push_back(ejecutar(cli, {QStringLiteral("cobros"), QStringLiteral("-PATHNUVA"),
+                                                     carpetaNuva + QLatin1Char('/'), QStringLiteral("--revisar"), archivo}));
+                    std::printf("  nuvarix-cli cobros --revisar %d: %s\n", i + 1, qPrintable(conCpu(consola.back())));
+                }
                 const qint64 antes = residente();
                 reiniciarPico();
                 dialogos.callado = i > 0 || p > 0;
@@ -446,6 +470,7 @@ int main(int argc, char** argv)
             }
             r.nuestra = mejor(tiempos);
             r.motor = mejor(motor);
+            r.consola = mejor(consola);
             revisiones.push_back(r);
         }
         nucleo.QRevisar->DatabaseName = campus;
@@ -479,6 +504,22 @@ int main(int argc, char** argv)
                 t.push_back({QStringLiteral("  mayor pausa entre repintados (%1 repintados)").arg(r.repintados),
                              milis(double(r.peorPausa)), QStringLiteral("<= 100 ms"), cumple(r.peorPausa <= 100)});
                 t.push_back({QStringLiteral("  memoria pico de la revisión (aumento)"), megas(r.pico), QString(), QString()});
+                if (r.consola.ms < 0)
+                    continue;
+                // The console's review beside the engine's shell, each a whole process; beyond the
+                // load, the part the listing alone takes.
+                const double razonConsola = r.motor.ms > 0 ? double(r.consola.ms) / double(r.motor.ms) : -1;
+                const double razonMasAlla = r.motor.ms > 0 && listado.ms >= 0
+                                                ? double(r.consola.ms - listado.ms) / double(r.motor.ms)
+                                                : -1;
+                t.push_back({QStringLiteral("  nuvarix-cli cobros -PATHNUVA … --revisar ARCHIVO (proceso entero)"),
+                             conCpu(r.consola), QString(), QString()});
+                t.push_back({QStringLiteral("    nuvarix-cli --revisar / sqlcipher (reloj)"),
+                             razonConsola < 0 ? QStringLiteral("-") : QString::number(razonConsola, 'f', 2), QString(),
+                             QString()});
+                t.push_back({QStringLiteral("    (nuvarix-cli --revisar − listado) / sqlcipher (reloj)"),
+                             razonMasAlla < 0 ? QStringLiteral("-") : QString::number(razonMasAlla, 'f', 2),
+                             QStringLiteral("<= 1.00"), razonMasAlla < 0 ? QString() : cumple(razonMasAlla <= 1.0)});
             }
             t.push_back({QStringLiteral("  filas completadas"), miles(completadas), QString(), QString()});
         };
