@@ -1,8 +1,8 @@
 #include "BaseCifrada.h"
 #include "DemoNuva.h"
+#include "Juez.h"
 #include "ProgramaCli.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +66,25 @@ private slots:
         QCOMPARE(x.codigo, 0);
         QCOMPARE(x.out.trimmed(), tmp.path() + "/g.xlsx");
         QVERIFY(QFileInfo(tmp.path() + "/g.xlsx").size() > 0);
+    }
+
+    // -PATHNUVA is taken in any letter case, as the desktop program takes it.
+    void pathNuvaEnCualquierCaso_data()
+    {
+        QTest::addColumn<QString>("interruptor");
+        for (const char* i : {"-pathnuva", "-PathNuva", "-pAtHnUvA"})
+            QTest::newRow(i) << QString::fromLatin1(i);
+    }
+    void pathNuvaEnCualquierCaso()
+    {
+        QFETCH(QString, interruptor);
+        const SalidaCli mayusculas = cli({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"});
+        QCOMPARE(mayusculas.codigo, 0);
+        const SalidaCli s = cli({"grupo", interruptor, demo + "/", "--grupo", "1201"});
+        QCOMPARE(s.err, QString());
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.out, mayusculas.out);
+        QVERIFY(s.out.contains(QStringLiteral("Peña")));
     }
 
     // An unknown group is told on standard output, with the empty listing.
@@ -136,8 +155,8 @@ private slots:
 
     void ordenDePago()
     {
-        if (QStandardPaths::findExecutable("zbarimg").isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty())
-            QSKIP("zbarimg o pdftoppm no están instalados");
+        if (const QString falta = Juez::faltan({"zbarimg", "pdftoppm", "pdftotext"}); !falta.isEmpty())
+            QSKIP(qPrintable(falta));
         const QString pdf = tmp.path() + "/orden.pdf";
         const SalidaCli s = cli({"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro",
                               primerProspecto(), "--vigencia", "2030-04-05", "--pdf", pdf});
@@ -147,18 +166,14 @@ private slots:
         QVERIFY(codigo.startsWith("99012"));
         QVERIFY(codigo.contains("20300405"));
 
-        QProcess png;
-        png.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, tmp.path() + "/orden"});
-        QVERIFY(png.waitForFinished(60000) && png.exitCode() == 0);
-        QProcess zbar;
-        zbar.start("zbarimg", {"--raw", "-q", tmp.path() + "/orden.png"});
-        QVERIFY(zbar.waitForFinished(60000));
-        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), codigo);
+        VERIFICAR_JUEZ(Juez::correr("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, tmp.path() + "/orden"}));
+        const Juez zbar = Juez::correr("zbarimg", {"--raw", "-q", tmp.path() + "/orden.png"});
+        VERIFICAR_JUEZ(zbar);
+        QCOMPARE(zbar.texto().trimmed(), codigo);
 
-        QProcess texto;
-        texto.start("pdftotext", {pdf, "-"});
-        QVERIFY(texto.waitForFinished(60000));
-        const QString t = QString::fromUtf8(texto.readAllStandardOutput()).simplified();
+        const Juez texto = Juez::correr("pdftotext", {pdf, "-"});
+        VERIFICAR_JUEZ(texto);
+        const QString t = texto.texto().simplified();
         for (const QString& esperado : {QStringLiteral("Plantel Centro"), QStringLiteral("José Peña Muñoz"),
                                         QStringLiteral("Pago de Inscripción"), QStringLiteral("05 abril 2030"),
                                         QStringLiteral("$ 850.75"), codigo,

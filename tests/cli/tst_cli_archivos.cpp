@@ -270,6 +270,54 @@ private slots:
         QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral("grande-%1.xlsx*").arg(senal)}, QDir::AllEntries | QDir::Hidden),
                  QStringList{QFileInfo(destino).fileName()});
     }
+    // A signal the caller ignores (a job started in the background ignores SIGINT, one started
+    // with nohup SIGHUP) stays ignored: sent during the same long save, it cancels nothing and the
+    // save completes.
+    void senalIgnoradaNoCancela_data()
+    {
+        QTest::addColumn<int>("senal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void senalIgnoradaNoCancela()
+    {
+        QFETCH(int, senal);
+        const QString temporal = tmp.filePath(QStringLiteral("ignorada-temporal-%1").arg(senal));
+        QVERIFY(QDir().mkpath(temporal));
+        const QString destino = tmp.filePath(QStringLiteral("ignorada-%1.xlsx").arg(senal));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporal);
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([senal] {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            std::signal(SIGHUP, SIG_DFL);
+            std::signal(senal, SIG_IGN); // as the shell leaves it before the program starts
+        });
+        p.start(programa + QStringLiteral("/nuvarix-cli"), {"cobros", "--vista", "todos", "--exportar", destino, grande});
+        QVERIFY(p.waitForStarted());
+        const auto trabajando = [&] {
+            return !QDir(temporal).entryList({QStringLiteral("nuvarix-xlsx-*")}, QDir::Dirs).isEmpty();
+        };
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!trabajando() && p.state() == QProcess::Running && reloj.elapsed() < 60000)
+            QThread::msleep(2);
+        QVERIFY2(trabajando(), "el guardado no empezó");
+        QCOMPARE(::kill(pid_t(p.processId()), senal), 0);
+        QVERIFY(p.waitForFinished(120000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(QString::number(p.exitCode()) + QLatin1Char(' ') + err));
+        QVERIFY2(!err.contains(QStringLiteral("señal")), qPrintable(err));
+        QFile f(destino);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(2), QByteArray("PK")); // the workbook, whole
+        QCOMPARE(QDir(temporal).entryList({QStringLiteral("nuvarix-xlsx-*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCliArchivos)

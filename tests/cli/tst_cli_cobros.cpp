@@ -1,9 +1,9 @@
 // nuvarix-cli cobros on the demo campus: loads, review, views and the files it writes, judged
 // where an outside program can read them.
+#include "Juez.h"
 #include "ProgramaCli.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -112,18 +112,13 @@ private slots:
         const QString xlsx = tmp.filePath("cobros.xlsx");
         const SalidaCli s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", "--exportar", xlsx, cobros});
         QCOMPARE(s.codigo, 0);
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {"-c",
-                  "import sys, openpyxl\n"
-                  "h = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                  "filas = list(h.iter_rows(values_only=True))\n"
-                  "print(len(filas)); print('|'.join(filas[0])); print(filas[1][6], filas[1][7])\n",
-                  xlsx});
-        QVERIFY(py.waitForFinished(60000));
-        if (py.exitCode() != 0)
-            QSKIP(qPrintable(QStringLiteral("openpyxl no disponible: ") + QString::fromUtf8(py.readAllStandardError())));
-        const QStringList r = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
+        const Juez py = Juez::python("import sys, openpyxl\n"
+                                     "h = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                     "filas = list(h.iter_rows(values_only=True))\n"
+                                     "print(len(filas)); print('|'.join(filas[0])); print(filas[1][6], filas[1][7])\n",
+                                     {xlsx});
+        VERIFICAR_JUEZ(py);
+        const QStringList r = py.texto().split('\n');
         QCOMPARE(r[0], QStringLiteral("12"));
         QCOMPARE(r[1], QStringLiteral("Fecha|Hora|Importe|Plantel|CGrupo|RegistroProspecto|ImporteNUVA|Nombres|"
                                       "ApellidoPaterno|ApellidoMaterno"));

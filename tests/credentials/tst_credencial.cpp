@@ -2,6 +2,7 @@
 #include "ConexionDatos.h"
 #include "DispositivoImpresora.h"
 #include "FuenteImpresorasPrueba.h"
+#include "Juez.h"
 #include "ProyectoReporte.h"
 #include "Rejilla.h"
 #include "SistemaReporte.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -575,23 +575,20 @@ private slots:
     // The longest register keys the list holds still fit the card and scan.
     void clavesLargasSeLeen()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            QSKIP("zbarimg o pdftoppm no están instalados");
+        if (const QString falta = Juez::faltan({"zbarimg", "pdftoppm"}); !falta.isEmpty())
+            QSKIP(qPrintable(falta));
         DialogosCredencial d;
         w->ToolButton9Click();
         const QString pdf = entorno.tmp.filePath(QStringLiteral("prueba.pdf"));
         FImpresionCrede->imprimirEnArchivo(TFImpresionCrede::rutaPlantilla(), pdf);
         VERIFICAR_DIALOGOS(d);
-        QProcess png;
-        png.start(QStringLiteral("pdftoppm"), {"-r", "300", "-png", pdf, entorno.tmp.filePath(QStringLiteral("prueba"))});
-        QVERIFY(png.waitForFinished(60000) && png.exitCode() == 0);
+        VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"),
+                                    {"-r", "300", "-png", pdf, entorno.tmp.filePath(QStringLiteral("prueba"))}));
         QStringList leidos;
         for (const QString& imagen : QDir(entorno.tmp.path()).entryList({QStringLiteral("prueba*.png")})) {
-            QProcess zbar;
-            zbar.start(QStringLiteral("zbarimg"), {"--raw", "-q", entorno.tmp.filePath(imagen)});
-            QVERIFY(zbar.waitForFinished(60000));
-            leidos << QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const Juez zbar = Juez::correr(QStringLiteral("zbarimg"), {"--raw", "-q", entorno.tmp.filePath(imagen)});
+            VERIFICAR_JUEZ(zbar);
+            leidos << zbar.texto().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
         QStringList esperados;
         for (int n = 1; n <= 10; ++n)

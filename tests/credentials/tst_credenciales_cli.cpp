@@ -1,24 +1,15 @@
 #include "DemoNuva.h"
+#include "Juez.h"
 #include "Programa.h"
 #include "ProgramaCli.h"
 #include "Query.h"
 #include "Sesion.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-QByteArray herramienta(const QString& programa, const QStringList& args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
 
 struct Alumno {
     QString registro;
@@ -58,9 +49,8 @@ private slots:
 
     void credencialesDeUnaAutorizacion()
     {
-        for (const char* p : {"pdftotext", "pdftoppm", "zbarimg"})
-            if (QStandardPaths::findExecutable(QLatin1String(p)).isEmpty())
-                QSKIP("faltan pdftotext, pdftoppm o zbarimg");
+        if (const QString falta = Juez::faltan({"pdftotext", "pdftoppm", "zbarimg"}); !falta.isEmpty())
+            QSKIP(qPrintable(falta));
         const QString pdf = tmp.filePath(QStringLiteral("credenciales.pdf"));
         const QString director = QStringLiteral("Lic. Guadalupe Ramírez Núñez");
         const SalidaCli s = cli({"credenciales", "-PATHNUVA", demo + "/", "--autorizacion", "AUT-27-01", "--director",
@@ -70,7 +60,9 @@ private slots:
         QCOMPARE(s.out, QStringLiteral("Se agregaron 22 registro(s)\n"));
 
         // Every student's names, the director's name on each card (wrapped lines joined again).
-        const QString texto = QString::fromUtf8(herramienta("pdftotext", {pdf, "-"})).simplified();
+        const Juez pdftotext = Juez::correr("pdftotext", {pdf, "-"});
+        VERIFICAR_JUEZ(pdftotext);
+        const QString texto = pdftotext.texto().simplified();
         for (const Alumno& a : std::as_const(alumnos)) {
             QVERIFY2(texto.contains(a.nombres), qPrintable(a.nombres));
             QVERIFY2(texto.contains(a.apellidos.left(45)), qPrintable(a.apellidos));
@@ -80,13 +72,17 @@ private slots:
         QCOMPARE(texto.count(director), 22);
 
         // Every register key scans back from a 300 dpi render; eight cards to a page.
-        QCOMPARE(herramienta("pdftoppm", {"-r", "300", "-png", pdf, tmp.filePath(QStringLiteral("pagina"))}), QByteArray());
+        const Juez pdftoppm = Juez::correr("pdftoppm", {"-r", "300", "-png", pdf, tmp.filePath(QStringLiteral("pagina"))});
+        VERIFICAR_JUEZ(pdftoppm);
+        QCOMPARE(pdftoppm.salida, QByteArray());
         const QStringList paginas = QDir(tmp.path()).entryList({QStringLiteral("pagina*.png")}, QDir::Files, QDir::Name);
         QCOMPARE(paginas.size(), 3);
         QStringList leidos;
-        for (const QString& pagina : paginas)
-            leidos << QString::fromUtf8(herramienta("zbarimg", {"--raw", "-q", tmp.filePath(pagina)}))
-                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& pagina : paginas) {
+            const Juez zbar = Juez::correr("zbarimg", {"--raw", "-q", tmp.filePath(pagina)});
+            VERIFICAR_JUEZ(zbar);
+            leidos << zbar.texto().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
         QStringList esperados;
         for (const Alumno& a : std::as_const(alumnos))
             esperados << a.registro;

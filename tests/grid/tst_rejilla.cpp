@@ -388,7 +388,8 @@ private slots:
         Fixture fx({"Ana", largo});
         auto ayuda = [&](int fila) {
             QToolTip::hideText();
-            QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000);
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("(no se cerró la ayuda anterior: %1)").arg(QToolTip::text());
             QTableView* t = fx.rejilla.tabla();
             const QPoint donde = t->visualRect(fx.rejilla.modelo()->index(fila, 1)).center();
             QHelpEvent evento(QEvent::ToolTip, donde, t->viewport()->mapToGlobal(donde));

@@ -380,7 +380,7 @@ private slots:
         const Juez parte = Juez::python("import sys, zipfile\n"
                                         "print(zipfile.ZipFile(sys.argv[1]).getinfo('xl/worksheets/sheet1.xml').file_size)",
                                         {bien});
-        QVERIFY2(parte.ok(), parte.informe());
+        VERIFICAR_JUEZ(parte);
         const qint64 tamHoja = parte.salida.trimmed().toLongLong();
         QVERIFY2(tamHoja > 100000, parte.salida);
 

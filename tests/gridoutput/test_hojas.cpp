@@ -101,7 +101,10 @@ class TestHojas : public QObject {
 
     QTemporaryDir dir_;
 
-    QString escribir(const QString& tipo, const TablaPrueba& tabla, qsizetype filasPorHoja = 0)
+    // Writes the table and reads the workbook back with the outside reader; what went wrong, or
+    // nothing when the reader found the sheets in `hojas`.
+    QString escribirYLeer(const QString& tipo, const TablaPrueba& tabla, bool formato, QJsonArray& hojas,
+                          qsizetype filasPorHoja = 0)
     {
         const QString ruta = dir_.filePath(QStringLiteral("libro%1.%2").arg(++archivos_).arg(tipo));
         EscritorXls xls;
@@ -115,49 +118,40 @@ class TestHojas : public QObject {
             xlsx.setFilasPorHoja(filasPorHoja);
         }
         QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || !escritor->escribir(tabla, f))
-            qWarning() << f.errorString() << escritor->errorString();
-        return ruta;
-    }
-
-    // What the reader finds; false (and why, in the log) when it rejects the file.
-    static bool leer(const QString& ruta, const QString& tipo, bool formato, QJsonArray& hojas)
-    {
+        if (!f.open(QIODevice::WriteOnly))
+            return QStringLiteral("no se abrió %1: %2").arg(ruta, f.errorString());
+        if (!escritor->escribir(tabla, f))
+            return QStringLiteral("el escritor falló: ") + escritor->errorString();
+        f.close();
         const Juez j = Juez::python(leerLibro, {ruta, tipo, formato ? "1" : "0"});
-        if (!j.ok() || !j.json().isArray()) {
-            qWarning().noquote() << j.informe();
-            return false;
-        }
+        if (!j.ok())
+            return QString::fromUtf8(j.informe());
+        if (!j.json().isArray())
+            return QStringLiteral("el lector no dio una lista de hojas: ") + j.texto();
         hojas = j.json().array();
-        return true;
+        return {};
     }
 
-    // Compares sheet names and cells, reporting the first difference.
-    static bool iguales(const QJsonArray& leido, const QJsonArray& esperado)
+    // The first difference of sheet names and cells, or nothing.
+    static QString diferencia(const QJsonArray& leido, const QJsonArray& esperado)
     {
-        if (leido.size() != esperado.size()) {
-            qWarning() << "hojas:" << leido.size() << "en vez de" << esperado.size();
-            return false;
-        }
+        auto json = [](const QJsonValue& v) {
+            return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+        };
+        if (leido.size() != esperado.size())
+            return QStringLiteral("hojas: %1 en vez de %2").arg(leido.size()).arg(esperado.size());
         for (qsizetype h = 0; h < leido.size(); ++h) {
             const QJsonObject l = leido[h].toObject(), e = esperado[h].toObject();
-            if (l["nombre"] != e["nombre"]) {
-                qWarning() << "hoja" << h << l["nombre"] << e["nombre"];
-                return false;
-            }
+            if (l["nombre"] != e["nombre"])
+                return QStringLiteral("hoja %1: %2 en vez de %3").arg(h).arg(json(l["nombre"]), json(e["nombre"]));
             const QJsonArray lf = l["filas"].toArray(), ef = e["filas"].toArray();
-            if (lf.size() != ef.size()) {
-                qWarning() << "hoja" << h << "filas:" << lf.size() << "en vez de" << ef.size();
-                return false;
-            }
-            for (qsizetype f = 0; f < lf.size(); ++f) {
-                if (lf[f] != ef[f]) {
-                    qWarning() << "hoja" << h << "fila" << f << lf[f] << "en vez de" << ef[f];
-                    return false;
-                }
-            }
+            if (lf.size() != ef.size())
+                return QStringLiteral("hoja %1: %2 filas en vez de %3").arg(h).arg(lf.size()).arg(ef.size());
+            for (qsizetype f = 0; f < lf.size(); ++f)
+                if (lf[f] != ef[f])
+                    return QStringLiteral("hoja %1 fila %2: %3 en vez de %4").arg(h).arg(f).arg(json(lf[f]), json(ef[f]));
         }
-        return true;
+        return {};
     }
 
     int archivos_ = 0;
@@ -178,8 +172,8 @@ private slots:
         QFETCH(QString, tipo);
         const TablaPrueba tabla = TablaPrueba::muestra();
         QJsonArray leido;
-        QVERIFY(leer(escribir(tipo, tabla), tipo, true, leido));
-        QVERIFY(iguales(leido, esperado(tabla, 1 << 20)));
+        QCOMPARE(escribirYLeer(tipo, tabla, true, leido), QString());
+        QCOMPARE(diferencia(leido, esperado(tabla, 1 << 20)), QString());
 
         // The cases that matter, spelled out: digits stay text, numbers are numbers.
         const auto celda = [&](int f, int c) { return Juez::en(leido, {0, "filas", f, c}); };
@@ -199,8 +193,8 @@ private slots:
         QFETCH(QString, tipo);
         const auto tabla = TablaPrueba::deFilas({{"Plaza", false}, {"Importe", true}}, {});
         QJsonArray leido;
-        QVERIFY(leer(escribir(tipo, tabla), tipo, false, leido));
-        QVERIFY(iguales(leido, esperado(tabla, 1 << 20)));
+        QCOMPARE(escribirYLeer(tipo, tabla, false, leido), QString());
+        QCOMPARE(diferencia(leido, esperado(tabla, 1 << 20)), QString());
     }
 
     void siguientesHojas_data() { formatos_data(); }
@@ -214,9 +208,9 @@ private slots:
             return c == 0 ? QVariant(int(f)) : QVariant(QString("fila %1").arg(f));
         };
         QJsonArray leido;
-        QVERIFY(leer(escribir(tipo, tabla, 3), tipo, false, leido));
+        QCOMPARE(escribirYLeer(tipo, tabla, false, leido, 3), QString());
         QCOMPARE(leido.size(), 3);
-        QVERIFY(iguales(leido, esperado(tabla, 3)));
+        QCOMPARE(diferencia(leido, esperado(tabla, 3)), QString());
     }
 
     // A cell holds at most 32,767 characters in both formats.
@@ -227,7 +221,7 @@ private slots:
         const QString largo = QString(32766, QChar(u'ñ')) + QString::fromUtf8("😀") + "fin";
         const auto tabla = TablaPrueba::deFilas({{"Texto", false}}, {{largo}});
         QJsonArray leido;
-        QVERIFY(leer(escribir(tipo, tabla), tipo, false, leido));
+        QCOMPARE(escribirYLeer(tipo, tabla, false, leido), QString());
         QCOMPARE(Juez::en(leido, {0, "filas", 1, 0, 1}).toString(), QString(32766, QChar(u'ñ')));
     }
 
@@ -247,8 +241,8 @@ private slots:
             return s;
         };
         QJsonArray leido;
-        QVERIFY(leer(escribir("xls", tabla), "xls", false, leido));
-        QVERIFY(iguales(leido, esperado(tabla, EscritorXls::maxFilasHoja)));
+        QCOMPARE(escribirYLeer("xls", tabla, false, leido), QString());
+        QCOMPARE(diferencia(leido, esperado(tabla, EscritorXls::maxFilasHoja)), QString());
     }
 
     // Characters XML cannot hold, in a caption and in cells: every workbook still opens. XLSX turns
@@ -284,7 +278,7 @@ private slots:
         tabla.n = casos.size();
         tabla.fValor = [&](qsizetype f, int) { return QVariant(casos[f].escrito); };
         QJsonArray leido;
-        QVERIFY(leer(escribir(tipo, tabla), tipo, false, leido));
+        QCOMPARE(escribirYLeer(tipo, tabla, false, leido), QString());
         QCOMPARE(Juez::en(leido, {0, "filas", 0, 0, 1}).toString(), QString("Texto") + (binario ? QChar(2) : r));
         for (int i = 0; i < casos.size(); ++i)
             QCOMPARE(Juez::en(leido, {0, "filas", i + 1, 0, 1}).toString(), binario ? casos[i].biff : casos[i].xml);
@@ -310,8 +304,8 @@ private slots:
             return QStringList{QStringLiteral("15/01/2027"), QStringLiteral("2027-02-30"), QString()}[f];
         };
         QJsonArray leido;
-        QVERIFY(leer(escribir(tipo, tabla), tipo, true, leido));
-        QVERIFY(iguales(leido, esperado(tabla, 1 << 20)));
+        QCOMPARE(escribirYLeer(tipo, tabla, true, leido), QString());
+        QCOMPARE(diferencia(leido, esperado(tabla, 1 << 20)), QString());
         QCOMPARE(Juez::en(leido, {0, "filas", 1, 0}), QJsonValue(QJsonArray{"d", "2027-01-15"}));
         QCOMPARE(Juez::en(leido, {0, "filas", 2, 0}), QJsonValue(QJsonArray{"t", "2027-02-30"}));
         QCOMPARE(Juez::en(leido, {0, "formatosFecha"}), QJsonValue(QJsonArray{"dd/mm/yyyy"}));
@@ -330,11 +324,11 @@ private slots:
             }
         };
         QJsonArray leido;
-        QVERIFY(leer(escribir("xls", tabla), "xls", false, leido));
+        QCOMPARE(escribirYLeer("xls", tabla, false, leido), QString());
         QCOMPARE(leido.size(), 2);
         QCOMPARE(Juez::en(leido, {0, "filas"}).toArray().size(), 65536);
         QCOMPARE(Juez::en(leido, {1, "filas"}).toArray().size(), 70000 - 65535 + 1);
-        QVERIFY(iguales(leido, esperado(tabla, EscritorXls::maxFilasHoja)));
+        QCOMPARE(diferencia(leido, esperado(tabla, EscritorXls::maxFilasHoja)), QString());
     }
 };
 

@@ -53,25 +53,29 @@ class TestMarcado : public QObject {
 
     QTemporaryDir dir_;
 
-    QString escribir(EscritorGrid& escritor, const TablaPrueba& tabla, const QString& nombre)
+    // Writes the table into the file `nombre`; what went wrong, or nothing.
+    QString escribir(EscritorGrid& escritor, const TablaPrueba& tabla, const QString& nombre, QString& ruta)
     {
-        const QString ruta = dir_.filePath(nombre);
+        ruta = dir_.filePath(nombre);
         QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || !escritor.escribir(tabla, f))
-            qWarning() << f.errorString() << escritor.errorString();
-        return ruta;
+        if (!f.open(QIODevice::WriteOnly))
+            return QStringLiteral("no se abrió %1: %2").arg(ruta, f.errorString());
+        if (!escritor.escribir(tabla, f))
+            return QStringLiteral("el escritor falló: ") + escritor.errorString();
+        return {};
     }
 
 private slots:
     void xmlLegibleConSusValores()
     {
         EscritorXml escritor;
-        const QString ruta = escribir(escritor, TablaPrueba::muestra(), "t.xml");
+        QString ruta;
+        QCOMPARE(escribir(escritor, TablaPrueba::muestra(), "t.xml", ruta), QString());
         const Juez lint = Juez::correr("xmllint", {"--noout", ruta});
-        QVERIFY2(lint.ok(), lint.informe());
+        VERIFICAR_JUEZ(lint);
 
         const Juez leido = Juez::python(leerXml, {ruta});
-        QVERIFY2(leido.ok(), leido.informe());
+        VERIFICAR_JUEZ(leido);
         const QJsonObject o = leido.json().object();
         QCOMPARE(o["raiz"].toString(), QString("tabla"));
         QCOMPARE(o["columnas"].toArray(),
@@ -101,11 +105,12 @@ private slots:
         const auto tabla = TablaPrueba::deFilas({{"1 Año <x>", false}, {"a\"b\tc\nd", false}},
                                                 {{QString("a\r\nb"), raro}});
         EscritorXml escritor;
-        const QString ruta = escribir(escritor, tabla, "raros.xml");
+        QString ruta;
+        QCOMPARE(escribir(escritor, tabla, "raros.xml", ruta), QString());
         const Juez lint = Juez::correr("xmllint", {"--noout", ruta});
-        QVERIFY2(lint.ok(), lint.informe());
+        VERIFICAR_JUEZ(lint);
         const Juez leido = Juez::python(leerXml, {ruta});
-        QVERIFY2(leido.ok(), leido.informe());
+        VERIFICAR_JUEZ(leido);
         const QJsonValue fila = Juez::en(leido.json().object(), {"filas", 0});
         QCOMPARE(Juez::en(fila, {0, 0}).toString(), QString("1 Año <x>"));
         QCOMPARE(Juez::en(fila, {0, 1}).toString(), QString("a\r\nb"));
@@ -116,12 +121,13 @@ private slots:
     void htmlLegibleYEscapado()
     {
         EscritorHtml escritor("Cobros");
-        const QString ruta = escribir(escritor, TablaPrueba::muestra(), "t.html");
+        QString ruta;
+        QCOMPARE(escribir(escritor, TablaPrueba::muestra(), "t.html", ruta), QString());
         const Juez lint = Juez::correr("xmllint", {"--html", "--noout", ruta});
         QVERIFY2(lint.ok() && lint.error.isEmpty(), lint.informe());
 
         const Juez leido = Juez::python(leerHtml, {ruta});
-        QVERIFY2(leido.ok(), leido.informe());
+        VERIFICAR_JUEZ(leido);
         const QJsonObject o = leido.json().object();
         QCOMPARE(o["charset"].toString(), QString("utf-8"));
         const QJsonValue filas = o["filas"];
@@ -155,9 +161,11 @@ private slots:
                                                 {{emoji + " Ana " + emoji + QChar(0xD83D)}});
         EscritorHtml escritorHtml("Emoji");
         EscritorXml escritorXml;
-        const QString ruta = html ? escribir(escritorHtml, tabla, "emoji.html") : escribir(escritorXml, tabla, "emoji.xml");
+        QString ruta;
+        QCOMPARE(html ? escribir(escritorHtml, tabla, "emoji.html", ruta) : escribir(escritorXml, tabla, "emoji.xml", ruta),
+                 QString());
         const Juez leido = Juez::python(html ? leerHtml : leerXml, {ruta});
-        QVERIFY2(leido.ok(), leido.informe());
+        VERIFICAR_JUEZ(leido);
         const QJsonObject o = leido.json().object();
         const QString titulo = html ? Juez::en(o, {"filas", 0, 0, 1}).toString() : Juez::en(o, {"columnas", 0, 0}).toString();
         const QString celda = html ? Juez::en(o, {"filas", 1, 0, 1}).toString() : Juez::en(o, {"filas", 0, 0, 1}).toString();

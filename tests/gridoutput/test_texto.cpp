@@ -12,14 +12,16 @@ using nuva::OpcionesTexto;
 class TestTexto : public QObject {
     Q_OBJECT
 
-    static QByteArray escribir(const TablaPrueba& tabla, const OpcionesTexto& opciones)
+    // The bytes written, in `bytes`; what went wrong, or nothing.
+    static QString escribir(const TablaPrueba& tabla, const OpcionesTexto& opciones, QByteArray& bytes)
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         EscritorTexto escritor(opciones);
         if (!escritor.escribir(tabla, buffer))
-            qWarning() << escritor.errorString();
-        return buffer.data();
+            return QStringLiteral("el escritor falló: ") + escritor.errorString();
+        bytes = buffer.data();
+        return {};
     }
 
     static TablaPrueba pequena()
@@ -37,7 +39,9 @@ private slots:
                                   "A\0,\0\xF1\0\r\0\n\0"
                                   "B\0,\0\xAC\x20\r\0\n\0",
                                   22);
-        QCOMPARE(escribir(tabla, {","}), esperado);
+        QByteArray bytes;
+        QCOMPARE(escribir(tabla, {","}, bytes), QString());
+        QCOMPARE(bytes, esperado);
     }
 
     void disposiciones_data()
@@ -74,20 +78,22 @@ private slots:
         QFETCH(QString, fin);
         QFETCH(QStringList, lineas);
 
-        const QByteArray bytes = escribir(pequena(), {separador, inicio, fin});
+        QByteArray bytes;
+        QCOMPARE(escribir(pequena(), {separador, inicio, fin}, bytes), QString());
+        // The lines first, readable when they differ; then every byte, the mark and line ends too.
+        QStringDecoder decodificar(QStringDecoder::Utf16LE);
+        QCOMPARE(QString(decodificar(bytes.mid(2))).split(QStringLiteral("\r\n")), lineas + QStringList{QString()});
         QStringEncoder utf16(QStringEncoder::Utf16LE);
         const QByteArray esperado = QByteArray("\xFF\xFE") + utf16.encode(lineas.join("\r\n") + "\r\n");
-        if (bytes != esperado) {
-            QStringDecoder decodificar(QStringDecoder::Utf16LE);
-            qWarning().noquote() << QString(decodificar(bytes.mid(2)));
-        }
         QCOMPARE(bytes, esperado);
     }
 
     void alineadoIgualaLineas()
     {
+        QByteArray bytes;
+        QCOMPARE(escribir(TablaPrueba::muestra(), {}, bytes), QString());
         QStringDecoder decodificar(QStringDecoder::Utf16LE);
-        const QString texto = decodificar(escribir(TablaPrueba::muestra(), {}).mid(2));
+        const QString texto = decodificar(bytes.mid(2));
         QStringList lineas = texto.split("\r\n");
         QCOMPARE(lineas.takeLast(), QString());
         QCOMPARE(lineas.size(), 4);
@@ -101,7 +107,9 @@ private slots:
         QStringEncoder utf16(QStringEncoder::Utf16LE);
         const QByteArray esperado =
             QByteArray("\xFF\xFE") + utf16.encode(QStringLiteral("Plaza,Importe\r\n"));
-        QCOMPARE(escribir(tabla, {","}), esperado);
+        QByteArray bytes;
+        QCOMPARE(escribir(tabla, {","}, bytes), QString());
+        QCOMPARE(bytes, esperado);
     }
 };
 

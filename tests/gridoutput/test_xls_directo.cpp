@@ -16,15 +16,17 @@ class TestXlsDirecto : public QObject {
 
     QTemporaryDir dir_;
 
-    static QByteArray enMemoria(const TablaPrueba& t, qsizetype porHoja)
+    // The workbook built in memory; what went wrong, or nothing.
+    static QString enMemoria(const TablaPrueba& t, qsizetype porHoja, QByteArray& bytes)
     {
         EscritorXls xls;
         xls.setFilasPorHoja(porHoja);
         QBuffer b;
         b.open(QIODevice::WriteOnly);
         if (!xls.escribir(t, b))
-            qWarning() << xls.errorString();
-        return b.data();
+            return QStringLiteral("el escritor falló en memoria: ") + xls.errorString();
+        bytes = b.data();
+        return {};
     }
 
 private slots:
@@ -55,7 +57,8 @@ private slots:
                 }
             };
         }
-        const QByteArray esperado = enMemoria(t, porHoja);
+        QByteArray esperado;
+        QCOMPARE(enMemoria(t, porHoja, esperado), QString());
         QVERIFY(esperado.size() > 0);
 
         const QString ruta = dir_.filePath(QStringLiteral("libro%1.xls").arg(QTest::currentDataTag()));

@@ -1,9 +1,9 @@
-#include "../gridoutput/Juez.h"
 #include "BaseCifrada.h"
 #include "DialogosGuion.h"
 #include "DialogosGuionQt.h"
 #include "DialogosQt.h"
 #include "Formato.h"
+#include "Juez.h"
 #include "Programa.h"
 #include "Rejilla.h"
 #include "Reloj.h"
@@ -490,7 +490,7 @@ private slots:
         const QString ruta = tmp.filePath("entrada." + extension);
         QVERIFY(QFile::exists(ruta));
         const Juez leido = Juez::python(QString::fromUtf8(kLeerGuardado), {ruta});
-        QVERIFY2(leido.ok(), leido.informe());
+        VERIFICAR_JUEZ(leido);
         const QJsonArray filas = leido.json().array();
         QCOMPARE(filas.size(), 4);
         QCOMPARE(filas[0].toArray(), QJsonArray({"RegistroProspecto", "Nombre", "ApellidoPaterno", "ApellidoMaterno",

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QProgressBar>
@@ -273,8 +274,15 @@ private slots:
         VERIFICAR_DIALOGOS(d);
         nuva::Rejilla* r = FCobros->cxGrid2;
         QTableView* t = r->tabla();
-        QTest::qWait(20); // the columns take the width of the texts the review brought
+        // The columns take the width of the texts the review brought when the grid measures them,
+        // at its next turn of the event loop: a call queued now runs after that.
+        bool medidas = false;
+        QMetaObject::invokeMethod(r, [&] { medidas = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&] { return medidas; }));
         QCOMPARE(r->texto(0, r->columnaPorNombre("ApellidoMaterno")), QStringLiteral("Muñoz"));
+        // What the scroll bar will follow once the view lays itself out again.
+        QVERIFY2(t->horizontalHeader()->length() <= t->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 de columnas en %2").arg(t->horizontalHeader()->length()).arg(t->viewport()->width())));
         QVERIFY2(!t->horizontalScrollBar()->isVisible(),
                  qPrintable(QStringLiteral("%1 de columnas en %2, ventana %3").arg(r->anchoColumnasVisibles()).arg(t->viewport()->width()).arg(FCobros->width())));
         for (int c = 0; c < r->columnasVista(); ++c) {

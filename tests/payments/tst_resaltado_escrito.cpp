@@ -26,17 +26,20 @@ using Botones = nuva::Dialogos::Botones;
 
 namespace {
 
-// Lines of a UTF-16 text file without the empty piece after the last line end.
-int lineasEscritas(const QString& ruta)
+// The lines of a UTF-16 text file, each ended by CR LF; what went wrong, or nothing.
+QString lineasEscritas(const QString& ruta, QStringList& lineas)
 {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return QStringLiteral("no se pudo leer %1: %2").arg(ruta, f.errorString());
     const QByteArray b = f.readAll();
     if (!b.startsWith("\xFF\xFE"))
-        return -1;
-    return int(QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2)
-                   .count(QStringLiteral("\r\n")));
+        return QStringLiteral("%1 no empieza con la marca de UTF-16: %2").arg(ruta, QString::fromLatin1(b.left(8).toHex()));
+    lineas = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2)
+                 .split(QStringLiteral("\r\n"));
+    if (lineas.takeLast() != QString())
+        return QStringLiteral("%1 no termina en un fin de línea").arg(ruta);
+    return {};
 }
 
 } // namespace
@@ -103,35 +106,44 @@ class TstResaltadoEscrito : public QObject {
         QTest::mouseClick(t->viewport(), Qt::LeftButton, teclas, t->visualRect(t->model()->index(fila, visible)).center());
     }
 
-    // The rows a command wrote (the file's or the clipboard's lines after the captions).
-    int ejecutar(const QString& comando)
+    // The rows a command wrote (the file's or the clipboard's lines after the captions), in
+    // `filas`; what went wrong, or nothing.
+    QString ejecutar(const QString& comando, QStringList& filas)
     {
         DialogosGuion d;
         const QString nombre = tmp.filePath(QStringLiteral("salida%1").arg(++archivos));
-        int filas = -1;
+        QStringList lineas;
+        QString queja;
         if (comando == QLatin1String("Exportar")) {
             d.esperarGuardar(nombre + QStringLiteral(".csv"));
             FCobros->ToolButton11->trigger();
-            filas = lineasEscritas(nombre + QStringLiteral(".CSV")) - 1;
+            queja = lineasEscritas(nombre + QStringLiteral(".CSV"), lineas);
         } else if (comando == QLatin1String("Guardar")) {
             d.esperarGuardar(nombre + QStringLiteral(".dat"), 4);
             FCobros->ToolButton6->trigger();
-            filas = lineasEscritas(nombre + QStringLiteral(".txt")) - 1;
+            queja = lineasEscritas(nombre + QStringLiteral(".txt"), lineas);
         } else if (comando.startsWith(QLatin1String("Copiar"))) {
             QGuiApplication::clipboard()->clear();
             (comando.endsWith(QLatin1String("cobros")) ? FCobros->ToolButton5 : FCredencial->ToolButton5)->trigger();
-            filas = int(QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n")).size()) - 1;
+            lineas = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
         } else if (comando == QStringLiteral("Guardar selección") || comando == QLatin1String("Guardar vista")) {
             d.esperarGuardar(nombre + QStringLiteral(".dat"), 3);
             if (comando.endsWith(QStringLiteral("selección")))
                 FCredencial->MenuItem7Click();
             else
                 FCredencial->MenuItem6Click();
-            filas = lineasEscritas(nombre + QStringLiteral(".txt")) - 1;
+            queja = lineasEscritas(nombre + QStringLiteral(".txt"), lineas);
+        } else {
+            return QStringLiteral("orden desconocida: ") + comando;
         }
         if (!d.verificar())
-            qWarning("%s", qPrintable(d.fallos().join(QLatin1Char('\n'))));
-        return d.verificar() ? filas : -2;
+            return d.fallos().join(QLatin1Char('\n'));
+        if (!queja.isEmpty())
+            return queja;
+        if (lineas.isEmpty())
+            return QStringLiteral("%1 no escribió ni los títulos").arg(comando);
+        filas = lineas.mid(1);
+        return {};
     }
 
 private slots:
@@ -143,6 +155,7 @@ private slots:
 
     void cleanup()
     {
+        nuva::Reloj::fijar({});
         delete FCobros;
         delete FImpresionOXXO;
         delete FDM;
@@ -216,6 +229,8 @@ private slots:
             abrirCobros();
         else
             abrirCredencial();
+        if (QTest::currentTestFailed())
+            return;
         nuva::Rejilla* r = rejilla(ventana);
         QCoreApplication::processEvents();
         r->tabla()->setFocus();
@@ -253,10 +268,69 @@ private slots:
         }
         // Highlighted on screen: the grid's selected rows, drawn as such.
         const int resaltadas = r->filasVistaSeleccionadas().size();
-        QCOMPARE(ejecutar(comando), filas);
+        QStringList escritas;
+        QCOMPARE(ejecutar(comando, escritas), QString());
+        QCOMPARE(escritas.size(), filas);
         if (comando != QStringLiteral("Guardar") && comando != QStringLiteral("Guardar vista") && resaltadas > 0)
             QCOMPARE(filas, resaltadas);
         nuva::Reloj::fijar({});
+    }
+    // "Guardar" writes every row in the order the grid shows them sorted, whatever is selected;
+    // so does the credentials window's "Guardar vista". The payments are sorted by a column the
+    // view hides, which puts them in an order no other column follows.
+    void guardarTodasSigueElOrden_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("columna"); // sorted, descending
+        QTest::addColumn<QString>("clave");   // a written column that tells the rows apart
+        QTest::addColumn<bool>("conSeleccion");
+        QTest::addColumn<QStringList>("orden"); // the key of each row written
+        const QStringList prospectos{"4", "1", "2", "3"}; // of 77SUR, 50CEN, 31NOR, 12CEN
+        const QStringList apellidos{"Pérez", "Peña", "Núñez", "Ávila"};
+        QTest::newRow("cobros") << "cobros" << "Tienda" << "RegistroProspecto" << false << prospectos;
+        QTest::newRow("cobros, con una seleccionada") << "cobros" << "Tienda" << "RegistroProspecto" << true << prospectos;
+        QTest::newRow("credencial") << "credencial" << "Apellidos" << "Apellidos" << false << apellidos;
+        QTest::newRow("credencial, con una seleccionada") << "credencial" << "Apellidos" << "Apellidos" << true << apellidos;
+    }
+    void guardarTodasSigueElOrden()
+    {
+        QFETCH(QString, ventana);
+        QFETCH(QString, columna);
+        QFETCH(QString, clave);
+        QFETCH(bool, conSeleccion);
+        QFETCH(QStringList, orden);
+        nuva::Reloj::fijar(QDateTime(QDate(2017, 4, 5), QTime(9, 30)));
+        const bool cobros = ventana == QLatin1String("cobros");
+        if (cobros)
+            abrirCobros();
+        else
+            abrirCredencial();
+        if (QTest::currentTestFailed())
+            return;
+        nuva::Rejilla* r = rejilla(ventana);
+        const int c = r->columnaPorNombre(columna);
+        const int k = r->columnaPorNombre(clave);
+        QVERIFY(c >= 0 && k >= 0);
+        r->ordenar(c, Qt::DescendingOrder);
+        QCoreApplication::processEvents();
+        if (conSeleccion) {
+            r->tabla()->setFocus();
+            clic(r, 1);
+            QCOMPARE(r->filasVistaSeleccionadas().size(), 1);
+        }
+        QStringList vistas;
+        for (int f = 0; f < r->filasVista(); ++f)
+            vistas << r->texto(f, k);
+        QCOMPARE(vistas, orden); // the grid shows them so
+
+        QStringList escritas;
+        QCOMPARE(ejecutar(cobros ? QStringLiteral("Guardar") : QStringLiteral("Guardar vista"), escritas), QString());
+        QCOMPARE(escritas.size(), orden.size());
+        for (int f = 0; f < orden.size(); ++f) {
+            // Comma-separated in the payments window, aligned in the credentials window.
+            const bool tiene = cobros ? escritas[f].split(QLatin1Char(',')).contains(orden[f]) : escritas[f].contains(orden[f]);
+            QVERIFY2(tiene, qPrintable(QStringLiteral("fila %1 escrita: «%2», se esperaba la de «%3»").arg(f).arg(escritas[f], orden[f])));
+        }
     }
 };
 

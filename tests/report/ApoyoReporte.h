@@ -8,8 +8,6 @@
 #include "PlantillaReporte.h"
 
 #include <QList>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QVariantList>
 
 #include <functional>
@@ -80,15 +78,3 @@ public:
     }
     void cerrarEstadoReporte() override { ++cierresEstado; }
 };
-
-// Runs an outside judge; empty optional when the program is not installed.
-inline std::optional<QByteArray> ejecutarHerramienta(const QString& programa, const QStringList& args)
-{
-    if (QStandardPaths::findExecutable(programa).isEmpty())
-        return std::nullopt;
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000))
-        return QByteArray();
-    return p.readAllStandardOutput();
-}

@@ -2,6 +2,7 @@
 #include "ConexionDatos.h"
 #include "DispositivoImpresora.h"
 #include "FuenteImpresorasPrueba.h"
+#include "Juez.h"
 #include "NuvaError.h"
 #include "ProyectoReporte.h"
 #include "SistemaReporte.h"
@@ -486,21 +487,21 @@ void TestProyectoReporte::ordenDePagoSeLeeConHerramientas()
     QVERIFY(f.p.Execute());
     QCOMPARE(f.p.componer().paginas(), 1);
 
-    const auto texto = ejecutarHerramienta(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (const QString falta = Juez::faltan({"pdftotext", "pdftoppm", "zbarimg"}); !falta.isEmpty())
+        QSKIP(qPrintable(falta));
+    const Juez texto = Juez::correr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    VERIFICAR_JUEZ(texto);
     const QString png = dir_.filePath(QStringLiteral("orden"));
-    const auto ppm = ejecutarHerramienta(QStringLiteral("pdftoppm"),
-                                         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                          QStringLiteral("-singlefile"), pdf, png});
-    if (!texto || !ppm || QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
-        QSKIP("pdftotext, pdftoppm or zbarimg is not installed");
+    VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                                              QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png}));
 
-    const QString leido = QString::fromUtf8(*texto).simplified();
+    const QString leido = texto.texto().simplified();
     for (const auto& [nombre, valor] : kParametrosOrden)
         QVERIFY2(leido.contains(valor.simplified()), qPrintable(nombre + QStringLiteral(": ") + valor));
 
-    const auto codigo = ejecutarHerramienta(QStringLiteral("zbarimg"),
-                                            {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
-    QCOMPARE(QString::fromLatin1(*codigo).trimmed(), QStringLiteral("9901200000047112017040508506"));
+    const Juez codigo = Juez::correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    VERIFICAR_JUEZ(codigo);
+    QCOMPARE(codigo.texto().trimmed(), QStringLiteral("9901200000047112017040508506"));
     VERIFICAR_DIALOGOS(d);
 }
 
@@ -608,15 +609,15 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas()
     QVERIFY(doc.textos(0).contains(QStringLiteral("05/02/2024")));
 
     const QString png = dir_.filePath(QStringLiteral("crede"));
-    const auto ppm = ejecutarHerramienta(QStringLiteral("pdftoppm"),
-                                         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
-    const auto codigos = ejecutarHerramienta(QStringLiteral("zbarimg"),
-                                             {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
-    if (!ppm || !codigos)
-        QSKIP("pdftoppm or zbarimg is not installed");
-    QStringList leidos = QString::fromLatin1(*codigos).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (const QString falta = Juez::faltan({"pdftoppm", "zbarimg"}); !falta.isEmpty())
+        QSKIP(qPrintable(falta));
+    VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-f"),
+                                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                 QStringLiteral("-singlefile"), pdf, png}));
+    const Juez codigos = Juez::correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    VERIFICAR_JUEZ(codigos);
+    QStringList leidos = codigos.texto().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     leidos.sort();
     QCOMPARE(leidos, registros.mid(0, 8));
     VERIFICAR_DIALOGOS(d);
@@ -624,16 +625,18 @@ void TestProyectoReporte::credencialesSeLeenConHerramientas()
 
 namespace {
 
-// Pages of a PDF as pdfinfo counts them; -1 when it is not installed.
-int paginasPdf(const QString& pdf)
+// Pages of a PDF as pdfinfo counts them, in `paginas`; what went wrong, or nothing.
+QString paginasPdf(const QString& pdf, int& paginas)
 {
-    const auto info = ejecutarHerramienta(QStringLiteral("pdfinfo"), {pdf});
-    if (!info)
-        return -1;
-    for (const QByteArray& linea : info->split('\n'))
-        if (linea.startsWith("Pages:"))
-            return linea.mid(6).trimmed().toInt();
-    return 0;
+    const Juez info = Juez::correr(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.ok())
+        return QString::fromUtf8(info.informe());
+    for (const QByteArray& linea : info.salida.split('\n'))
+        if (linea.startsWith("Pages:")) {
+            paginas = linea.mid(6).trimmed().toInt();
+            return {};
+        }
+    return QStringLiteral("pdfinfo no dice cuántas páginas: ") + info.texto();
 }
 
 // A PNG header (signature and IHDR only) that claims the given size.
@@ -703,21 +706,23 @@ void TestProyectoReporte::codigoQueNoCabeSeImprimeComoTexto()
     VERIFICAR_DIALOGOS(d);
 
     const QString png = dir_.filePath(QStringLiteral("raros"));
-    const auto ppm = ejecutarHerramienta(QStringLiteral("pdftoppm"),
-                                         {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                          QStringLiteral("-singlefile"), pdf, png});
-    const auto codigos = ejecutarHerramienta(QStringLiteral("zbarimg"),
-                                             {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
-    const auto texto = ejecutarHerramienta(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!ppm || !codigos || !texto)
-        QSKIP("pdftoppm, pdftotext or zbarimg is not installed");
-    QCOMPARE(paginasPdf(pdf), 1);
-    QStringList leidos = QString::fromLatin1(*codigos).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (const QString falta = Juez::faltan({"pdftoppm", "pdftotext", "zbarimg", "pdfinfo"}); !falta.isEmpty())
+        QSKIP(qPrintable(falta));
+    VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                                              QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png}));
+    const Juez codigos = Juez::correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    VERIFICAR_JUEZ(codigos);
+    const Juez texto = Juez::correr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    VERIFICAR_JUEZ(texto);
+    int paginas = -1;
+    QCOMPARE(paginasPdf(pdf, paginas), QString());
+    QCOMPARE(paginas, 1);
+    QStringList leidos = codigos.texto().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     leidos.sort();
     normales.sort();
     QCOMPARE(leidos, normales);
     // The odd ones twice each: in the "Registro" line and where the bars would be.
-    const QString palabras = QString::fromUtf8(*texto);
+    const QString palabras = texto.texto();
     for (const QString& raro : raros)
         QVERIFY2(palabras.count(raro) >= 2, qPrintable(raro));
     for (int i = 0; i < 8; ++i)
@@ -752,9 +757,10 @@ void TestProyectoReporte::ultimaPaginaLlenaExacta()
     QCOMPARE(f.p.plantilla().tamanoPaginaMm(), QPageSize(QPageSize::Letter).size(QPageSize::Millimeter));
     QCOMPARE(f.p.plantilla().celdasPorPagina(), 8);
     QCOMPARE(f.p.componer().paginas(), paginas);
-    const int enPdf = paginasPdf(pdf);
-    if (enPdf < 0)
-        QSKIP("pdfinfo is not installed");
+    if (const QString falta = Juez::faltan({"pdfinfo"}); !falta.isEmpty())
+        QSKIP(qPrintable(falta));
+    int enPdf = -1;
+    QCOMPARE(paginasPdf(pdf, enPdf), QString());
     QCOMPARE(enPdf, paginas);
     VERIFICAR_DIALOGOS(d);
 }
@@ -844,10 +850,10 @@ void TestProyectoReporte::imagenDeTelefono()
     QCOMPARE(color(115, 30), QColor(Qt::white));
 
     const QString render = dir_.filePath(QStringLiteral("foto"));
-    if (!ejecutarHerramienta(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"),
-                                                          QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                                          pdf, render}))
-        QSKIP("pdftoppm is not installed");
+    if (const QString falta = Juez::faltan({"pdftoppm"}); !falta.isEmpty())
+        QSKIP(qPrintable(falta));
+    VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                                              QStringLiteral("-singlefile"), pdf, render}));
     const QImage enPdf(render + QStringLiteral(".png"));
     QVERIFY(!enPdf.isNull());
     const double pp = 50 / 25.4;

@@ -1,5 +1,6 @@
 #include "ApoyoReporte.h"
 #include "ConexionDatos.h"
+#include "Juez.h"
 #include "NuvaError.h"
 
 #include <QRegularExpression>
@@ -17,24 +18,22 @@ struct Palabra {
     QRectF caja; // mm
 };
 
-// The words of page 1 as pdftotext places them; empty when the tool is missing.
-QList<Palabra> palabrasDelPdf(const QString& pdf)
+// The words of page 1 as pdftotext places them, in `palabras`; the judge, whose report says what
+// went wrong when it failed.
+Juez palabrasDelPdf(const QString& pdf, QList<Palabra>& palabras)
 {
-    const auto salida = ejecutarHerramienta(QStringLiteral("pdftotext"),
-                                            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                             QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    QList<Palabra> r;
-    if (!salida)
-        return r;
+    const Juez j = Juez::correr(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                 QStringLiteral("1"), pdf, QStringLiteral("-")});
     static const QRegularExpression palabra(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    for (auto it = palabra.globalMatch(QString::fromUtf8(*salida)); it.hasNext();) {
+    for (auto it = palabra.globalMatch(j.texto()); it.hasNext();) {
         const auto m = it.next();
         const QPointF a(m.captured(1).toDouble() / kPuntosPorMm, m.captured(2).toDouble() / kPuntosPorMm);
         const QPointF b(m.captured(3).toDouble() / kPuntosPorMm, m.captured(4).toDouble() / kPuntosPorMm);
-        r << Palabra{m.captured(5), QRectF(a, b)};
+        palabras << Palabra{m.captured(5), QRectF(a, b)};
     }
-    return r;
+    return j;
 }
 
 PlantillaReporte plantillaDeTexto(const QString& texto, const QRectF& caja, double tamano, bool encoger, bool ajustar)
@@ -61,18 +60,20 @@ class TestTextoAjustado : public QObject {
 
     QTemporaryDir dir_;
 
-    QList<Palabra> escribir(const PlantillaReporte& p, const QString& nombre)
+    // The words pdftotext reads on the written PDF, in `palabras`; what went wrong, or nothing.
+    QString escribir(const PlantillaReporte& p, const QString& nombre, QList<Palabra>& palabras)
     {
         const QString pdf = dir_.filePath(nombre);
         DocumentoReporte::componer(p, {}, {}).guardarPdf(pdf);
-        return palabrasDelPdf(pdf);
+        const Juez j = palabrasDelPdf(pdf, palabras);
+        return j.ok() ? QString() : QString::fromUtf8(j.informe());
     }
 
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext no está instalado");
+        if (const QString falta = Juez::faltan({QStringLiteral("pdftotext")}); !falta.isEmpty())
+            QSKIP(qPrintable(falta));
     }
 
     void idaYVuelta()
@@ -130,13 +131,15 @@ private slots:
         QFETCH(int, lineas);
         const double holgura = 0.3; // mm: a glyph's side bearing and the tool's rounding
 
-        const QList<Palabra> sinEncoger = escribir(plantillaDeTexto(texto, caja, 16, false, ajustar), "sin.pdf");
+        QList<Palabra> sinEncoger;
+        QCOMPARE(escribir(plantillaDeTexto(texto, caja, 16, false, ajustar), "sin.pdf", sinEncoger), QString());
         bool seSale = false;
         for (const Palabra& w : sinEncoger)
             seSale |= w.caja.right() > caja.right() + holgura || w.caja.bottom() > caja.bottom() + holgura;
         QVERIFY2(seSale, "sin encoger el texto debería salirse de su caja (la prueba no vería el fallo)");
 
-        const QList<Palabra> palabras = escribir(plantillaDeTexto(texto, caja, 16, true, ajustar), "con.pdf");
+        QList<Palabra> palabras;
+        QCOMPARE(escribir(plantillaDeTexto(texto, caja, 16, true, ajustar), "con.pdf", palabras), QString());
         QStringList leidas;
         QSet<int> renglones;
         for (const Palabra& w : palabras) {
@@ -153,8 +156,9 @@ private slots:
     void textoCortoNoCambia()
     {
         const QRectF caja(20, 20, 120, 10);
-        const auto normal = escribir(plantillaDeTexto(QStringLiteral("Ana"), caja, 12, false, false), "a.pdf");
-        const auto encogida = escribir(plantillaDeTexto(QStringLiteral("Ana"), caja, 12, true, false), "b.pdf");
+        QList<Palabra> normal, encogida;
+        QCOMPARE(escribir(plantillaDeTexto(QStringLiteral("Ana"), caja, 12, false, false), "a.pdf", normal), QString());
+        QCOMPARE(escribir(plantillaDeTexto(QStringLiteral("Ana"), caja, 12, true, false), "b.pdf", encogida), QString());
         QCOMPARE(normal.size(), 1);
         QCOMPARE(encogida.size(), 1);
         QVERIFY(qAbs(normal.first().caja.height() - encogida.first().caja.height()) < 0.01);

@@ -56,6 +56,21 @@ private slots:
         QCOMPARE(nuva::rutaNuvaDeArgumentos(args, QStringLiteral("/opt/nuvarix/")), ruta);
     }
 
+    // The launcher both programs start from takes the switch in any letter case.
+    void iniciarEnCualquierCaso_data()
+    {
+        QTest::addColumn<QString>("interruptor");
+        for (const char* i : {"-PATHNUVA", "-pathnuva", "-PathNuva", "-pAtHnUvA"})
+            QTest::newRow(i) << QString::fromLatin1(i);
+    }
+    void iniciarEnCualquierCaso()
+    {
+        QFETCH(QString, interruptor);
+        Lanzador l;
+        l.iniciar({QStringLiteral("nuvarix"), interruptor, carpeta.raiz});
+        QCOMPARE(l.G_PathNUVA, carpeta.raiz);
+    }
+
     void mayusculasSoloAscii()
     {
         QCOMPARE(nuva::mayusculasAscii(QStringLiteral("c:\\nuva\\año/x")), QStringLiteral("C:\\NUVA\\AñO/X"));

@@ -3,8 +3,8 @@
 #include "DialogosGuionQt.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 using Respuesta = nuva::Dialogos::Respuesta;
@@ -20,6 +20,28 @@ class TstDialogosGuion : public QObject {
             if (qobject_cast<QMessageBox*>(w) && w->isVisible())
                 return true;
         return false;
+    }
+
+    // Whether the call waited for an answer: a box waits in an event loop of its own, and only in
+    // one does a timer posted before the call fire during it. A box found up then is closed, so that
+    // the test goes on to fail instead of waiting.
+    template <typename F>
+    static bool esperoRespuesta(F llamada)
+    {
+        bool dentro = true;
+        bool espero = false;
+        QObject guarda;
+        QTimer::singleShot(0, &guarda, [&] {
+            if (!dentro)
+                return;
+            espero = true;
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        llamada();
+        dentro = false;
+        QCoreApplication::processEvents();
+        return espero;
     }
 
 private slots:
@@ -51,18 +73,22 @@ private slots:
         QFETCH(bool, cajasReales);
         std::unique_ptr<DialogosGuion> d = cajasReales ? std::make_unique<DialogosGuionQt>()
                                                        : std::make_unique<DialogosGuion>();
-        QElapsedTimer reloj;
-        reloj.start();
         const QString texto = QStringLiteral("El costo no debe exceder de $9,999.00");
-        QEXPECT_FAIL("", "la caja inesperada hace fallar la prueba en el acto", Continue);
-        d->mensaje(texto);
-        QVERIFY(reloj.elapsed() < 2000);
+        bool espero = esperoRespuesta([&] {
+            QEXPECT_FAIL("", "la caja inesperada hace fallar la prueba en el acto", Continue);
+            d->mensaje(texto);
+        });
+        QVERIFY(!espero);
         QVERIFY(!hayCajaVisible());
         QCOMPARE(d->fallos(), QStringList{QStringLiteral("diálogo inesperado: ") + texto});
         // A question nobody expected is answered No, at once.
-        QEXPECT_FAIL("", "la pregunta inesperada también", Continue);
-        QCOMPARE(d->pregunta(Tipo::Advertencia, QStringLiteral("¿Borrar?"), Botones::YesNo), Respuesta::No);
-        QVERIFY(reloj.elapsed() < 2000);
+        Respuesta respuesta = Respuesta::Yes;
+        espero = esperoRespuesta([&] {
+            QEXPECT_FAIL("", "la pregunta inesperada también", Continue);
+            respuesta = d->pregunta(Tipo::Advertencia, QStringLiteral("¿Borrar?"), Botones::YesNo);
+        });
+        QVERIFY(!espero);
+        QCOMPARE(respuesta, Respuesta::No);
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QAbstractFileIconProvider>
@@ -170,25 +172,42 @@ private slots:
     }
 
     // A short job shows nothing; a long one shows its rows and stops when "Cancelar" is pressed.
+    // Nothing here depends on how fast the machine is: the short job is judged only when it did
+    // end within the wait, and the long one waits for its dialog and for the cancel to arrive.
     void progresoLargoYCancelar()
     {
         nuva::DialogosQt d;
         {
+            QElapsedTimer reloj;
+            reloj.start();
             auto corto = d.progreso(QStringLiteral("Copiando"), 100);
             for (int i = 0; i < 100; ++i)
                 QVERIFY(corto->avanzar(1));
-            QVERIFY(!dialogoProgreso());
+            const bool mostrado = dialogoProgreso() != nullptr;
+            if (reloj.elapsed() < nuva::DialogosQt::kEsperaProgresoMs)
+                QVERIFY2(!mostrado, "un trabajo que terminó antes de la espera mostró el diálogo");
         }
+        QVERIFY(!dialogoProgreso()); // it goes with its job in any case
 
+        QElapsedTimer reloj;
+        reloj.start();
         auto p = d.progreso(QStringLiteral("Guardando"), 1000000);
         QVERIFY(p->avanzar(1000));
-        QVERIFY(!dialogoProgreso());
-        QThread::msleep(nuva::DialogosQt::kEsperaProgresoMs + 50);
+        if (reloj.elapsed() < nuva::DialogosQt::kEsperaProgresoMs)
+            QVERIFY(!dialogoProgreso());
+        // Step by step until the dialog comes up; the bound only keeps a broken dialog from
+        // holding the test.
         qint64 hechos = 1000;
-        for (int i = 0; i < 64 && !dialogoProgreso(); ++i, ++hechos)
+        const QDeadlineTimer limite(60000);
+        while (!dialogoProgreso() && !limite.hasExpired()) {
             QVERIFY(p->avanzar(1));
+            ++hechos;
+            if ((hechos & 63) == 0)
+                QThread::msleep(1);
+        }
         QProgressDialog* dialogo = dialogoProgreso();
         QVERIFY(dialogo);
+        QVERIFY(reloj.elapsed() >= nuva::DialogosQt::kEsperaProgresoMs);
         QCOMPARE(dialogo->windowModality(), Qt::ApplicationModal);
         QCOMPARE(dialogo->labelText(), QStringLiteral("Guardando %1 de 1,000,000 registros…").arg(QLocale().toString(hechos)));
         auto* cancelar = dialogo->findChild<QPushButton*>();
@@ -196,13 +215,10 @@ private slots:
         QCOMPARE(cancelar->text(), QStringLiteral("Cancelar"));
 
         QTest::mouseClick(cancelar, Qt::LeftButton);
-        bool siguio = true;
-        for (int i = 0; i < 200 && siguio; ++i) {
-            QThread::msleep(1);
-            siguio = p->avanzar(1000);
-        }
-        QVERIFY(!siguio);
+        // The job hears of it at its next look at the dialog.
+        QVERIFY(QTest::qWaitFor([&] { return !p->avanzar(1000); }, 60000));
         QVERIFY(p->cancelado());
+        QVERIFY(!p->avanzar(1)); // and stays cancelled
         p.reset();
         QVERIFY(!dialogoProgreso());
     }
