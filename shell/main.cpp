@@ -1,7 +1,7 @@
 #include "Aplicacion.h"
 #include "ArranqueConPantalla.h"
 #include "DialogosQt.h"
-#include "NuvaError.h"
+#include "Protegido.h"
 #include "TraduccionQt.h"
 
 #include <QApplication>
@@ -17,15 +17,9 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receptor, QEvent* evento) override
     {
-        try {
-            return QApplication::notify(receptor, evento);
-        } catch (const nuva::OperacionCancelada&) {
-        } catch (const nuva::NuvaError& e) {
-            nuva::dialogos().error(e.mensaje());
-        } catch (const std::exception& e) {
-            nuva::dialogos().error(QString::fromLocal8Bit(e.what()));
-        }
-        return false;
+        bool hecho = false;
+        nuva::ejecutarProtegido([&] { hecho = QApplication::notify(receptor, evento); });
+        return hecho;
     }
 };
 
