@@ -3,6 +3,7 @@
 #include "DialogosQt.h"
 #include "Protegido.h"
 #include "TraduccionQt.h"
+#include "VentanasReporteQt.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -40,6 +41,8 @@ int main(int argc, char* argv[])
         qWarning("Falta la traducción de Qt al español (paquete qt6-translations-l10n)");
     nuva::DialogosQt dialogos;
     nuva::Dialogos::instalar(&dialogos);
+    nuva::VentanasReporteQt ventanas;
+    nuva::VentanasReporte::instalar(&ventanas);
     nuva::crearVentanas(app.arguments());
     const int r = app.exec();
     nuva::destruirVentanas();
