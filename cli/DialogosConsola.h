@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <cstdio>
-
 // Dialogs of the command line: messages are kept until the command knows whether it succeeded
 // (standard output) or was refused (standard error); questions get the answer the command was
 // given (No, unless --si).
@@ -30,8 +28,3 @@ private:
     bool negada_ = false;
     QStringList pendientes_;
 };
-
-// A system text for the console: CR is its line break.
-QString textoConsola(const QString& texto);
-// Writes the text as UTF-8, all of it: a NUL inside a stored value does not end it.
-void escribirConsola(std::FILE* f, const QString& texto);

@@ -1,6 +1,6 @@
 #include "Interrupcion.h"
 
-#include "DialogosConsola.h"
+#include "EscrituraConsola.h"
 
 #include <csignal>
 

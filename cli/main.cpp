@@ -2,6 +2,7 @@
 #include "ComandoCredenciales.h"
 #include "DemoNuva.h"
 #include "DialogosConsola.h"
+#include "EscrituraConsola.h"
 #include "Formato.h"
 #include "GuardarRejilla.h"
 #include "Interrupcion.h"

@@ -1,8 +1,9 @@
 #include "Aplicacion.h"
 #include "ArranqueConPantalla.h"
 #include "DialogosQt.h"
-#include "NuvaError.h"
+#include "Protegido.h"
 #include "TraduccionQt.h"
+#include "VentanasReporteQt.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,15 +18,9 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receptor, QEvent* evento) override
     {
-        try {
-            return QApplication::notify(receptor, evento);
-        } catch (const nuva::OperacionCancelada&) {
-        } catch (const nuva::NuvaError& e) {
-            nuva::dialogos().error(e.mensaje());
-        } catch (const std::exception& e) {
-            nuva::dialogos().error(QString::fromLocal8Bit(e.what()));
-        }
-        return false;
+        bool hecho = false;
+        nuva::ejecutarProtegido([&] { hecho = QApplication::notify(receptor, evento); });
+        return hecho;
     }
 };
 
@@ -46,6 +41,8 @@ int main(int argc, char* argv[])
         qWarning("Falta la traducción de Qt al español (paquete qt6-translations-l10n)");
     nuva::DialogosQt dialogos;
     nuva::Dialogos::instalar(&dialogos);
+    nuva::VentanasReporteQt ventanas;
+    nuva::VentanasReporte::instalar(&ventanas);
     nuva::crearVentanas(app.arguments());
     const int r = app.exec();
     nuva::destruirVentanas();

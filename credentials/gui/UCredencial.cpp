@@ -1,6 +1,7 @@
 #include "UCredencial.h"
 
 #include "Controles.h"
+#include "EnterPulsaBoton.h"
 #include "DispositivoImpresora.h"
 #include "GuardarRejilla.h"
 #include "ImagenesCredencial.h"
@@ -207,6 +208,7 @@ QWidget* TFCredencial::crearBusqueda()
     v->addWidget(StatusBar1);
 
     conectarBoton(BitBtn_BuscarAutorizacion, this, [this] { BitBtn_BuscarAutorizacionClick(); });
+    new nuva::EnterPulsaBoton(this, BitBtn_BuscarAutorizacion);
     Edit_Autorizacion->installEventFilter(this);
     connect(QAlumnos, &nuva::DataSet::filaActualCambiada, this, &TFCredencial::mostrarFilaActual);
     connect(QAlumnos, &nuva::DataSet::estadoCambiado, this, &TFCredencial::mostrarFilaActual);
@@ -328,15 +330,6 @@ void TFCredencial::BitBtn_BuscarAutorizacionClick() { buscarPorAutorizacion(Edit
 void TFCredencial::Edit_AutorizacionEnter() { BitBtn_BuscarAutorizacion->setDefault(true); }
 
 void TFCredencial::Edit_AutorizacionExit() { BitBtn_BuscarAutorizacion->setDefault(false); }
-
-void TFCredencial::keyPressEvent(QKeyEvent* evento)
-{
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && BitBtn_BuscarAutorizacion->isDefault()) {
-        BitBtn_BuscarAutorizacion->click();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
-}
 
 bool TFCredencial::eventFilter(QObject* objeto, QEvent* evento)
 {

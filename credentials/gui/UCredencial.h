@@ -109,7 +109,6 @@ public:
     void cxGridDBTableView1DblClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "NuvaError.h"
 #include "ProgresoBarra.h"
 #include "Controles.h"
+#include "EnterPulsaBoton.h"
 #include "Rejilla.h"
 #include "Reloj.h"
 #include "UDM.h"
@@ -202,6 +203,7 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     nuva::conectarAccion(ToolButton4, this, [this] { ToolButton4Click(); });
     nuva::conectarAccion(GenerarOrdendepago1, this, [this] { ToolButton4Click(); });
 
+    new nuva::EnterPulsaBoton(this, BitBtn_BuscarGrupo);
     Edit_Grupo->installEventFilter(this);
     Edit_NumeroPlantel->installEventFilter(this);
     Edit_NombrePlantel->installEventFilter(this);
@@ -309,15 +311,6 @@ void TFCobros::closeEvent(QCloseEvent* evento)
     }
     nuva::ejecutarProtegido([this] { FormClose(); });
     evento->accept();
-}
-
-void TFCobros::keyPressEvent(QKeyEvent* evento)
-{
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && BitBtn_BuscarGrupo->isDefault()) {
-        BitBtn_BuscarGrupo->click();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
 }
 
 bool TFCobros::eventFilter(QObject* objeto, QEvent* evento)

@@ -25,18 +25,6 @@ Dialogos& Dialogos::instancia()
     return *g_servicio;
 }
 
-std::optional<OpcionesSalida> Dialogos::opcionesSalida(const OpcionesSalida& propuestas) { return propuestas; }
-
-void Dialogos::vistaPrevia(DocumentoReporte&) {}
-
-void Dialogos::estadoReporte(const QString&, const QString&) {}
-
-void Dialogos::cerrarEstadoReporte() {}
-
-bool Dialogos::disenadorDisponible() const { return false; }
-
-bool Dialogos::disenarReporte(PlantillaReporte&, const QString&, const ProyectoReporte*) { return false; }
-
 std::unique_ptr<Progreso> Dialogos::progreso(const QString&, qint64) { return std::make_unique<ProgresoMudo>(); }
 
 QString Dialogos::textoProgreso(const QString& titulo, qint64 hechos, qint64 total)

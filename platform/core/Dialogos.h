@@ -1,7 +1,5 @@
 #pragma once
 
-#include "OpcionesSalida.h"
-
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,10 +7,6 @@
 #include <optional>
 
 namespace nuva {
-
-class DocumentoReporte;
-class ProyectoReporte;
-struct PlantillaReporte;
 
 // The progress of a long job that the operator may stop (saving or copying a large grid). It shows
 // while the object lives; the job reports what it has done and gives up when told.
@@ -25,7 +19,8 @@ public:
 };
 
 // Every message box, question and file dialog of the program goes through this service:
-// Qt dialogs in the desktop program, scripted answers in tests, the console in nuvarix-cli.
+// Qt dialogs in the desktop program, scripted answers in tests, the console in nuvarix-cli. The
+// report engine's own windows are a service of their own (VentanasReporte, beside the engine).
 class Dialogos {
 public:
     enum class Tipo { Advertencia, Informacion, Confirmacion, Error };
@@ -57,22 +52,6 @@ public:
     virtual std::optional<QString> abrirArchivo(const QString& filtro) = 0;
     // Save-file dialog; nullopt when cancelled.
     virtual std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) = 0;
-
-    // The report engine's windows. Each has a default that shows nothing, for services without windows.
-    // "Output Options": where a report goes; nullopt when cancelled. Default: the proposal as it stands.
-    virtual std::optional<OpcionesSalida> opcionesSalida(const OpcionesSalida& propuestas);
-    // The modal "Report Preview" of a laid-out report (it may print or save from there). Default: nothing.
-    virtual void vistaPrevia(DocumentoReporte& documento);
-    // The "Report Status" window: shows one text ("Printing page 2"), until cerrarEstadoReporte.
-    virtual void estadoReporte(const QString& titulo, const QString& texto);
-    virtual void cerrarEstadoReporte();
-    // The report designer on a template loaded from 'archivo'; true when the operator changed it,
-    // 'plantilla' then holding the change. 'datos', when given, is the project whose parameters and
-    // data connections the designer's preview uses. disenadorDisponible() is false where there is none
-    // (default).
-    virtual bool disenadorDisponible() const;
-    virtual bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
-                                const ProyectoReporte* datos = nullptr);
 
     // A job of `total` rows begins; `titulo` says what it does ("Guardando"). Where there are
     // windows, a long job shows "Guardando 120,000 de 1,000,000 registros…" with a "Cancelar"

@@ -1,6 +1,7 @@
 #include "ColumnaMem.h"
 
 #include "AgregarTexto.h"
+#include "CodigoDigitos.h"
 #include "Formato.h"
 #include "NuvaError.h"
 
@@ -16,107 +17,6 @@
 namespace nuva {
 
 namespace {
-
-// ---- Texts of digits as numbers ----
-
-constexpr int kMaxDigitos = 18; // 11^18 < 2^63
-
-// Each of 18 places holds a digit plus one (0: no more digits), in base 11: the length and the
-// leading zeros survive, and texts of digits sort as their numbers do.
-bool codigoDigitos(QStringView s, quint64* codigo)
-{
-    if (s.size() > kMaxDigitos)
-        return false;
-    quint64 v = 0;
-    for (int i = 0; i < kMaxDigitos; ++i) {
-        quint64 d = 0;
-        if (i < s.size()) {
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            d = quint64(c - u'0') + 1;
-        }
-        v = v * 11 + d;
-    }
-    *codigo = v;
-    return true;
-}
-
-// Three places of a code at once: their characters (a place of 0 gives no character, so what is
-// written for it is never kept) and how many of them hold digits before the first empty one.
-struct TresLugares {
-    char16_t c[3];
-    quint16 digitos;
-};
-constexpr quint32 k11a3 = 11 * 11 * 11;
-constexpr quint32 k11a6 = k11a3 * k11a3;
-constexpr quint64 k11a9 = quint64(k11a6) * k11a3;
-constexpr auto kTresLugares = [] {
-    std::array<TresLugares, k11a3> t{};
-    for (quint32 v = 0; v < k11a3; ++v) {
-        const quint32 lugar[3] = {v / 121, v / 11 % 11, v % 11};
-        quint16 n = 0;
-        while (n < 3 && lugar[n] != 0)
-            ++n;
-        for (int i = 0; i < 3; ++i)
-            t[v].c[i] = lugar[i] ? char16_t(u'0' + lugar[i] - 1) : u'0';
-        t[v].digitos = n;
-    }
-    return t;
-}();
-
-// Appends the text of digits a code stands for: the digits up to the first empty place. The code
-// is split once into two halves of nine places, each read three places at a time, so the
-// divisions do not wait on one another.
-void agregarCodigo(QString& destino, quint64 codigo)
-{
-    const auto alto = quint32(codigo / k11a9 % k11a9);
-    const auto bajo = quint32(codigo % k11a9);
-    const TresLugares& g0 = kTresLugares[alto / k11a6];
-    const TresLugares& g1 = kTresLugares[alto / k11a3 % k11a3];
-    const TresLugares& g2 = kTresLugares[alto % k11a3];
-    const TresLugares& g3 = kTresLugares[bajo / k11a6];
-    const TresLugares& g4 = kTresLugares[bajo / k11a3 % k11a3];
-    const TresLugares& g5 = kTresLugares[bajo % k11a3];
-    nuva::agregarEscrito<kMaxDigitos + 2>(destino, [&](char16_t* a) {
-        // Four characters a group: the fourth is overwritten by the next group or left past the end.
-        std::memcpy(a, &g0, sizeof(TresLugares));
-        std::memcpy(a + 3, &g1, sizeof(TresLugares));
-        std::memcpy(a + 6, &g2, sizeof(TresLugares));
-        std::memcpy(a + 9, &g3, sizeof(TresLugares));
-        std::memcpy(a + 12, &g4, sizeof(TresLugares));
-        std::memcpy(a + 15, &g5, sizeof(TresLugares));
-        if (g0.digitos < 3)
-            return qsizetype(g0.digitos);
-        if (g1.digitos < 3)
-            return qsizetype(3 + g1.digitos);
-        if (g2.digitos < 3)
-            return qsizetype(6 + g2.digitos);
-        if (g3.digitos < 3)
-            return qsizetype(9 + g3.digitos);
-        if (g4.digitos < 3)
-            return qsizetype(12 + g4.digitos);
-        return qsizetype(15 + g5.digitos);
-    });
-}
-
-QString textoDeCodigo(quint64 codigo)
-{
-    QString r = QStringLiteral(""); // an empty text, not a missing one
-    agregarCodigo(r, codigo);
-    return r;
-}
-
-int largoCodigo(quint64 codigo)
-{
-    // The places after the last digit hold zeros.
-    int vacias = 0;
-    while (vacias < kMaxDigitos && codigo % 11 == 0) {
-        codigo /= 11;
-        ++vacias;
-    }
-    return kMaxDigitos - vacias;
-}
 
 // Appends a whole number as QString::number writes it.
 void agregarEntero(QString& destino, qint64 v)

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -15,42 +14,6 @@ namespace {
 // Above this many rows (or separate stretches of rows) changed at once, reading everything again
 // is cheaper than following the change piece by piece.
 constexpr int kCambioGrande = 64;
-
-// Digits have no accents or case, and a shorter text sorts before a longer one that begins
-// with it: for texts of digits only the collation is the order of the characters. Up to 18 of
-// them fit a number that keeps that order (each digit one more than its value, 0 for none).
-bool codigoDigitos(const QString& texto, quint64* codigo)
-{
-    constexpr int kMaximo = 18;
-    if (texto.size() > kMaximo)
-        return false;
-    quint64 v = 0;
-    for (int i = 0; i < kMaximo; ++i) {
-        int d = 0;
-        if (i < texto.size()) {
-            const char16_t c = texto.at(i).unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            d = c - u'0' + 1;
-        }
-        v = v * 11 + quint64(d);
-    }
-    *codigo = v;
-    return true;
-}
-
-QString digitosDe(quint64 codigo)
-{
-    int d[18];
-    for (int i = 17; i >= 0; --i) {
-        d[i] = int(codigo % 11);
-        codigo /= 11;
-    }
-    QString r;
-    for (int i = 0; i < 18 && d[i] != 0; ++i)
-        r += QChar(u'0' + d[i] - 1);
-    return r;
-}
 
 } // namespace
 
@@ -179,11 +142,7 @@ void ModeloRejilla::resolverColumnas()
 void ModeloRejilla::reconstruir()
 {
     resolverColumnas();
-    claves_.clear();
-    textos_.clear();
-    idTexto_.clear();
-    rangos_.clear();
-    clavesDigitos_.clear();
+    claves_.vaciar();
     orden_.clear();
     posicion_.clear();
     movida_.clear();
@@ -228,114 +187,24 @@ void ModeloRejilla::reconstruir()
     recalcularPosiciones();
 }
 
-ModeloRejilla::Clave ModeloRejilla::calcularClave(int filaFuente)
+QVariant ModeloRejilla::valorOrden(int filaFuente) const
 {
-    Clave k;
     const int col = columnaFuente(columnaOrden_);
     if (col < 0)
-        return k;
+        return {};
     const QAbstractItemModel* m = sourceModel();
-    const QVariant v = m->data(m->index(filaFuente, col), Qt::EditRole);
-    if (!v.isValid() || v.isNull())
-        return k;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Bool:
-        k.clase = 1;
-        k.numero = v.toDouble();
-        return k;
-    case QMetaType::QDate:
-        k.clase = 2;
-        k.numero = double(v.toDate().toJulianDay()) * 86400000.0;
-        return k;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        k.clase = 2;
-        k.numero = double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay();
-        return k;
-    }
-    default:
-        break;
-    }
-    const QString texto = v.toString();
-    if (texto.isEmpty())
-        return k;
-    k.clase = 3;
-    if (codigoDigitos(texto, &k.digitos))
-        return k;
-    const auto it = idTexto_.constFind(texto);
-    if (it != idTexto_.cend()) {
-        k.texto = it.value();
-    } else {
-        k.texto = int(textos_.size());
-        textos_.push_back(collator_.sortKey(texto));
-        idTexto_.insert(texto, k.texto);
-    }
-    return k;
+    return m->data(m->index(filaFuente, col), Qt::EditRole);
 }
 
 void ModeloRejilla::calcularClaves()
 {
-    collator_ = QCollator(QLocale());
-    textos_.clear();
-    idTexto_.clear();
-    rangos_.clear();
-    clavesDigitos_.clear();
-    const int n = filasFuente();
-    claves_.resize(n);
-    for (int s = 0; s < n; ++s) {
-        claves_[s] = calcularClave(s);
-        // A column of mostly distinct texts: make room at once rather than growing step by step.
-        if (s == 1000 && idTexto_.size() > 500) {
-            idTexto_.reserve(n);
-            textos_.reserve(n);
-        }
-    }
-}
-
-const QCollatorSortKey& ModeloRejilla::claveDe(const Clave& k) const
-{
-    if (k.texto >= 0)
-        return textos_[k.texto];
-    auto it = clavesDigitos_.find(k.digitos);
-    if (it == clavesDigitos_.end())
-        it = clavesDigitos_.insert(k.digitos, collator_.sortKey(digitosDe(k.digitos)));
-    return it.value();
-}
-
-int ModeloRejilla::compararTextos(const Clave& a, const Clave& b) const
-{
-    if (a.texto < 0 && b.texto < 0)
-        return a.digitos < b.digitos ? -1 : (a.digitos > b.digitos ? 1 : 0);
-    if (a.texto >= 0 && a.texto == b.texto)
-        return 0;
-    return claveDe(a).compare(claveDe(b));
-}
-
-int ModeloRejilla::comparar(const Clave& a, const Clave& b) const
-{
-    if (a.clase != b.clase)
-        return a.clase < b.clase ? -1 : 1;
-    if (a.clase == 3)
-        return compararTextos(a, b);
-    if (a.numero == b.numero)
-        return 0;
-    return a.numero < b.numero ? -1 : 1;
+    claves_.calcular(filasFuente(), [this](int s) { return valorOrden(s); });
 }
 
 bool ModeloRejilla::menor(int a, int b) const
 {
     if (ordenado()) {
-        int c = comparar(claves_[a], claves_[b]);
+        int c = claves_.comparar(a, b);
         if (sentido_ == Qt::DescendingOrder)
             c = -c;
         if (c != 0)
@@ -350,83 +219,7 @@ void ModeloRejilla::ordenarTodo()
         std::sort(orden_.begin(), orden_.end());
         return;
     }
-    // Rank every distinct text once, then sort the rows on plain numbers.
-    bool hayDigitos = false;
-    for (const int s : orden_)
-        if (claves_[s].clase == 3 && claves_[s].texto < 0) {
-            hayDigitos = true;
-            break;
-        }
-    const bool mezcla = hayDigitos && !textos_.empty();
-    QHash<quint64, int> rangoDigitos;
-    std::vector<int> rangoTexto;
-    if (mezcla) {
-        // Texts of digits among other texts: rank them all together.
-        std::vector<Clave> distintas;
-        QSet<quint64> vistos;
-        for (int id = 0; id < int(textos_.size()); ++id)
-            distintas.push_back(Clave{3, id, 0, 0});
-        for (const int s : orden_) {
-            const Clave& k = claves_[s];
-            if (k.clase == 3 && k.texto < 0 && !vistos.contains(k.digitos)) {
-                vistos.insert(k.digitos);
-                distintas.push_back(k);
-            }
-        }
-        std::sort(distintas.begin(), distintas.end(),
-                  [this](const Clave& a, const Clave& b) { return compararTextos(a, b) < 0; });
-        rangoTexto.assign(textos_.size(), 0);
-        int r = 0;
-        for (size_t i = 0; i < distintas.size(); ++i) {
-            if (i > 0 && compararTextos(distintas[i - 1], distintas[i]) != 0)
-                ++r;
-            if (distintas[i].texto >= 0)
-                rangoTexto[distintas[i].texto] = r;
-            else
-                rangoDigitos.insert(distintas[i].digitos, r);
-        }
-    } else if (rangos_.size() != textos_.size()) {
-        std::vector<int> ids(textos_.size());
-        std::iota(ids.begin(), ids.end(), 0);
-        std::sort(ids.begin(), ids.end(), [this](int a, int b) { return textos_[a].compare(textos_[b]) < 0; });
-        rangos_.assign(textos_.size(), 0);
-        int r = 0;
-        for (size_t i = 0; i < ids.size(); ++i) {
-            if (i > 0 && textos_[ids[i - 1]].compare(textos_[ids[i]]) != 0)
-                ++r;
-            rangos_[ids[i]] = r;
-        }
-    }
-    // Sorted side by side with their weights: no jumping around memory while comparing.
-    struct Elemento {
-        double valor;   // numbers and dates
-        quint64 orden;  // texts: rank, or the number of a text of digits
-        int fila;
-        qint8 clase;
-    };
-    std::vector<Elemento> elementos;
-    elementos.reserve(orden_.size());
-    for (const int s : orden_) {
-        const Clave& k = claves_[s];
-        quint64 orden = 0;
-        if (k.clase == 3 && mezcla)
-            orden = quint64(k.texto >= 0 ? rangoTexto[k.texto] : rangoDigitos.value(k.digitos));
-        else if (k.clase == 3)
-            orden = k.texto >= 0 ? quint64(rangos_[k.texto]) : k.digitos;
-        elementos.push_back({k.numero, orden, s, k.clase});
-    }
-    const bool descendente = sentido_ == Qt::DescendingOrder;
-    std::sort(elementos.begin(), elementos.end(), [descendente](const Elemento& a, const Elemento& b) {
-        if (a.clase != b.clase)
-            return descendente ? a.clase > b.clase : a.clase < b.clase;
-        if (a.orden != b.orden)
-            return descendente ? a.orden > b.orden : a.orden < b.orden;
-        if (a.valor != b.valor)
-            return descendente ? a.valor > b.valor : a.valor < b.valor;
-        return a.fila < b.fila;
-    });
-    for (size_t i = 0; i < elementos.size(); ++i)
-        orden_[i] = elementos[i].fila;
+    claves_.ordenar(orden_, sentido_ == Qt::DescendingOrder);
 }
 
 void ModeloRejilla::recalcularPosiciones()
@@ -493,13 +286,8 @@ void ModeloRejilla::sort(int column, Qt::SortOrder order)
     reordenar([&] {
         columnaOrden_ = column;
         sentido_ = order;
-        if (!ordenado()) {
-            claves_.clear();
-            textos_.clear();
-            idTexto_.clear();
-            rangos_.clear();
-            clavesDigitos_.clear();
-        }
+        if (!ordenado())
+            claves_.vaciar();
         if (!ordenado() && !hayFiltro()) {
             identidad_ = true;
             orden_.clear();
@@ -654,9 +442,9 @@ void ModeloRejilla::alInsertar(const QModelIndex& parent, int primera, int ultim
     posicion_.insert(posicion_.begin() + primera, k, -1);
     movida_.insert(movida_.begin() + primera, k, 0);
     if (ordenado()) {
-        claves_.insert(claves_.begin() + primera, k, Clave{});
+        claves_.insertar(primera, k);
         for (int s = primera; s <= ultima; ++s)
-            claves_[s] = calcularClave(s);
+            claves_.poner(s, valorOrden(s));
     }
     std::vector<int> nuevas;
     for (int s = primera; s <= ultima; ++s)
@@ -733,7 +521,7 @@ void ModeloRejilla::alQuitar(const QModelIndex& parent, int primera, int ultima)
     posicion_.erase(posicion_.begin() + primera, posicion_.begin() + ultima + 1);
     movida_.erase(movida_.begin() + primera, movida_.begin() + ultima + 1);
     if (ordenado())
-        claves_.erase(claves_.begin() + primera, claves_.begin() + ultima + 1);
+        claves_.quitar(primera, ultima);
     if (hayFiltro() && filasFuente() == 0)
         quitarFiltro(); // the last row went: its filter with it
 }
@@ -763,7 +551,7 @@ void ModeloRejilla::alCambiarDatos(const QModelIndex& desde, const QModelIndex& 
     if (tocaOrden || tocaFiltro) {
         for (int s = r1; s <= r2; ++s) {
             if (tocaOrden)
-                claves_[s] = calcularClave(s);
+                claves_.poner(s, valorOrden(s));
             if (tocaFiltro) {
                 const int p = posicion_[s];
                 const bool queda = pasa(s);

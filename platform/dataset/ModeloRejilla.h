@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ClavesOrden.h"
 #include "ColumnaRejilla.h"
 #include "EstiloFila.h"
 
 #include <QAbstractProxyModel>
-#include <QCollator>
 #include <QHash>
 #include <QVector>
 
@@ -17,9 +17,9 @@ namespace nuva {
 // one column and filtered by the text of one column, as the operator chooses. Rows keep the
 // source's order until a sort is chosen.
 //
-// Made for large tables: sorting computes one collation key per distinct text and sorts a vector
-// of row numbers; without sort or filter the rows map one to one and cost nothing; appended rows
-// cost a constant time whatever the view.
+// Made for large tables: sorting sorts a vector of row numbers by their keys (ClavesOrden);
+// without sort or filter the rows map one to one and cost nothing; appended rows cost a constant
+// time whatever the view.
 class ModeloRejilla : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -85,20 +85,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    // Sort key of one source row: missing < number < date < text. Texts of digits only
-    // (references, register keys) collate as their characters do, so they carry a number that
-    // keeps that order instead of a collation key: most columns of distinct texts are such.
-    struct Clave {
-        qint8 clase = 0;
-        int texto = -1;      // entry of textos_; -1 for a text of digits
-        double numero = 0;   // number, or date as milliseconds
-        quint64 digitos = 0; // text of digits
-    };
-
     bool ordenado() const { return columnaOrden_ >= 0; }
     bool menor(int a, int b) const;
-    int comparar(const Clave& a, const Clave& b) const;
-    Clave calcularClave(int filaFuente);
+    QVariant valorOrden(int filaFuente) const; // what the sort column holds in the row
     bool pasa(int filaFuente) const;
     void olvidarFiltro();
     int filasFuente() const;
@@ -135,16 +124,7 @@ private:
 
     int columnaOrden_ = -1;
     Qt::SortOrder sentido_ = Qt::AscendingOrder;
-    std::vector<Clave> claves_; // per source row, while sorted
-    // The other texts, one collation key per distinct text.
-    std::vector<QCollatorSortKey> textos_;
-    QHash<QString, int> idTexto_;
-    std::vector<int> rangos_;   // order of textos_, kept for the next full sort
-    // Keys of texts of digits, for the rare column that mixes them with other texts.
-    mutable QHash<quint64, QCollatorSortKey> clavesDigitos_;
-    const QCollatorSortKey& claveDe(const Clave& k) const;
-    int compararTextos(const Clave& a, const Clave& b) const;
-    QCollator collator_;
+    ClavesOrden claves_; // per source row, while sorted
 
     int columnaFiltro_ = -1;
     QString textoFiltro_;

@@ -1,5 +1,7 @@
 #include "Rejilla.h"
 
+#include "AnchosColumnas.h"
+#include "BarraFiltro.h"
 #include "DialogoFiltro.h"
 #include "Dialogos.h"
 #include "MemTable.h"
@@ -7,6 +9,7 @@
 #include "ModeloRejilla.h"
 #include "NuvaError.h"
 #include "Portapapeles.h"
+#include "Protegido.h"
 #include "TablaConProgreso.h"
 #include "TablaDataSet.h"
 #include "TablaRejilla.h"
@@ -18,16 +21,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPalette>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionHeader>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,26 +45,6 @@ public:
 
 private:
     QVector<Columna> columnas_;
-};
-
-struct DefBoton {
-    Rejilla::Boton boton;
-    QStyle::StandardPixmap icono;
-    const char* nombre;
-    const char* ayuda;
-};
-
-const DefBoton kBotones[] = {
-    {Rejilla::Boton::Primero, QStyle::SP_MediaSkipBackward, "botonPrimero", QT_TRANSLATE_NOOP("Rejilla", "Primero")},
-    {Rejilla::Boton::PaginaAnterior, QStyle::SP_MediaSeekBackward, "botonPaginaAnterior",
-     QT_TRANSLATE_NOOP("Rejilla", "Página anterior")},
-    {Rejilla::Boton::Anterior, QStyle::SP_ArrowLeft, "botonAnterior", QT_TRANSLATE_NOOP("Rejilla", "Anterior")},
-    {Rejilla::Boton::Siguiente, QStyle::SP_ArrowRight, "botonSiguiente", QT_TRANSLATE_NOOP("Rejilla", "Siguiente")},
-    {Rejilla::Boton::PaginaSiguiente, QStyle::SP_MediaSeekForward, "botonPaginaSiguiente",
-     QT_TRANSLATE_NOOP("Rejilla", "Página siguiente")},
-    {Rejilla::Boton::Ultimo, QStyle::SP_MediaSkipForward, "botonUltimo", QT_TRANSLATE_NOOP("Rejilla", "Último")},
-    {Rejilla::Boton::Refrescar, QStyle::SP_BrowserReload, "botonRefrescar", QT_TRANSLATE_NOOP("Rejilla", "Refrescar")},
-    {Rejilla::Boton::Filtro, QStyle::SP_FileDialogContentsView, "botonFiltro", QT_TRANSLATE_NOOP("Rejilla", "Filtrar")},
 };
 
 } // namespace
@@ -110,11 +88,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
     tabla_->setSortingEnabled(true);
     tabla_->viewport()->installEventFilter(this);
     tabla_->installEventFilter(this);
-    // Widths the operator drags survive the dataset being opened again.
-    connect(horizontal, &QHeaderView::sectionResized, this, [this](int columna, int, int ancho) {
-        if (!ajustandoAnchos_ && !cambiando_ && ancho > 0 && !tabla_->isColumnHidden(columna))
-            anchosOperador_.insert(columna, ancho);
-    });
+    anchos_ = new AnchosColumnas(tabla_, [this] { return cambiando_; }, this);
 
     // Connected after them: the view has taken the change in by then.
     auto termina = [this] {
@@ -122,11 +96,7 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
         actualizarPanel();
     };
     connect(modelo_, &QAbstractItemModel::rowsInserted, this, termina);
-    connect(modelo_, &QAbstractItemModel::rowsInserted, this, [this] {
-        // Widths measured on fewer rows than a sample grow with the rows that arrive.
-        if (filasMedidas_ >= 0 && filasMedidas_ < kFilasMuestra)
-            programarAnchos();
-    });
+    connect(modelo_, &QAbstractItemModel::rowsInserted, anchos_, &AnchosColumnas::alLlegarFilas);
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, termina);
     // A change of a value can take the current row out of the filter, with no move of the dataset.
     connect(modelo_, &QAbstractItemModel::rowsRemoved, this, [this] { seguirDataSet(); });
@@ -149,92 +119,15 @@ Rejilla::Rejilla(QWidget* parent) : QWidget(parent)
             [this](const QModelIndex& actual) { alCambiarFilaVista(actual); });
     connect(tabla_, &QWidget::customContextMenuRequested, this, [this](const QPoint& donde) {
         if (menu_)
-            protegido([&] { menu_->exec(tabla_->viewport()->mapToGlobal(donde)); });
+            ejecutarProtegido([&] { menu_->exec(tabla_->viewport()->mapToGlobal(donde)); });
     });
 
-    navegador_ = new QWidget(this);
-    navegador_->setObjectName(QStringLiteral("navegador"));
-    auto* barra = new QHBoxLayout(navegador_);
-    barra->setContentsMargins(2, 1, 2, 1);
-    barra->setSpacing(1);
-    for (const DefBoton& def : kBotones) {
-        auto* b = new QToolButton(navegador_);
-        b->setObjectName(QLatin1String(def.nombre));
-        b->setIcon(style()->standardIcon(def.icono));
-        b->setToolTip(tr(def.ayuda));
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        botones_.insert(int(def.boton), b);
-        barra->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, boton = def.boton] {
-            protegido([&] {
-                const int actual = filaActual(); // settles the view first
-                switch (boton) {
-                case Boton::Primero:
-                    irAFila(0);
-                    break;
-                case Boton::PaginaAnterior:
-                    irAFila(std::max(0, actual - filasPorPagina()));
-                    break;
-                case Boton::Anterior:
-                    irAFila(std::max(0, actual - 1));
-                    break;
-                case Boton::Siguiente:
-                    irAFila(actual + 1);
-                    break;
-                case Boton::PaginaSiguiente:
-                    irAFila(actual + filasPorPagina());
-                    break;
-                case Boton::Ultimo:
-                    irAFila(filasVista() - 1);
-                    break;
-                case Boton::Refrescar:
-                    modelo_->refrescar();
-                    sincronizar();
-                    break;
-                case Boton::Filtro:
-                    mostrarDialogoFiltro();
-                    break;
-                }
-            });
-        });
-    }
-    botones_.value(int(Boton::Filtro))->setCheckable(true);
-    panelInfo_ = new QLabel(navegador_);
-    panelInfo_->setObjectName(QStringLiteral("panelInfo"));
-    panelInfo_->setMinimumWidth(panelInfo_->fontMetrics().horizontalAdvance(QStringLiteral("0000000 de 0000000")));
-    panelInfo_->setAlignment(Qt::AlignCenter);
-    barra->addWidget(panelInfo_);
-    barra->addStretch(1);
+    navegador_ = new BarraNavegador(this);
+    connect(navegador_, &BarraNavegador::pulsado, this,
+            [this](Boton boton) { ejecutarProtegido([&] { pulsar(boton); }); });
 
-    barraFiltro_ = new QWidget(this);
-    barraFiltro_->setObjectName(QStringLiteral("barraFiltro"));
-    barraFiltro_->setAutoFillBackground(true);
-    QPalette aviso = barraFiltro_->palette();
-    aviso.setColor(QPalette::Window, QColor(255, 236, 179));
-    aviso.setColor(QPalette::WindowText, QColor(0, 0, 0));
-    barraFiltro_->setPalette(aviso);
-    auto* filtro = new QHBoxLayout(barraFiltro_);
-    filtro->setContentsMargins(4, 2, 2, 2);
-    filtro->setSpacing(8);
-    condicionFiltro_ = new QLabel(barraFiltro_);
-    condicionFiltro_->setObjectName(QStringLiteral("condicionFiltro"));
-    condicionFiltro_->setTextFormat(Qt::PlainText);
-    condicionFiltro_->setMinimumWidth(1); // a long text is cut, never the bar or its button
-    QFont negrita = condicionFiltro_->font();
-    negrita.setBold(true);
-    condicionFiltro_->setFont(negrita);
-    cuentaFiltro_ = new QLabel(barraFiltro_);
-    cuentaFiltro_->setObjectName(QStringLiteral("cuentaFiltro"));
-    botonQuitarFiltro_ = new QPushButton(tr("Quitar filtro"), barraFiltro_);
-    botonQuitarFiltro_->setObjectName(QStringLiteral("botonQuitarFiltro"));
-    botonQuitarFiltro_->setAutoDefault(false);
-    botonQuitarFiltro_->setFocusPolicy(Qt::TabFocus);
-    filtro->addWidget(condicionFiltro_, 1);
-    filtro->addWidget(cuentaFiltro_);
-    filtro->addWidget(botonQuitarFiltro_);
-    barraFiltro_->hide();
-    connect(botonQuitarFiltro_, &QPushButton::clicked, this, [this] { protegido([this] { quitarFiltro(); }); });
+    barraFiltro_ = new BarraFiltro(this);
+    connect(barraFiltro_, &BarraFiltro::quitar, this, [this] { ejecutarProtegido([this] { quitarFiltro(); }); });
 
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
@@ -254,22 +147,35 @@ Rejilla::~Rejilla()
     tabla_ = nullptr;
 }
 
-void Rejilla::protegido(const std::function<void()>& accion) const
+void Rejilla::pulsar(Boton boton)
 {
-    auto mostrar = [](const QString& texto) {
-        try {
-            dialogos().error(texto);
-        } catch (const std::exception&) {
-            qWarning("%s", qPrintable(texto));
-        }
-    };
-    try {
-        accion();
-    } catch (const OperacionCancelada&) {
-    } catch (const NuvaError& e) {
-        mostrar(e.mensaje());
-    } catch (const std::exception& e) {
-        mostrar(QString::fromLocal8Bit(e.what()));
+    const int actual = filaActual(); // settles the view first
+    switch (boton) {
+    case Boton::Primero:
+        irAFila(0);
+        break;
+    case Boton::PaginaAnterior:
+        irAFila(std::max(0, actual - filasPorPagina()));
+        break;
+    case Boton::Anterior:
+        irAFila(std::max(0, actual - 1));
+        break;
+    case Boton::Siguiente:
+        irAFila(actual + 1);
+        break;
+    case Boton::PaginaSiguiente:
+        irAFila(actual + filasPorPagina());
+        break;
+    case Boton::Ultimo:
+        irAFila(filasVista() - 1);
+        break;
+    case Boton::Refrescar:
+        modelo_->refrescar();
+        sincronizar();
+        break;
+    case Boton::Filtro:
+        mostrarDialogoFiltro();
+        break;
     }
 }
 
@@ -280,14 +186,14 @@ void Rejilla::setDataSet(DataSet* ds)
     if (conexionDataSet_)
         disconnect(conexionDataSet_);
     ds_ = ds;
-    filasMedidas_ = -1;
+    anchos_->olvidarMedida();
     modelo_->setSourceModel(ds ? ds->modelo() : nullptr);
     if (conexionEstado_)
         disconnect(conexionEstado_);
     if (ds) {
         conexionDataSet_ = connect(ds, &DataSet::filaActualCambiada, this, [this] { seguirDataSet(); });
         // Opened, closed or refilled: the columns fit the new rows.
-        conexionEstado_ = connect(ds, &DataSet::estadoCambiado, this, [this] { medirAnchos(); });
+        conexionEstado_ = connect(ds, &DataSet::estadoCambiado, anchos_, &AnchosColumnas::medir);
     }
     seguirDataSet();
 }
@@ -302,8 +208,10 @@ int Rejilla::filasDataSet() const
 void Rejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
 {
     columnas_ = columnas;
-    anchosOperador_.clear();
-    filasMedidas_ = -1;
+    QVector<int> anchos;
+    for (const ColumnaRejilla& c : columnas)
+        anchos << c.ancho;
+    anchos_->setDefinidos(anchos);
     modelo_->setColumnas(columnas);
 }
 
@@ -311,15 +219,15 @@ void Rejilla::aplicarColumnas()
 {
     QHeaderView* h = tabla_->horizontalHeader();
     const int n = modelo_->columnCount();
-    if (filasMedidas_ < 0)
-        calcularAnchos();
-    ajustandoAnchos_ = true;
-    for (int c = 0; c < n; ++c) {
-        tabla_->setColumnHidden(c, c < columnas_.size() && !columnas_[c].visible);
-        if (!tabla_->isColumnHidden(c))
-            tabla_->setColumnWidth(c, anchoPara(c));
-    }
-    ajustandoAnchos_ = false;
+    if (!anchos_->medidos())
+        anchos_->calcular();
+    anchos_->ajustar([&] {
+        for (int c = 0; c < n; ++c) {
+            tabla_->setColumnHidden(c, c < columnas_.size() && !columnas_[c].visible);
+            if (!tabla_->isColumnHidden(c))
+                tabla_->setColumnWidth(c, anchos_->anchoPara(c));
+        }
+    });
     if (modelo_->columnaOrden() != h->sortIndicatorSection() || modelo_->sentidoOrden() != h->sortIndicatorOrder()) {
         const QSignalBlocker bloqueo(h);
         h->setSortIndicator(modelo_->columnaOrden(), modelo_->sentidoOrden());
@@ -347,11 +255,11 @@ void Rejilla::setColumnaVisible(int columna, bool visible)
     if (columna < columnas_.size())
         columnas_[columna].visible = visible;
     if (columna < modelo_->columnCount()) {
-        ajustandoAnchos_ = true;
-        tabla_->setColumnHidden(columna, !visible);
-        if (visible)
-            tabla_->setColumnWidth(columna, anchoPara(columna));
-        ajustandoAnchos_ = false;
+        anchos_->ajustar([&] {
+            tabla_->setColumnHidden(columna, !visible);
+            if (visible)
+                tabla_->setColumnWidth(columna, anchos_->anchoPara(columna));
+        });
     }
 }
 
@@ -370,7 +278,7 @@ int Rejilla::anchoColumna(int columna) const
 {
     if (columna >= 0 && columna < modelo_->columnCount() && !tabla_->isColumnHidden(columna))
         return tabla_->columnWidth(columna);
-    return anchoPara(columna); // what it will have when shown
+    return anchos_->anchoPara(columna); // what it will have when shown
 }
 
 int Rejilla::anchoColumnasVisibles() const
@@ -383,102 +291,12 @@ int Rejilla::anchoColumnasVisibles() const
     return ancho + 2 * tabla_->frameWidth() + barra->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra);
 }
 
-// ---- Widths ----
-
-// A column's width: the one the operator dragged, else the one its window gives it (never too
-// narrow for its caption and the sort arrow beside it), else one that fits its caption and the
-// texts of a sample of its rows.
-int Rejilla::anchoPara(int columna) const
-{
-    if (const auto it = anchosOperador_.constFind(columna); it != anchosOperador_.cend())
-        return it.value();
-    if (columna >= 0 && columna < columnas_.size() && columnas_[columna].ancho > 0)
-        return std::max(columnas_[columna].ancho, anchoTitulo(columna));
-    if (columna >= 0 && columna < int(anchosAuto_.size()))
-        return anchosAuto_[columna];
-    return tabla_->horizontalHeader()->defaultSectionSize();
-}
-
-void Rejilla::calcularAnchos()
-{
-    const int columnas = modelo_->columnCount();
-    const int filas = modelo_->rowCount();
-    // The first rows and others spread evenly over the rest: a million rows cost as much as a few hundred.
-    std::vector<int> muestra;
-    const int primeras = std::min(filas, kFilasMuestra / 2);
-    for (int f = 0; f < primeras; ++f)
-        muestra.push_back(f);
-    const int resto = filas - primeras;
-    const int repartidas = std::min(resto, kFilasMuestra - primeras);
-    for (int i = 0; i < repartidas; ++i)
-        muestra.push_back(primeras + int(qint64(i) * resto / repartidas));
-
-    const QHeaderView* h = tabla_->horizontalHeader();
-    const QFontMetrics letra = tabla_->fontMetrics();
-    // The item's own margins, as the style draws them, and the grid line.
-    const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 3;
-    // One very long text does not make a column wider than this.
-    const int maximo = std::max(h->defaultSectionSize(), 60 * letra.averageCharWidth());
-    anchosAuto_.assign(columnas, 0);
-    for (int c = 0; c < columnas; ++c) {
-        const int porTitulo = anchoTitulo(c);
-        int porTexto = 0;
-        for (const int f : muestra)
-            porTexto = std::max(porTexto, letra.horizontalAdvance(modelo_->index(f, c).data().toString()));
-        anchosAuto_[c] = std::max({porTitulo, std::min(porTexto + margen, maximo), 24});
-    }
-    filasMedidas_ = filas;
-}
-
-int Rejilla::anchoTitulo(int columna) const
-{
-    const QHeaderView* h = tabla_->horizontalHeader();
-    QStyleOptionHeader titulo;
-    titulo.initFrom(h);
-    // Captions are never drawn bold (sections are not highlighted), whatever the header's own
-    // size hint reserves for that.
-    titulo.fontMetrics = h->fontMetrics();
-    titulo.orientation = Qt::Horizontal;
-    titulo.section = columna;
-    titulo.text = tituloColumna(columna);
-    titulo.sortIndicator = QStyleOptionHeader::SortDown; // room for the sort arrow
-    return h->style()->sizeFromContents(QStyle::CT_HeaderSection, &titulo, QSize(), h).width();
-}
-
-void Rejilla::medirAnchos()
-{
-    calcularAnchos();
-    ajustandoAnchos_ = true;
-    for (int c = 0; c < modelo_->columnCount(); ++c)
-        if (!tabla_->isColumnHidden(c))
-            tabla_->setColumnWidth(c, anchoPara(c));
-    ajustandoAnchos_ = false;
-}
-
 // Texts measure as the screen shows them only once the grid is on one: the widths measured before
 // are measured again.
 void Rejilla::showEvent(QShowEvent* evento)
 {
     QWidget::showEvent(evento);
-    if (!medidoEnPantalla_) {
-        medidoEnPantalla_ = true;
-        medirAnchos();
-    }
-}
-
-void Rejilla::programarAnchos()
-{
-    if (anchosProgramado_)
-        return;
-    anchosProgramado_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            anchosProgramado_ = false;
-            if (!cambiando_) // otherwise the next rows to arrive ask again
-                medirAnchos();
-        },
-        Qt::QueuedConnection);
+    anchos_->alMostrar();
 }
 
 QString Rejilla::tituloColumna(int columna) const { return modelo_->headerData(columna, Qt::Horizontal).toString(); }
@@ -500,34 +318,28 @@ void Rejilla::setPosicionNavegador(PosicionNavegador posicion)
 
 void Rejilla::setBotonNavegador(Boton boton, bool visible, bool habilitado)
 {
-    QToolButton* b = botones_.value(int(boton));
-    b->setVisible(visible);
-    b->setEnabled(habilitado);
+    navegador_->setBoton(boton, visible, habilitado);
 }
 
-void Rejilla::setBotonesNavegador(const QList<Boton>& visibles)
-{
-    for (const DefBoton& def : kBotones)
-        setBotonNavegador(def.boton, visibles.contains(def.boton));
-}
+void Rejilla::setBotonesNavegador(const QList<Boton>& visibles) { navegador_->setBotones(visibles); }
 
-bool Rejilla::botonVisible(Boton boton) const { return !botones_.value(int(boton))->isHidden(); }
+bool Rejilla::botonVisible(Boton boton) const { return navegador_->botonVisible(boton); }
 
-bool Rejilla::botonHabilitado(Boton boton) const { return botones_.value(int(boton))->isEnabled(); }
+bool Rejilla::botonHabilitado(Boton boton) const { return navegador_->botonHabilitado(boton); }
 
-void Rejilla::setPanelInfoVisible(bool visible) { panelInfo_->setVisible(visible); }
+void Rejilla::setPanelInfoVisible(bool visible) { navegador_->setPanelInfoVisible(visible); }
 
 QString Rejilla::textoPanelInfo() const
 {
     sincronizar();
-    return panelInfo_->text();
+    return navegador_->textoPanel();
 }
 
 void Rejilla::actualizarPanel()
 {
     const int n = filasVista();
     const int actual = filaActualVista();
-    panelInfo_->setText(tr("%1 de %2").arg(n == 0 ? 0 : actual + 1).arg(n));
+    navegador_->setTextoPanel(tr("%1 de %2").arg(n == 0 ? 0 : actual + 1).arg(n));
     actualizarBarraFiltro();
 }
 
@@ -602,7 +414,7 @@ bool Rejilla::dataSetEditando() const
 void Rejilla::moverDataSet(int filaFuente)
 {
     sincronizando_ = true;
-    protegido([&] {
+    ejecutarProtegido([&] {
         if (filaFuente >= 0)
             ds_->setRecNo(filaFuente);
         else
@@ -680,13 +492,11 @@ bool Rejilla::hayFiltro() const { return modelo_->hayFiltro(); }
 
 void Rejilla::actualizarBotonFiltro()
 {
-    QToolButton* b = botones_.value(int(Boton::Filtro));
-    b->setChecked(modelo_->hayFiltro());
     if (modelo_->hayFiltro())
-        b->setToolTip(tr("Filtrar (%1 contiene \"%2\")")
-                          .arg(tituloColumna(modelo_->columnaFiltro()), modelo_->textoFiltro()));
+        navegador_->setFiltro(true, tr("Filtrar (%1 contiene \"%2\")")
+                                        .arg(tituloColumna(modelo_->columnaFiltro()), modelo_->textoFiltro()));
     else
-        b->setToolTip(tr("Filtrar"));
+        navegador_->setFiltro(false, tr("Filtrar"));
 }
 
 void Rejilla::actualizarBarraFiltro()
@@ -697,18 +507,17 @@ void Rejilla::actualizarBarraFiltro()
     }
     const QString condicion = tr("Filtro: %1 contiene «%2»").arg(tituloColumna(modelo_->columnaFiltro()),
                                                                   modelo_->textoFiltro());
-    condicionFiltro_->setText(condicion);
-    condicionFiltro_->setToolTip(condicion);
-    cuentaFiltro_->setText(tr("%1 de %2 registros visibles").arg(filasVista()).arg(filasDataSet()));
-    barraFiltro_->show();
+    barraFiltro_->mostrar(condicion, tr("%1 de %2 registros visibles").arg(filasVista()).arg(filasDataSet()));
 }
+
+QWidget* Rejilla::barraFiltro() const { return barraFiltro_; }
 
 QString Rejilla::textoBarraFiltro() const
 {
     sincronizar();
     if (!modelo_->hayFiltro())
         return {};
-    return condicionFiltro_->text() + QStringLiteral(" | ") + cuentaFiltro_->text();
+    return barraFiltro_->texto();
 }
 
 void Rejilla::mostrarDialogoFiltro()
@@ -750,7 +559,7 @@ bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
     // Ctrl+C copies as the copy command does, not just the focused cell.
     if (objeto == tabla_ && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Copy)) {
-        protegido([this] { copiar(); });
+        ejecutarProtegido([this] { copiar(); });
         return true;
     }
     // Esc lets go of the selection: the commands then take every visible row again.
@@ -762,7 +571,7 @@ bool Rejilla::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (tabla_ && objeto == tabla_->viewport() && evento->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
-        protegido([this] { emit dobleClic(); });
+        ejecutarProtegido([this] { emit dobleClic(); });
     return QWidget::eventFilter(objeto, evento);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarraNavegador.h"
 #include "ColumnaRejilla.h"
 #include "DataSet.h"
 #include "EstiloFila.h"
@@ -13,14 +14,13 @@
 #include <memory>
 #include <vector>
 
-class QLabel;
 class QMenu;
-class QPushButton;
 class QTableView;
-class QToolButton;
 
 namespace nuva {
 
+class AnchosColumnas;
+class BarraFiltro;
 class ModeloRejilla;
 
 // The grid of every window: a table of a dataset's rows with the columns its window defines, whole
@@ -41,10 +41,13 @@ class ModeloRejilla;
 // that act on the current row never reach a hidden one. "View" rows and columns are
 // positions as shown (after the sort and the filter; columns in the order they were defined,
 // hidden ones included); "source" rows are the dataset's row numbers.
+//
+// Its parts: the rows shown and their order (ModeloRejilla), the navigator bar (BarraNavegador),
+// the filter bar (BarraFiltro) and the columns' widths (AnchosColumnas); the grid binds them.
 class Rejilla : public QWidget {
     Q_OBJECT
 public:
-    enum class Boton { Primero, PaginaAnterior, Anterior, Siguiente, PaginaSiguiente, Ultimo, Refrescar, Filtro };
+    using Boton = BarraNavegador::Boton;
     enum class PosicionNavegador { Abajo, Arriba };
 
     explicit Rejilla(QWidget* parent = nullptr);
@@ -93,7 +96,7 @@ public:
     void mostrarDialogoFiltro();
     // The bar under the rows while a filter is set: "Filtro: Tienda contiene «50CEN»", "5 de 11
     // registros visibles" and the button "Quitar filtro".
-    QWidget* barraFiltro() const { return barraFiltro_; }
+    QWidget* barraFiltro() const;
     QString textoBarraFiltro() const;
 
     void setMenuContextual(QMenu* menu);
@@ -145,41 +148,22 @@ private:
     void actualizarBotonFiltro();
     void actualizarBarraFiltro();
     int filasDataSet() const;
-    void protegido(const std::function<void()>& accion) const;
-    int anchoPara(int columna) const;
-    int anchoTitulo(int columna) const;
-    void calcularAnchos();
-    void medirAnchos();
-    void programarAnchos();
+    void pulsar(Boton boton);
 
     QPointer<DataSet> ds_;
     QMetaObject::Connection conexionDataSet_;
     QVector<ColumnaRejilla> columnas_;
     ModeloRejilla* modelo_ = nullptr;
     QTableView* tabla_ = nullptr;
-    QWidget* navegador_ = nullptr;
-    QHash<int, QToolButton*> botones_;
-    QLabel* panelInfo_ = nullptr;
+    BarraNavegador* navegador_ = nullptr;
     QPointer<QMenu> menu_;
-    QWidget* barraFiltro_ = nullptr;
-    QLabel* condicionFiltro_ = nullptr;
-    QLabel* cuentaFiltro_ = nullptr;
-    QPushButton* botonQuitarFiltro_ = nullptr;
+    BarraFiltro* barraFiltro_ = nullptr;
+    AnchosColumnas* anchos_ = nullptr;
     bool sincronizando_ = false;
     mutable bool seguimientoPendiente_ = false;
     bool seguimientoProgramado_ = false;
     bool cambiando_ = false; // the model is in the middle of a change
-
-    // Columns without a width of their own fit their caption and a sample of their rows, measured
-    // when the dataset opens (and again while it has fewer rows than a sample).
-    static constexpr int kFilasMuestra = 400;
     QMetaObject::Connection conexionEstado_;
-    QHash<int, int> anchosOperador_; // view column -> width the operator dragged
-    std::vector<int> anchosAuto_;
-    int filasMedidas_ = -1; // rows there were when anchosAuto_ was measured; -1: not measured
-    bool anchosProgramado_ = false;
-    bool ajustandoAnchos_ = false;
-    bool medidoEnPantalla_ = false;
 };
 
 } // namespace nuva

@@ -2,8 +2,10 @@
 
 #include "Dialogos.h"
 #include "DocumentoReporte.h"
+#include "FormatoPlantilla.h"
 #include "NuvaError.h"
 #include "SistemaReporte.h"
+#include "VentanasReporte.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,13 +123,13 @@ bool ProyectoReporte::Execute()
 
 bool ProyectoReporte::Design()
 {
-    if (!dialogos().disenadorDisponible())
+    if (!ventanasReporte().disenadorDisponible())
         throw NuvaError(DLLFile.isEmpty()
                             ? QStringLiteral("No se puede cargar el diseñador de reportes")
                             : QStringLiteral("No se puede cargar la biblioteca del diseñador de reportes \"%1\"").arg(DLLFile));
     Open();
     PlantillaReporte copia = *plantilla_;
-    if (!dialogos().disenarReporte(copia, archivoLeido_, this))
+    if (!ventanasReporte().disenarReporte(copia, archivoLeido_, this))
         return false;
     reemplazarPlantilla(copia);
     return true;

@@ -1,6 +1,7 @@
 #include "SistemaReporte.h"
 
 #include "Dialogos.h"
+#include "VentanasReporte.h"
 #include "DispositivoImpresora.h"
 #include "DocumentoReporte.h"
 #include "NuvaError.h"
@@ -57,9 +58,9 @@ void SistemaReporte::prepararDocumento(DocumentoReporte& d) const
     a.escalaY = SystemPrinter.ScaleY;
     a.papelImpresora = dispositivo_->papel();
     d.avisarEstado = [](const QString& titulo, const QString& texto) {
-        dialogos().estadoReporte(titulo, texto);
+        ventanasReporte().estadoReporte(titulo, texto);
     };
-    d.cerrarEstado = [] { dialogos().cerrarEstadoReporte(); };
+    d.cerrarEstado = [] { ventanasReporte().cerrarEstadoReporte(); };
 }
 
 bool SistemaReporte::ejecutar(DocumentoReporte& documento)
@@ -69,7 +70,7 @@ bool SistemaReporte::ejecutar(DocumentoReporte& documento)
     dispositivo_->recargar();
     OpcionesSalida opciones = propuestas();
     if (SystemSetups & ssAllowSetup) {
-        const std::optional<OpcionesSalida> elegidas = dialogos().opcionesSalida(opciones);
+        const std::optional<OpcionesSalida> elegidas = ventanasReporte().opcionesSalida(opciones);
         if (!elegidas)
             return false;
         opciones = *elegidas;
@@ -79,7 +80,7 @@ bool SistemaReporte::ejecutar(DocumentoReporte& documento)
         opciones.destino = propuestas().destino;
 
     switch (opciones.destino) {
-    case DestinoReporte::VistaPrevia: dialogos().vistaPrevia(documento); return true;
+    case DestinoReporte::VistaPrevia: ventanasReporte().vistaPrevia(documento); return true;
     case DestinoReporte::Archivo: {
         QString archivo = opciones.archivo.trimmed();
         if (archivo.isEmpty()) {

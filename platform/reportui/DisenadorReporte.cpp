@@ -3,6 +3,7 @@
 #include "ArchivosLeidos.h"
 #include "Dialogos.h"
 #include "DocumentoReporte.h"
+#include "FormatoPlantilla.h"
 #include "IconosDisenador.h"
 #include "ImagenReporte.h"
 #include "NuvaError.h"
@@ -10,6 +11,7 @@
 #include "Plantillas.h"
 #include "ProyectoReporte.h"
 #include "ReglaDisenador.h"
+#include "VentanasReporte.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -790,7 +792,7 @@ void DisenadorReporte::vistaPrevia()
         return;
     try {
         DocumentoReporte documento = datos_->componerPlantilla(plantilla());
-        dialogos().vistaPrevia(documento);
+        ventanasReporte().vistaPrevia(documento);
     } catch (const NuvaError& e) {
         dialogos().error(e.mensaje());
     }

@@ -1,5 +1,6 @@
 #include "EdicionPlantilla.h"
 
+#include "FormatoPlantilla.h"
 #include "NuvaError.h"
 
 #include <QClipboard>

@@ -1,10 +1,5 @@
 #include "DialogosQt.h"
 
-#include "DialogoOpcionesSalida.h"
-#include "DisenadorReporte.h"
-#include "VentanaEstadoReporte.h"
-#include "VistaPreviaReporte.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -192,35 +187,9 @@ std::optional<Dialogos::Archivo> DialogosQt::guardarArchivo(const PeticionGuarda
     return Archivo{d.selectedFiles().first(), int(filtros.indexOf(d.selectedNameFilter())) + 1};
 }
 
-std::optional<OpcionesSalida> DialogosQt::opcionesSalida(const OpcionesSalida& propuestas)
-{
-    return DialogoOpcionesSalida::pedir(ventanaActiva(), propuestas);
-}
-
-void DialogosQt::vistaPrevia(DocumentoReporte& documento)
-{
-    VistaPreviaReporte::mostrar(ventanaActiva(), documento);
-}
-
-void DialogosQt::estadoReporte(const QString& titulo, const QString& texto)
-{
-    VentanaEstadoReporte::mostrar(ventanaActiva(), titulo, texto);
-}
-
-void DialogosQt::cerrarEstadoReporte()
-{
-    VentanaEstadoReporte::cerrar();
-}
-
 std::unique_ptr<Progreso> DialogosQt::progreso(const QString& titulo, qint64 total)
 {
     return std::make_unique<ProgresoQt>(titulo, total);
-}
-
-bool DialogosQt::disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
-                                const ProyectoReporte* datos)
-{
-    return DisenadorReporte::disenar(ventanaActiva(), plantilla, archivo, datos);
 }
 
 } // namespace nuva

@@ -7,6 +7,7 @@ class QWidget;
 namespace nuva {
 
 // The desktop program's dialogs: Qt message boxes and file dialogs, owned by the active window.
+// The report windows are VentanasReporteQt's (platform/reportui).
 class DialogosQt : public Dialogos {
 public:
     void mensaje(const QString& texto) override;
@@ -14,13 +15,6 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
-    std::optional<OpcionesSalida> opcionesSalida(const OpcionesSalida& propuestas) override;
-    void vistaPrevia(DocumentoReporte& documento) override;
-    void estadoReporte(const QString& titulo, const QString& texto) override;
-    void cerrarEstadoReporte() override;
-    bool disenadorDisponible() const override { return true; }
-    bool disenarReporte(PlantillaReporte& plantilla, const QString& archivo,
-                        const ProyectoReporte* datos = nullptr) override;
     // A progress dialog that appears once the job has run for half a second.
     std::unique_ptr<Progreso> progreso(const QString& titulo, qint64 total) override;
 

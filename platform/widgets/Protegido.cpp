@@ -1,20 +1,28 @@
 #include "Protegido.h"
 
 #include "Dialogos.h"
-#include "NuvaError.h"
 
 namespace nuva {
 
-void ejecutarProtegido(const std::function<void()>& manejador)
+void mostrarErrorEnCurso() noexcept
 {
+    QString texto;
     try {
-        manejador();
+        throw;
     } catch (const OperacionCancelada&) {
-        // The operator stopped the job: nothing to report.
+        return; // the operator stopped the job: nothing to report
     } catch (const NuvaError& e) {
-        dialogos().error(e.mensaje());
+        texto = e.mensaje();
     } catch (const std::exception& e) {
-        dialogos().error(QString::fromLocal8Bit(e.what()));
+        texto = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return;
+    }
+    try {
+        dialogos().error(texto);
+    } catch (const std::exception&) {
+        qWarning("%s", qPrintable(texto));
+    } catch (const OperacionCancelada&) {
     }
 }
 

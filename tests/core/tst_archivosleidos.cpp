@@ -4,6 +4,7 @@
 #include "Destino.h"
 #include "DialogosGuion.h"
 #include "DocumentoReporte.h"
+#include "FormatoPlantilla.h"
 #include "NucleoCargaCobros.h"
 #include "NuvaError.h"
 #include "PlantillaReporte.h"

@@ -1,6 +1,7 @@
 #include "ApoyoReporte.h"
 #include "ConexionDatos.h"
 #include "DisenadorReporte.h"
+#include "FormatoPlantilla.h"
 #include "ProyectoReporte.h"
 #include "ReglaDisenador.h"
 #include "SistemaReporte.h"

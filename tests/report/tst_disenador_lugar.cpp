@@ -1,5 +1,6 @@
 #include "ApoyoReporte.h"
 #include "DisenadorReporte.h"
+#include "FormatoPlantilla.h"
 
 #include <QAction>
 #include <QCheckBox>

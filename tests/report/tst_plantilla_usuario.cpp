@@ -1,5 +1,6 @@
 #include "DialogosGuion.h"
 #include "DisenadorReporte.h"
+#include "FormatoPlantilla.h"
 #include "Plantillas.h"
 #include "Programa.h"
 #include "ProyectoReporte.h"

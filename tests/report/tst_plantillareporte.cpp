@@ -1,3 +1,4 @@
+#include "FormatoPlantilla.h"
 #include "NuvaError.h"
 #include "PlantillaReporte.h"
 

@@ -2,6 +2,7 @@
 #include "ConexionDatos.h"
 #include "DialogoOpcionesSalida.h"
 #include "DisenadorReporte.h"
+#include "FormatoPlantilla.h"
 #include "TraduccionQt.h"
 #include "VentanaEstadoReporte.h"
 #include "VistaPreviaReporte.h"

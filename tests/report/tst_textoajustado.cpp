@@ -1,5 +1,6 @@
 #include "ApoyoReporte.h"
 #include "ConexionDatos.h"
+#include "FormatoPlantilla.h"
 #include "Juez.h"
 #include "NuvaError.h"
 

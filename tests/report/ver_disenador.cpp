@@ -9,6 +9,7 @@
 #include "MemTable.h"
 #include "ProyectoReporte.h"
 #include "SistemaReporte.h"
+#include "VentanasReporteQt.h"
 
 #include <QApplication>
 #include <QDate>
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QStringLiteral("es_MX")));
     DialogosQt dialogos;
     Dialogos::instalar(&dialogos);
+    VentanasReporteQt ventanas;
+    VentanasReporte::instalar(&ventanas);
 
     QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty())

@@ -4,9 +4,17 @@
 
 #include <QTest>
 
-DialogosGuion::DialogosGuion() { anterior_ = nuva::Dialogos::instalar(this); }
+DialogosGuion::DialogosGuion()
+{
+    anterior_ = nuva::Dialogos::instalar(this);
+    ventanasAnteriores_ = nuva::VentanasReporte::instalar(this);
+}
 
-DialogosGuion::~DialogosGuion() { nuva::Dialogos::instalar(anterior_); }
+DialogosGuion::~DialogosGuion()
+{
+    nuva::VentanasReporte::instalar(ventanasAnteriores_);
+    nuva::Dialogos::instalar(anterior_);
+}
 
 void DialogosGuion::esperarMensaje(const QString& texto) { cola_.append({Clase::Mensaje, texto}); }
 
@@ -140,7 +148,7 @@ bool DialogosGuion::disenadorDisponible() const
     for (const Esperado& e : cola_)
         if (e.clase == Clase::Diseno)
             return true;
-    return nuva::Dialogos::disenadorDisponible();
+    return nuva::VentanasReporte::disenadorDisponible();
 }
 
 bool DialogosGuion::disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,

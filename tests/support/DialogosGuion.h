@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogos.h"
+#include "VentanasReporte.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,11 +11,13 @@
 // Scripted dialog service for tests: every dialog the code shows must have been expected,
 // in order. Anything else fails the running test at once, naming the dialog, and is answered
 // Cancel or No without waiting for anyone; verificar() reports it again, with the expectations
-// that were never used.
-class DialogosGuion : public nuva::Dialogos {
+// that were never used. It plays the report engine's windows too, so that one script orders
+// the designer among the messages; the other report windows answer as the windowless defaults
+// do unless a test's own double says otherwise.
+class DialogosGuion : public nuva::Dialogos, public nuva::VentanasReporte {
 public:
-    DialogosGuion();  // installs itself
-    ~DialogosGuion() override; // puts back the previous service
+    DialogosGuion();  // installs itself as both services
+    ~DialogosGuion() override; // puts back the previous ones
 
     // Expectations, consumed in order.
     void esperarMensaje(const QString& texto);
@@ -94,6 +97,7 @@ private:
     QList<Esperado> cola_;
     mutable QStringList fallos_;
     nuva::Dialogos* anterior_ = nullptr;
+    nuva::VentanasReporte* ventanasAnteriores_ = nullptr;
 };
 
 // QVERIFY2-friendly check that the script ran as planned.

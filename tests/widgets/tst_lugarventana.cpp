@@ -1,4 +1,5 @@
 #include "DocumentoReporte.h"
+#include "FormatoPlantilla.h"
 #include "LugarVentana.h"
 #include "PlantillaReporte.h"
 #include "VistaPreviaReporte.h"
