@@ -25,6 +25,8 @@ Dialogos& Dialogos::instancia()
     return *g_servicio;
 }
 
+std::optional<QString> Dialogos::elegirCarpeta(const QString&, const QString&) { return std::nullopt; }
+
 std::optional<OpcionesSalida> Dialogos::opcionesSalida(const OpcionesSalida& propuestas) { return propuestas; }
 
 void Dialogos::vistaPrevia(DocumentoReporte&) {}

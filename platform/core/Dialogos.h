@@ -57,6 +57,9 @@ public:
     virtual std::optional<QString> abrirArchivo(const QString& filtro) = 0;
     // Save-file dialog; nullopt when cancelled.
     virtual std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) = 0;
+    // Folder dialog opened at `inicio`; nullopt when cancelled. Default: none chosen, for services
+    // without windows (the command line never asks for a folder).
+    virtual std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicio);
 
     // The report engine's windows. Each has a default that shows nothing, for services without windows.
     // "Output Options": where a report goes; nullopt when cancelled. Default: the proposal as it stands.

@@ -14,6 +14,7 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+    std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicio) override;
     std::optional<OpcionesSalida> opcionesSalida(const OpcionesSalida& propuestas) override;
     void vistaPrevia(DocumentoReporte& documento) override;
     void estadoReporte(const QString& titulo, const QString& texto) override;
