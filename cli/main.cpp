@@ -1,4 +1,5 @@
 // nuvarix-cli: the desktop program's jobs without windows, for scripts and batch runs.
+#include "BusquedaCarpetaNuva.h"
 #include "ComandoCredenciales.h"
 #include "DemoNuva.h"
 #include "DialogosConsola.h"
@@ -100,11 +101,17 @@ struct Campus {
     }
 };
 
+// Without -PATHNUVA, the folder the user's or IT's setting gives (BusquedaCarpetaNuva); the console
+// never asks, it says where the folder is set.
 QString carpetaNuva(const Argumentos& a)
 {
-    if (a.pathNuva.isEmpty())
-        throw nuva::NuvaError(QStringLiteral("Falta -PATHNUVA CARPETA/"));
-    return a.pathNuva;
+    if (!a.pathNuva.isEmpty())
+        return a.pathNuva;
+    const nuva::BusquedaCarpetaNuva busqueda;
+    const nuva::BusquedaCarpetaNuva::Resultado r = busqueda.buscar({QStringLiteral("nuvarix-cli")});
+    if (!r.hallada())
+        throw nuva::NuvaError(busqueda.errorConsola(r));
+    return r.carpeta;
 }
 
 int cmdDemo(const Argumentos& a, DialogosConsola&)

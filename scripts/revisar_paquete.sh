@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # revisar_paquete.sh PAQUETE.deb: judges the package as an installation would use it. lintian must
-# report no error; the package is unpacked into a temporary root, and the programs run from there
-# through their links in usr/bin: the help, and one job of the demo campus printed with the
-# installed template.
+# report no error, no hardening-* tag (the programs are built with Debian's hardening flags) and no
+# section the programs do not need; the menu entry passes desktop-file-validate without even a hint
+# and the AppStream file passes appstreamcli validate; the package is unpacked into a temporary root,
+# and the programs run from there through their links in usr/bin: the help, and one job of the demo
+# campus printed with the installed template.
 set -euo pipefail
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 echo "== lintian"
-lintian --fail-on error --tag-display-limit 0 --display-info "$deb"
+lintian --fail-on error --tag-display-limit 0 --display-info "$deb" | tee "$tmp/lintian.txt"
+if grep -E ': (hardening-[a-z-]+|binary-has-unneeded-section)( |$)' "$tmp/lintian.txt"; then
+    echo "lintian: el paquete no está construido con el endurecimiento de Debian o lleva secciones sobrantes" >&2
+    exit 1
+fi
 
 echo "== contenido"
 dpkg-deb -c "$deb" >"$tmp/contenido.txt"
@@ -22,10 +28,39 @@ dpkg-deb -x "$deb" "$raiz"
 for f in usr/bin/nuvarix usr/bin/nuvarix-cli usr/lib/nuvarix/Report/Imp_Crede.rav usr/lib/nuvarix/Report/Imp_OrdenPago.rav \
          usr/share/man/man1/nuvarix.1.gz usr/share/man/man1/nuvarix-cli.1.gz usr/share/doc/nuvarix/copyright \
          usr/share/icons/hicolor/scalable/apps/nuvarix.svg usr/share/icons/hicolor/48x48/apps/nuvarix.png \
-         usr/share/icons/hicolor/256x256/apps/nuvarix.png; do
+         usr/share/icons/hicolor/256x256/apps/nuvarix.png usr/share/metainfo/io.github.nuvarix.nuvarix.metainfo.xml; do
     [[ -e $raiz/$f ]] || { echo "falta $f en el paquete" >&2; exit 1; }
 done
-desktop-file-validate "$raiz/usr/share/applications/nuvarix.desktop"
+
+echo "== endurecimiento de los programas"
+# What lintian infers, read from the binaries themselves: position-independent, relocations
+# read-only and bound at start, stack protector, fortified calls, no .comment or .note section.
+for p in nuvarix nuvarix-cli; do
+    b=$raiz/usr/lib/nuvarix/$p
+    readelf -h "$b" | grep -q 'Type: *DYN' || { echo "$p no es PIE" >&2; exit 1; }
+    readelf -lW "$b" | grep -q GNU_RELRO || { echo "$p no tiene RELRO" >&2; exit 1; }
+    readelf -dW "$b" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || { echo "$p no enlaza al iniciar (BIND_NOW)" >&2; exit 1; }
+    nm -D --undefined-only "$b" | grep -q ' __stack_chk_fail' || { echo "$p no tiene protector de pila" >&2; exit 1; }
+    if readelf -SW "$b" | grep -Eq '\] \.(comment|note) '; then
+        echo "$p lleva secciones sobrantes (.comment, .note)" >&2
+        exit 1
+    fi
+done
+nm -D --undefined-only "$raiz/usr/lib/nuvarix/nuvarix-cli" | grep -Eq ' __[a-z0-9_]+_chk' ||
+    { echo "nuvarix-cli no usa funciones fortificadas (_FORTIFY_SOURCE)" >&2; exit 1; }
+
+echo "== entrada de menú y AppStream"
+# desktop-file-validate prints hints (two main categories…) and still ends with 0: any output fails.
+validacion=$(desktop-file-validate "$raiz/usr/share/applications/nuvarix.desktop" 2>&1) || true
+if [[ -n $validacion ]]; then
+    echo "$validacion" >&2
+    exit 1
+fi
+appstreamcli validate --no-net --strict --explain "$raiz/usr/share/metainfo/io.github.nuvarix.nuvarix.metainfo.xml"
+launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' \
+    "$raiz/usr/share/metainfo/io.github.nuvarix.nuvarix.metainfo.xml")
+[[ -e $raiz/usr/share/applications/$launchable ]] ||
+    { echo "la entrada de menú \"$launchable\" de AppStream no está en el paquete" >&2; exit 1; }
 
 echo "== nuvarix-cli desde el paquete"
 cli=$raiz/usr/bin/nuvarix-cli

@@ -7,6 +7,7 @@
 #include "Programa.h"
 #include "UDM.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace nuva {
@@ -36,13 +37,45 @@ TFDM& Lanzador::dm() const
 
 void Lanzador::iniciar(const QStringList& args)
 {
-    G_PathNUVA = rutaNuvaDeArgumentos(args, carpetaPrograma());
+    const BusquedaCarpetaNuva::Resultado r = busqueda.buscar(args);
+    G_PathNUVA = r.carpeta;
+    sinCarpeta_.reset();
+    if (!r.hallada())
+        sinCarpeta_ = r;
+}
+
+bool Lanzador::elegirCarpetaSiFalta()
+{
+    if (!sinCarpeta_)
+        return true;
+    if (dialogos().pregunta(Dialogos::Tipo::Advertencia, busqueda.preguntaEscritorio(*sinCarpeta_),
+                            Dialogos::Botones::YesNo) !=
+        Dialogos::Respuesta::Yes)
+        return false;
+    for (;;) {
+        const auto elegida = dialogos().elegirCarpeta(QStringLiteral("Carpeta de NUVA (la que tiene nuva.ini)"),
+                                                      QDir::homePath());
+        if (!elegida)
+            return false;
+        const QString carpeta = BusquedaCarpetaNuva::conSeparador(*elegida);
+        if (const QString motivo = BusquedaCarpetaNuva::motivoSinIni(carpeta); !motivo.isEmpty()) {
+            dialogos().mensaje(motivo + QStringLiteral("\rElija la carpeta de NUVA, la que tiene el archivo nuva.ini."));
+            continue;
+        }
+        // Not saved is no reason to stop: the folder serves this run all the same.
+        if (const QString error = busqueda.guardarEnUsuario(carpeta); !error.isEmpty())
+            dialogos().mensaje(error + QStringLiteral("\rLa carpeta se usará hasta que cierre el programa."));
+        G_PathNUVA = carpeta;
+        sinCarpeta_.reset();
+        return true;
+    }
 }
 
 void Lanzador::IniPathBD()
 {
     if (dm().Session2->Active())
         return;
+    elegirCarpetaSiFalta();
     dm().G_NetFileDir = G_PathNUVA;
     dm().G_PrivateDir = G_PathNUVA;
     G_ArchivoINI = G_PathNUVA + QStringLiteral("nuva.ini");

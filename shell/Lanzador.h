@@ -1,7 +1,11 @@
 #pragma once
 
+#include "BusquedaCarpetaNuva.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class TFDM;
 
@@ -25,8 +29,18 @@ public:
     QString G_ArchivoINI;
     QString G_ClaveCorta;
 
-    // G_PathNUVA: the program's folder, unless the command line names another.
+    // Where the NUVA folder is looked for; tests point it at folders of their own before iniciar.
+    BusquedaCarpetaNuva busqueda;
+
+    // G_PathNUVA: -PATHNUVA, else the first setting whose folder holds nuva.ini, else the program's
+    // folder (BusquedaCarpetaNuva).
     void iniciar(const QStringList& args);
+    // True when iniciar found no folder with nuva.ini and none has been chosen since.
+    bool faltaCarpeta() const { return sinCarpeta_.has_value(); }
+    // While faltaCarpeta: says so, offers the folder dialog until a folder with nuva.ini is chosen or
+    // the operator gives up, saves the choice as the user's setting and takes it. True when a folder
+    // with nuva.ini is in use afterwards.
+    bool elegirCarpetaSiFalta();
     // Reads nuva.ini and activates the session, once per run.
     void IniPathBD();
     void LeerIni();
@@ -38,6 +52,7 @@ public:
 private:
     TFDM& dm() const;
     TFDM* dm_;
+    std::optional<BusquedaCarpetaNuva::Resultado> sinCarpeta_; // the lookup that found nothing
 };
 
 } // namespace nuva

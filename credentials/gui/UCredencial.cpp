@@ -1,5 +1,7 @@
 #include "UCredencial.h"
 
+#include "ComboImpresoras.h"
+
 #include "Controles.h"
 #include "EnterPulsaBoton.h"
 #include "DispositivoImpresora.h"
@@ -223,7 +225,9 @@ QWidget* TFCredencial::crearImpresion()
     Panel2 = new QWidget(hoja);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedHeight(57);
-    ComboBox1 = new QComboBox(Panel2);
+    auto* impresoras = new ComboImpresoras(Panel2);
+    impresoras->alAbrir = [this] { ActualizarImpresoras(); };
+    ComboBox1 = impresoras;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
     ComboBox1->setFixedWidth(322);
@@ -397,6 +401,14 @@ void TFCredencial::CargarImpresoras()
     // With no printer installed the window still opens; printing then reports the missing printer.
     const QString actual = dispositivo.predeterminada();
     ComboBox1->setCurrentIndex(actual.isEmpty() ? -1 : ComboBox1->findText(actual));
+}
+
+void TFCredencial::ActualizarImpresoras()
+{
+    const QString elegida = ComboBox1->currentText();
+    CargarImpresoras();
+    if (const int i = ComboBox1->findText(elegida); !elegida.isEmpty() && i >= 0)
+        ComboBox1->setCurrentIndex(i);
 }
 
 void TFCredencial::GenerarImpresion(const QString& V_NomImpresora)

@@ -83,6 +83,8 @@ public:
     void limpiarRegImpresion();
     // Fills the printer list and selects the current (default) printer.
     void CargarImpresoras();
+    // The list read again, the chosen printer kept while it is still installed (else the default).
+    void ActualizarImpresoras();
     void GenerarImpresion(const QString& V_NomImpresora);
     // Writes a grid in the format of the save dialog's entry V_tipo (1 XLSX, 2 XLS, 3 aligned text,
     // 4 HTML, 5 XML): all rows, or the selected ones (all when none is selected).

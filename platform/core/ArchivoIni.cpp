@@ -3,15 +3,33 @@
 #include "ArchivosLeidos.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace nuva {
 
-ArchivoIni::ArchivoIni(const QString& ruta)
+namespace {
+
+// As abrirParaLeer, without recording the file as read: a pipe or a device is never opened.
+QString abrirSinRegistrar(QFile& f)
+{
+    if (const QString especie = especieNoRegular(f.fileName()); !especie.isEmpty())
+        return QStringLiteral("No es un archivo normal sino %1.").arg(especie);
+    return f.open(QIODevice::ReadOnly) ? QString() : f.errorString();
+}
+
+} // namespace
+
+ArchivoIni::ArchivoIni(const QString& ruta, Registro registro)
 {
     QFile f(ruta);
-    if (!abrirParaLeer(f, ArchivoLeido::Configuracion).isEmpty())
+    const QString motivo = registro == Registro::Registrar ? abrirParaLeer(f, ArchivoLeido::Configuracion)
+                                                           : abrirSinRegistrar(f);
+    if (!motivo.isEmpty()) {
+        if (QFileInfo::exists(ruta))
+            error_ = motivo;
         return;
+    }
     existe_ = true;
     QByteArray datos = f.readAll();
     // Product files are often ANSI; UTF-8 is taken when it decodes cleanly.

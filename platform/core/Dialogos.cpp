@@ -25,6 +25,8 @@ Dialogos& Dialogos::instancia()
     return *g_servicio;
 }
 
+std::optional<QString> Dialogos::elegirCarpeta(const QString&, const QString&) { return std::nullopt; }
+
 std::unique_ptr<Progreso> Dialogos::progreso(const QString&, qint64) { return std::make_unique<ProgresoMudo>(); }
 
 QString Dialogos::textoProgreso(const QString& titulo, qint64 hechos, qint64 total)

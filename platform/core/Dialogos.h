@@ -52,6 +52,9 @@ public:
     virtual std::optional<QString> abrirArchivo(const QString& filtro) = 0;
     // Save-file dialog; nullopt when cancelled.
     virtual std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) = 0;
+    // Folder dialog opened at `inicio`; nullopt when cancelled. Default: none chosen, for services
+    // without windows (the command line never asks for a folder).
+    virtual std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicio);
 
     // A job of `total` rows begins; `titulo` says what it does ("Guardando"). Where there are
     // windows, a long job shows "Guardando 120,000 de 1,000,000 registros…" with a "Cancelar"

@@ -387,7 +387,8 @@ void LienzoDisenador::paintEvent(QPaintEvent*)
         QFont f = font();
         f.setPointSizeF(f.pointSizeF() * 0.85);
         p.setFont(f);
-        p.drawText(celda.topLeft() + QPointF(2, -3), QStringLiteral("Banda: %1").arg(pl.banda.conexion));
+        // The operator knows the rows as the print list; the stored connection name is the report's business.
+        p.drawText(celda.topLeft() + QPointF(2, -3), QStringLiteral("Banda: lista de impresión"));
     }
 
     // Faint outlines, so that empty or white items can still be found.

@@ -160,6 +160,17 @@ std::optional<QString> DialogosQt::abrirArchivo(const QString& filtro)
     return d.selectedFiles().first();
 }
 
+std::optional<QString> DialogosQt::elegirCarpeta(const QString& titulo, const QString& inicio)
+{
+    QFileDialog d(ventanaActiva(), titulo, inicio);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly, true);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return std::nullopt;
+    return d.selectedFiles().first();
+}
+
 std::optional<Dialogos::Archivo> DialogosQt::guardarArchivo(const PeticionGuardar& peticion)
 {
     QFileDialog d(ventanaActiva());

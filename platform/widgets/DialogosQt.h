@@ -15,6 +15,7 @@ public:
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
+    std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicio) override;
     // A progress dialog that appears once the job has run for half a second.
     std::unique_ptr<Progreso> progreso(const QString& titulo, qint64 total) override;
 

@@ -131,6 +131,10 @@ void TFNUVARIX::FormCreate(const QStringList& argumentos)
 {
     move(30, 50);
     nucleo.iniciar(argumentos);
+    // Without a NUVA folder the operator hears of it as soon as the launcher is up, not at the first click.
+    if (nucleo.faltaCarpeta())
+        QMetaObject::invokeMethod(
+            this, [this] { nuva::ejecutarProtegido([this] { nucleo.elegirCarpetaSiFalta(); }); }, Qt::QueuedConnection);
 }
 
 QPoint TFNUVARIX::lugarVentanaTrabajo() const

@@ -1,8 +1,10 @@
 // nuvarix-cli cobros on the demo campus: loads, review, views and the files it writes, judged
 // where an outside program can read them.
+#include "ArchivoIni.h"
 #include "Juez.h"
 #include "ProgramaCli.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,10 +53,38 @@ private slots:
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.out.contains(QStringLiteral("Hay diferencia en numero de registros\nen NUVA:10\nregistros cargados:11\n")));
         QVERIFY(s.out.contains(QStringLiteral("José")) && s.out.contains(QStringLiteral("Peña")));
-        // Without the campus there is nothing to review against.
+    }
+
+    // Without -PATHNUVA the campus comes from the user's setting; with none anywhere there is nothing
+    // to review against, and the refusal says where the folder is set.
+    void revisarConLaCarpetaDeLosAjustes()
+    {
+        if (!nuva::ArchivoIni(QStringLiteral("/etc/nuvarix/nuvarix.ini")).leer("NUVA", "carpeta").isEmpty())
+            QSKIP("/etc/nuvarix/nuvarix.ini de esta máquina indica una carpeta de NUVA");
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        const QString ajustes = tmp.filePath(QStringLiteral("config"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes));
         const SalidaCli sin = cli({"cobros", "--revisar", cobros});
+        QDir().mkpath(ajustes + QStringLiteral("/nuvarix"));
+        QFile f(ajustes + QStringLiteral("/nuvarix/nuvarix.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[NUVA]\ncarpeta=" + QFile::encodeName(demo) + "\n");
+        f.close();
+        const SalidaCli con = cli({"cobros", "--revisar", cobros});
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+
         QCOMPARE(sin.codigo, 1);
-        QCOMPARE(sin.err, QStringLiteral("Falta -PATHNUVA CARPETA/\n"));
+        QVERIFY2(sin.err.startsWith(QStringLiteral("No se encontró la carpeta de NUVA, la que tiene el archivo nuva.ini.\n")),
+                 qPrintable(sin.err));
+        QVERIFY2(sin.err.endsWith(QStringLiteral("Indíquela con -PATHNUVA CARPETA/. La carpeta se indica en la clave "
+                                                 "\"carpeta\" de la sección [NUVA] del archivo \"%1/nuvarix/nuvarix.ini\", "
+                                                 "para este usuario, o del archivo \"/etc/nuvarix/nuvarix.ini\", para "
+                                                 "todos los usuarios.\n")
+                                      .arg(ajustes)),
+                 qPrintable(sin.err));
+        QCOMPARE(con.err, QString());
+        QCOMPARE(con.codigo, 0);
+        QVERIFY(con.out.contains(QStringLiteral("Hay diferencia en numero de registros\nen NUVA:10\nregistros cargados:11\n")));
     }
 
     void revisarSinClaves()

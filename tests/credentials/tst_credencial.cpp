@@ -632,6 +632,41 @@ private slots:
         FImpresionCrede->RvSystem1->setDispositivo(nullptr);
     }
 
+    // The list is read again each time it drops down: a queue added with the window open is there at
+    // once, the chosen printer stays chosen while it exists, and a removed one gives way to the default.
+    void listaLeidaAlAbrirla()
+    {
+        FuenteImpresorasPrueba fuente;
+        fuente.instalar(QStringLiteral("Oficina"));
+        fuente.instalar(QStringLiteral("Recepción Brother"));
+        fuente.porDefecto = QStringLiteral("Oficina");
+        nuva::DispositivoImpresora dispositivo(fuente);
+        FImpresionCrede->RvSystem1->setDispositivo(&dispositivo);
+        DialogosCredencial d;
+        w->CargarImpresoras();
+        w->ComboBox1->setCurrentIndex(1);
+        const auto nombres = [this] {
+            QStringList r;
+            for (int i = 0; i < w->ComboBox1->count(); ++i)
+                r << w->ComboBox1->itemText(i);
+            return r;
+        };
+
+        fuente.instalar(QStringLiteral("PDF"));
+        w->ComboBox1->showPopup();
+        QCOMPARE(nombres(), QStringList({"Oficina", "Recepción Brother", "PDF"}));
+        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("Recepción Brother"));
+        w->ComboBox1->hidePopup();
+
+        fuente.quitar(QStringLiteral("Recepción Brother"));
+        w->ComboBox1->showPopup();
+        QCOMPARE(nombres(), QStringList({"Oficina", "PDF"}));
+        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("Oficina"));
+        w->ComboBox1->hidePopup();
+        VERIFICAR_DIALOGOS(d);
+        FImpresionCrede->RvSystem1->setDispositivo(nullptr);
+    }
+
     // A register Code 128 cannot carry does not spoil the print: every card is printed and the
     // operator is told afterwards which registers went without bars.
     void registroSinCodigoDeBarras()

@@ -8,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using nuva::BusquedaCarpetaNuva;
 using nuva::Lanzador;
+using Respuesta = nuva::Dialogos::Respuesta;
+using Tipo = nuva::Dialogos::Tipo;
+using Botones = nuva::Dialogos::Botones;
 
 class TstLanzador : public QObject {
     Q_OBJECT
@@ -124,6 +128,74 @@ private slots:
         QVERIFY(dm.Session2->Active());
         QCOMPARE(dm.Query1->DatabaseName, QString());
         VERIFICAR_DIALOGOS(d);
+    }
+
+    // Nothing holds nuva.ini: the question; a folder without it is refused with the reason and the
+    // dialog comes back; the good one is saved as the user's setting, used at once and found at the
+    // next start.
+    void carpetaElegidaAlNoHallarla()
+    {
+        QTemporaryDir d2;
+        DialogosGuion d;
+        TFDM dm;
+        Lanzador l(&dm);
+        l.busqueda.fijarConfiguracionUsuario(d2.filePath("config"));
+        l.busqueda.fijarArchivoSistema(d2.filePath("etc/nuvarix.ini"));
+        l.busqueda.fijarCarpetaPrograma(d2.filePath("programa"));
+        l.iniciar({"nuvarix"});
+        QVERIFY(l.faltaCarpeta());
+        QCOMPARE(l.G_PathNUVA, d2.filePath("programa") + "/");
+        d.esperarPregunta(l.busqueda.preguntaEscritorio(l.busqueda.buscar({"nuvarix"})), Respuesta::Yes,
+                          Tipo::Advertencia, Botones::YesNo);
+        d.esperarCarpeta(d2.path());
+        d.esperarMensaje(QStringLiteral("La carpeta \"%1/\" no tiene el archivo nuva.ini de NUVA.\rElija la carpeta "
+                                        "de NUVA, la que tiene el archivo nuva.ini.")
+                             .arg(d2.path()));
+        d.esperarCarpeta(carpeta.raiz.chopped(1));
+        l.IniPathBD();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(!l.faltaCarpeta());
+        QCOMPARE(l.G_PathNUVA, carpeta.raiz);
+        QCOMPARE(l.G_ClaveCorta, QStringLiteral("centro"));
+        QCOMPARE(dm.Query1->DatabaseName, carpeta.servidor + "centro");
+        QCOMPARE(nuva::ArchivoIni(d2.filePath("config/nuvarix/nuvarix.ini")).leer("NUVA", "carpeta"), carpeta.raiz);
+        QVERIFY(!QFileInfo::exists(d2.filePath("etc/nuvarix.ini")));
+
+        Lanzador siguiente(&dm);
+        siguiente.busqueda = l.busqueda;
+        siguiente.iniciar({"nuvarix"});
+        QVERIFY(!siguiente.faltaCarpeta());
+        QCOMPARE(siguiente.G_PathNUVA, carpeta.raiz);
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // "No", or a cancelled dialog, writes nothing: the missing file is told as before.
+    void carpetaNoElegida_data()
+    {
+        QTest::addColumn<bool>("abreDialogo");
+        QTest::newRow("no") << false;
+        QTest::newRow("dialogo cancelado") << true;
+    }
+    void carpetaNoElegida()
+    {
+        QFETCH(bool, abreDialogo);
+        QTemporaryDir d2;
+        DialogosGuion d;
+        TFDM dm;
+        Lanzador l(&dm);
+        l.busqueda.fijarConfiguracionUsuario(d2.filePath("config"));
+        l.busqueda.fijarArchivoSistema(d2.filePath("etc/nuvarix.ini"));
+        l.busqueda.fijarCarpetaPrograma(d2.path());
+        l.iniciar({"nuvarix"});
+        d.esperarPregunta(l.busqueda.preguntaEscritorio(l.busqueda.buscar({"nuvarix"})),
+                          abreDialogo ? Respuesta::Yes : Respuesta::No, Tipo::Advertencia, Botones::YesNo);
+        if (abreDialogo)
+            d.esperarCarpeta(std::nullopt);
+        d.esperarMensaje(QStringLiteral("No se encuentra el archivo ini en :\r") + d2.path() + "/nuva.ini");
+        l.IniPathBD();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(l.faltaCarpeta());
+        QVERIFY(!QFileInfo::exists(d2.filePath("config")));
     }
 
     void iniSinSeccion()

@@ -1,4 +1,7 @@
 #include "Aplicacion.h"
+#include "ArchivoIni.h"
+#include "BusquedaCarpetaNuva.h"
+#include "Programa.h"
 #include "Controles.h"
 #include "NuvaError.h"
 #include "BaseCifrada.h"
@@ -68,6 +71,38 @@ private slots:
         QVERIFY(!FCobros->isVisible() && !FCredencial->isVisible() && !FAcercaDe->isVisible());
         QVERIFY(!FNUVARIX->SpeedButton3->isEnabled() && !FNUVARIX->SpeedButton4->isEnabled());
         QVERIFY(!FDM->Session2->Active()); // nothing is read before a work window opens
+        VERIFICAR_DIALOGOS(d);
+    }
+
+    // Started as the menu starts it, with no folder set anywhere: once the launcher is up it says so,
+    // the chosen folder is saved for the user, and "Cobros" reaches the campus.
+    void primerArranqueSinCarpeta()
+    {
+        QTemporaryDir vacio;
+        const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(vacio.filePath("config")));
+        nuva::fijarCarpetaConfiguracion(vacio.filePath("etc"));
+        nuva::fijarCarpetaPrograma(vacio.filePath("programa"));
+        const nuva::BusquedaCarpetaNuva busqueda;
+        DialogosGuion d;
+        d.esperarPregunta(busqueda.preguntaEscritorio(busqueda.buscar({"nuvarix"})), nuva::Dialogos::Respuesta::Yes,
+                          nuva::Dialogos::Tipo::Advertencia, nuva::Dialogos::Botones::YesNo);
+        d.esperarCarpeta(carpeta.raiz);
+        nuva::crearVentanas({QStringLiteral("nuvarix")});
+        QVERIFY(QTest::qWaitForWindowExposed(FNUVARIX));
+        QTRY_VERIFY(!FNUVARIX->nucleo.faltaCarpeta());
+        QCOMPARE(FNUVARIX->G_PathNUVA, carpeta.raiz);
+        QTest::mouseClick(FNUVARIX->SpeedButton2, Qt::LeftButton);
+        QVERIFY(FCobros->isVisible());
+        QCOMPARE(FCobros->Edit_NombrePlantel->text(), QStringLiteral("Plantel Centro"));
+        const QString guardado = nuva::ArchivoIni(vacio.filePath("config/nuvarix/nuvarix.ini")).leer("NUVA", "carpeta");
+        nuva::fijarCarpetaConfiguracion({});
+        nuva::fijarCarpetaPrograma({});
+        if (xdg.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", xdg);
+        QCOMPARE(guardado, carpeta.raiz);
         VERIFICAR_DIALOGOS(d);
     }
 

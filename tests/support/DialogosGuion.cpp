@@ -36,6 +36,13 @@ void DialogosGuion::esperarAbrir(const std::optional<QString>& archivo)
     cola_.append(e);
 }
 
+void DialogosGuion::esperarCarpeta(const std::optional<QString>& carpeta)
+{
+    Esperado e{Clase::Carpeta, QStringLiteral("carpeta")};
+    e.archivo = carpeta;
+    cola_.append(e);
+}
+
 void DialogosGuion::esperarGuardar(const std::optional<QString>& nombre, int indiceElegido, QList<int> cambiosDeTipo)
 {
     Esperado e{Clase::Guardar, {}};
@@ -114,6 +121,12 @@ void DialogosGuion::error(const QString& texto)
 std::optional<QString> DialogosGuion::abrirArchivo(const QString& filtro)
 {
     const auto e = siguiente(Clase::Abrir, QStringLiteral("abrir: ") + filtro);
+    return e ? e->archivo : std::nullopt;
+}
+
+std::optional<QString> DialogosGuion::elegirCarpeta(const QString& titulo, const QString&)
+{
+    const auto e = siguiente(Clase::Carpeta, QStringLiteral("carpeta: ") + titulo);
     return e ? e->archivo : std::nullopt;
 }
 

@@ -24,6 +24,8 @@ public:
     void esperarPregunta(const QString& texto, Respuesta respuesta, Tipo tipo, Botones botones);
     void esperarError(const QString& contiene); // error box whose text contains this
     void esperarAbrir(const std::optional<QString>& archivo);
+    // Answers a folder dialog with this folder (nullopt: cancelled).
+    void esperarCarpeta(const std::optional<QString>& carpeta);
     // Answers a save dialog; indiceElegido 0 keeps the dialog's preselected entry. Before answering
     // it picks each entry of cambiosDeTipo in turn, as an operator changing the type would.
     void esperarGuardar(const std::optional<QString>& nombre, int indiceElegido = 0, QList<int> cambiosDeTipo = {});
@@ -65,6 +67,7 @@ public:
     Respuesta pregunta(Tipo tipo, const QString& texto, Botones botones) override;
     void error(const QString& texto) override;
     std::optional<QString> abrirArchivo(const QString& filtro) override;
+    std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicio) override;
     std::optional<Archivo> guardarArchivo(const PeticionGuardar& peticion) override;
     bool disenadorDisponible() const override;
     bool disenarReporte(nuva::PlantillaReporte& plantilla, const QString& archivo,
@@ -81,7 +84,7 @@ protected:
 
 private:
     std::optional<qint64> cancelarTras_;
-    enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar, Diseno };
+    enum class Clase { Mensaje, Pregunta, Error, Abrir, Guardar, Diseno, Carpeta };
     struct Esperado {
         Clase clase;
         QString texto;

@@ -1,0 +1,8 @@
+#include "ComboImpresoras.h"
+
+void ComboImpresoras::showPopup()
+{
+    if (alAbrir)
+        alAbrir();
+    QComboBox::showPopup();
+}
