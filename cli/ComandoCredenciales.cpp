@@ -33,8 +33,10 @@ int comandoCredenciales(const QString& pathNuva, const QString& autorizacion, co
     }
     dialogos.volcar(false);
     TFImpresionCrede impresion(credencial.ClientDataSet_impresion);
-    // Cards off the sheet make an incomplete print: not a success, though the file is written.
+    // Cards off the sheet make an incomplete print: not a success, though the file is written. Keys
+    // without bars are asked about before printing, and No (without --si) prints nothing.
     const bool incompleta = impresion.imprimirEnArchivo(TFImpresionCrede::rutaPlantilla(), pdf).celdasFuera > 0;
-    dialogos.volcar(incompleta);
-    return incompleta ? 1 : 0;
+    const bool fallida = incompleta || dialogos.huboPreguntaNegada();
+    dialogos.volcar(fallida);
+    return fallida ? 1 : 0;
 }

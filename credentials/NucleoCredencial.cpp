@@ -159,7 +159,43 @@ bool NucleoCredencial::AgregarSeleccionados(const QVector<int>& filas, const QSt
     for (const int fila : filas)
         AgregarAlumnoIpresion(alumnoDeFila(fila, director));
     dialogos().mensaje(QStringLiteral("Se agregaron ") + QString::number(filas.size()) + QStringLiteral(" registro(s)"));
+    avisarClavesCortadas(filas);
     return true;
+}
+
+void NucleoCredencial::avisarClavesCortadas(const QVector<int>& filas) const
+{
+    // A credential prints its keys as the print list holds them; a longer key would print cut, and
+    // the operator is told which before anything is printed.
+    QStringList cortadas;
+    QStringList autorizaciones;
+    for (const int fila : filas) {
+        const QString registro = textoDe(*QAlumnos, fila, QStringLiteral("RegistroAlumno"));
+        if (registro.size() > TAlumnoImpresion::kRegistroAlumno)
+            cortadas << QStringLiteral("Registro %1: se imprime %2")
+                            .arg(registro, TAlumnoImpresion::cortar(registro, TAlumnoImpresion::kRegistroAlumno));
+        const QString autorizacion = textoDe(*QAlumnos, fila, QStringLiteral("autorizacion"));
+        if (autorizacion.size() > TAlumnoImpresion::kAutorizacion && !autorizaciones.contains(autorizacion)) {
+            autorizaciones << autorizacion;
+            cortadas << QStringLiteral("Autorización %1: se imprime %2")
+                            .arg(autorizacion, TAlumnoImpresion::cortar(autorizacion, TAlumnoImpresion::kAutorizacion));
+        }
+    }
+    if (cortadas.isEmpty())
+        return;
+    constexpr int kMostradas = 20;
+    if (cortadas.size() > kMostradas) {
+        const qsizetype mas = cortadas.size() - kMostradas;
+        cortadas.resize(kMostradas);
+        cortadas << QStringLiteral("y %1 más").arg(mas);
+    }
+    dialogos().pregunta(Dialogos::Tipo::Advertencia,
+                        QStringLiteral("La lista de impresión guarda hasta %1 caracteres del registro y %2 de la "
+                                       "autorización: estas claves no caben completas en la credencial.\r%3")
+                            .arg(TAlumnoImpresion::kRegistroAlumno)
+                            .arg(TAlumnoImpresion::kAutorizacion)
+                            .arg(cortadas.join(QStringLiteral("\r"))),
+                        Dialogos::Botones::Ok);
 }
 
 void NucleoCredencial::AgregarAlumnoIpresion(const TAlumnoImpresion& V_AlumnoImpresion)

@@ -57,10 +57,13 @@ public:
     // with the director's name. Refuses, with its message, a list that is closed or empty, no rows,
     // and an empty director's name unless the operator goes on. A row with a missing value raises
     // ConversionError there: the rows before it stay, nothing of it is added, no count is shown.
-    // Returns whether the rows were moved.
+    // Returns whether the rows were moved. A register or authorization key longer than the list
+    // holds is then named to the operator, with what its credential will print instead.
     bool AgregarSeleccionados(const QVector<int>& filas, const QString& director);
     // The record of one row of the student list, cut to the record's capacities.
     TAlumnoImpresion alumnoDeFila(int fila, const QString& director) const;
+    // Names the keys of these rows that the print list cannot hold whole (warning), if any.
+    void avisarClavesCortadas(const QVector<int>& filas) const;
     // Appends one record to the print list and stores it, texts cut to the field sizes.
     void AgregarAlumnoIpresion(const TAlumnoImpresion& V_AlumnoImpresion);
     // Empties the print list after the operator agrees; an empty list asks nothing.

@@ -33,6 +33,20 @@ TFImpresionCrede::TFImpresionCrede(nuva::DataSet* listaImpresion, QObject* paren
     s.SystemPrinter.ScaleY = 100;
     s.SystemPrinter.UnitsFactor = 1;
     s.DefaultDest = nuva::SistemaReporte::rdPreview;
+
+    // A register Code 128 cannot carry is printed as words; the operator decides before the run.
+    RvProjectCrede->antesDeImprimir = [](const nuva::AvisosReporte& avisos) {
+        using nuva::Dialogos;
+        if (avisos.sinBarras.isEmpty())
+            return true;
+        return nuva::dialogos().pregunta(
+                   Dialogos::Tipo::Confirmacion,
+                   QStringLiteral("Estos registros tienen caracteres que el código de barras no admite: sus "
+                                  "credenciales llevarán el registro escrito en lugar del código de barras.\r%1\r"
+                                  "¿Desea imprimirlas de todos modos?")
+                       .arg(avisos.sinBarras.join(QStringLiteral(", "))),
+                   Dialogos::Botones::YesNo) == Dialogos::Respuesta::Yes;
+    };
 }
 
 TFImpresionCrede::~TFImpresionCrede() = default;
@@ -66,13 +80,6 @@ nuva::AvisosReporte TFImpresionCrede::imprimir(const QString& plantilla)
                            "completas. Revise el formato de la credencial.")
                 .arg(QLocale().toString(avisos.celdasFuera), QLocale().toString(avisos.celdas))
                 .arg(avisos.celdasFuera == 1 ? QStringLiteral("quedó") : QStringLiteral("quedaron")),
-            Dialogos::Botones::Ok);
-    if (!avisos.sinBarras.isEmpty())
-        nuva::dialogos().pregunta(
-            Dialogos::Tipo::Advertencia,
-            QStringLiteral("Estos registros tienen caracteres que el código de barras no admite: sus credenciales "
-                           "llevan el registro escrito en lugar del código de barras.\r%1")
-                .arg(avisos.sinBarras.join(QStringLiteral(", "))),
             Dialogos::Botones::Ok);
     return avisos;
 }

@@ -41,9 +41,10 @@ public:
     void RvSystem1Print() {}
     void RvSystem1BeforePrint() {}
 
-    // Runs the template over the print list through the engine's output choice. Once printed, tells
-    // the operator which registers went without their barcode (Code 128 cannot carry them) and how
-    // many credentials fell off the sheet; returns that (nothing when the operator cancelled).
+    // Runs the template over the print list through the engine's output choice. First, when some
+    // registers cannot go as barcodes (Code 128 cannot carry them), names them and asks whether to
+    // print them as words (No prints nothing); once printed, tells how many credentials fell off the
+    // sheet. Returns what the report noticed (nothing when the operator cancelled or said No).
     nuva::AvisosReporte imprimir(const QString& plantilla);
     // The same run straight to a PDF file (the command line's way).
     nuva::AvisosReporte imprimirEnArchivo(const QString& plantilla, const QString& pdf);

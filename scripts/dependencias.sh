@@ -8,6 +8,7 @@ paquetes=(
     libxlsxwriter-dev libgsf-1-dev libzint-dev zlib1g-dev
     zbar-tools poppler-utils libxml2-utils python3-xlrd python3-openpyxl
     locales xvfb xauth policykit-1
+    cups printer-driver-cups-pdf
     dpkg-dev lintian desktop-file-utils appstream
 )
 faltan=()

@@ -4,7 +4,8 @@
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/dependencias.sh"
-"$raiz/scripts/compilar.sh" "$raiz/build"
+# Only the two programs it runs: scripts/pruebas.sh builds the tests and benchmarks.
+"$raiz/scripts/compilar.sh" --objetivo nuvarix --objetivo nuvarix-cli "$raiz/build"
 bin="$raiz/build/bin"
 demo="$raiz/demo"
 if [[ ! -f "$demo/nuva.ini" ]]; then

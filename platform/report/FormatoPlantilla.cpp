@@ -62,6 +62,14 @@ public:
         return n;
     }
 
+    // A length that still prints as what it is.
+    double alMenos(double n, const QString& clave, double minimo, const QString& donde) const
+    {
+        if (n < minimo)
+            fallar(donde, QStringLiteral("\"%1\" debe medir al menos %2 mm").arg(clave, QLocale().toString(minimo)));
+        return n;
+    }
+
     // A size the painter can still draw: past it, Qt's integer pixels overflow and a PDF gets
     // numbers its readers refuse.
     double hasta(double n, const QString& clave, double maximo, const QString& unidad, const QString& donde) const
@@ -286,6 +294,10 @@ ElementoReporte leerElemento(const Lector& l, const QJsonValue& valor, const QSt
         }
         e.mantenerProporcion = l.logico(o, QStringLiteral("mantenerProporcion"), true, donde);
     }
+    if (!esLinea) {
+        l.alMenos(ancho, QStringLiteral("ancho"), kMinLadoElementoMm, donde);
+        l.alMenos(alto, QStringLiteral("alto"), kMinLadoElementoMm, donde);
+    }
     return e;
 }
 
@@ -446,7 +458,8 @@ PlantillaReporte plantillaDesdeJson(const QByteArray& json, const QString& orige
             l.fallar(db, QStringLiteral("\"conexion\" no nombra ninguna conexión de datos"));
         banda.celda = QRectF(
             l.noNegativo(b, QStringLiteral("x"), 0, db), l.noNegativo(b, QStringLiteral("y"), 0, db),
-            l.positivo(b, QStringLiteral("ancho"), 0, db), l.positivo(b, QStringLiteral("alto"), 0, db));
+            l.alMenos(l.positivo(b, QStringLiteral("ancho"), 0, db), QStringLiteral("ancho"), kMinLadoBandaMm, db),
+            l.alMenos(l.positivo(b, QStringLiteral("alto"), 0, db), QStringLiteral("alto"), kMinLadoBandaMm, db));
         banda.columnas = l.entero(b, QStringLiteral("columnas"), 1, 1, db);
         banda.filas = l.entero(b, QStringLiteral("filas"), 0, 0, db);
         banda.espacioX = l.noNegativo(b, QStringLiteral("espacioX"), 0, db);

@@ -75,6 +75,10 @@ struct MarcasCorte {
 
 // The most rows or columns of cells a band has on one page.
 inline constexpr int kMaxFilasBanda = 1000;
+// The smallest band cell and item box (a line: any length) a template may have: smaller, the cards
+// pile on one another and the items shrink to specks.
+inline constexpr double kMinLadoBandaMm = 1;
+inline constexpr double kMinLadoElementoMm = 0.5;
 
 struct BandaReporte {
     bool activa = false;

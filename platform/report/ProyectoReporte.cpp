@@ -118,6 +118,8 @@ bool ProyectoReporte::Execute()
     avisos_ = {};
     DocumentoReporte documento = componer();
     avisos_ = documento.avisos();
+    if (antesDeImprimir && !antesDeImprimir(avisos_))
+        return false;
     return engine_->ejecutar(documento);
 }
 

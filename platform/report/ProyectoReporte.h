@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace nuva {
@@ -59,11 +60,15 @@ public:
     // without touching the loaded one. A parameter that was never set prints its name in brackets, as
     // the designer shows it.
     DocumentoReporte componerPlantilla(const PlantillaReporte& plantilla) const;
-    // Opens, lays out and runs the report through the engine. False when the operator cancelled.
+    // Opens, lays out and runs the report through the engine. False when the operator cancelled,
+    // here or in antesDeImprimir.
     bool Execute();
     // What the last Execute's report has to tell the operator (barcodes printed as words, cells
     // off the sheet).
     const AvisosReporte& avisos() const { return avisos_; }
+    // Asked with those notices once the report is laid out, before the output options, the preview
+    // or the printer: what would go wrong is said before paper is spent. False prints nothing.
+    std::function<bool(const AvisosReporte&)> antesDeImprimir;
     // Opens the designer on the template (the designer first, then the template, as the engine does),
     // handing it this project for its preview; when the operator changed it, the change replaces the
     // template in memory. True when changed.

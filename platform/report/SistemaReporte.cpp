@@ -110,8 +110,10 @@ void SistemaReporte::imprimir(DocumentoReporte& documento, const OpcionesSalida&
         throw NuvaError(QStringLiteral("No se pudo encontrar la impresora seleccionada"));
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setPrinterName(nombre);
-    // Qt quietly turns an unknown printer into PDF output without a file: refuse instead.
-    if (!impresora.isValid() || impresora.outputFormat() != QPrinter::NativeFormat)
+    // Qt quietly keeps another queue for a name the system does not have: the default one where there
+    // is one, PDF output without a file where there is none. Refuse instead of printing elsewhere.
+    if (!impresora.isValid() || impresora.outputFormat() != QPrinter::NativeFormat ||
+        impresora.printerName() != nombre)
         throw NuvaError(QStringLiteral("La impresora \"%1\" no está disponible").arg(nombre));
     // The printer chosen in the options stays the device's current printer for later prints.
     dispositivo_->elegirImpresora(nombre);

@@ -66,9 +66,10 @@ PanelPropiedades::PanelPropiedades(EdicionPlantilla* edicion, QWidget* padre) : 
     tipo_->setWordWrap(true);
     formulario_->addRow(QStringLiteral("Tipo:"), tipo_);
 
-    // A line runs corner to corner of its box, so its width or height may be zero or negative.
+    // A line runs corner to corner of its box, so its width or height may be zero or negative; any
+    // other box keeps the least size a template may have.
     auto medida = [](double valor, const ElementoReporte& e) {
-        return e.tipo == TipoElemento::Linea ? valor : std::max(valor, 0.0);
+        return e.tipo == TipoElemento::Linea ? valor : std::max(valor, kMinLadoElementoMm);
     };
     numero(QStringLiteral("x"), QStringLiteral("X:"), QStringLiteral("cambiar X"), todos, -500, 1000, 0.5,
            QStringLiteral(" mm"), [](const ElementoReporte& e) { return e.caja.x(); },

@@ -47,6 +47,10 @@ struct EntornoCredencial {
              QStringLiteral("INSERT INTO Alumnos VALUES ('R1','Ana','Álvarez','Gil'),('R2',NULL,'Méndez','Paz'),"
                             "('R3','Eva','Zapata','Ríos'),('R4','Luis','Ortiz','Vega')"),
              QStringLiteral("INSERT INTO alumnosCursos VALUES ('R1','NULOS'),('R2','NULOS'),('R3','NULOS'),('R4','SINCURSO')"),
+             // Keys longer than the print list holds: an authorization of 12 characters, a register of 17.
+             QStringLiteral("INSERT INTO Autorizaciones VALUES ('AUT-2027-001','2027-01-11','2027-03-19','C2','N1')"),
+             QStringLiteral("INSERT INTO Alumnos VALUES ('20270000000000017','Rosa','Luna','Mar')"),
+             QStringLiteral("INSERT INTO alumnosCursos VALUES ('20270000000000017','AUT-2027-001'),('R3','AUT-2027-001')"),
              // A start date that is no date.
              QStringLiteral("INSERT INTO Autorizaciones VALUES ('AYER','ayer','2027-04-01','C2','N1')"),
              QStringLiteral("INSERT INTO alumnosCursos VALUES ('R1','AYER')")});

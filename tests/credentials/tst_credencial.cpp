@@ -318,6 +318,10 @@ private slots:
         w->Edit_Director->setText(director);
         seleccionar(w->cxGrid1, {0});
         d.esperarMensaje(QStringLiteral("Se agregaron 1 registro(s)"));
+        d.esperarPregunta(QStringLiteral("La lista de impresión guarda hasta 15 caracteres del registro y 10 de la "
+                                         "autorización: estas claves no caben completas en la credencial.\r"
+                                         "Registro ABCDEFGHIJKLMNOPQRST: se imprime ABCDEFGHIJKLMNO"),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
         w->ToolButton4Click();
         VERIFICAR_DIALOGOS(d);
         lista().First();
@@ -330,6 +334,38 @@ private slots:
         QCOMPARE(lista().FieldByName(QStringLiteral("Autorizacion")).AsString(), QStringLiteral("LARGA"));
 
         QCOMPARE(TAlumnoImpresion::cortar(QStringLiteral("ab\U0001F600"), 3), QStringLiteral("ab")); // never half a character
+    }
+
+    // Keys longer than the print list holds are named when they are moved, before anything is
+    // printed (once each; the authorization once for all its students), and the card then shows
+    // whole the key the list holds.
+    void clavesQueNoCabenSeAvisan()
+    {
+        DialogosCredencial d;
+        buscar(QStringLiteral("AUT-2027-001"), entorno.campusRaro());
+        w->Edit_Director->setText(QStringLiteral("Ana Ruiz"));
+        seleccionarTodas(w->cxGrid1);
+        d.esperarMensaje(QStringLiteral("Se agregaron 2 registro(s)"));
+        d.esperarPregunta(QStringLiteral("La lista de impresión guarda hasta 15 caracteres del registro y 10 de la "
+                                         "autorización: estas claves no caben completas en la credencial.\r"
+                                         "Registro 20270000000000017: se imprime 202700000000000\r"
+                                         "Autorización AUT-2027-001: se imprime AUT-2027-0"),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        w->ToolButton4Click();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(lista().RecordCount(), 2);
+
+        const QString pdf = entorno.tmp.filePath(QStringLiteral("claves.pdf"));
+        FImpresionCrede->imprimirEnArchivo(TFImpresionCrede::rutaPlantilla(), pdf);
+        VERIFICAR_DIALOGOS(d);
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        if (!texto.waitForStarted())
+            QSKIP("pdftotext no está instalado");
+        QVERIFY(texto.waitForFinished(60000));
+        const QString leido = QString::fromUtf8(texto.readAllStandardOutput());
+        QCOMPARE(leido.count(QStringLiteral("AUT-2027-0")), 2);
+        QVERIFY2(leido.contains(QStringLiteral("202700000000000")), qPrintable(leido));
     }
 
     // A missing value stops the move at its row: the rows before stay, no count is shown.
@@ -667,10 +703,17 @@ private slots:
         FImpresionCrede->RvSystem1->setDispositivo(nullptr);
     }
 
-    // A register Code 128 cannot carry does not spoil the print: every card is printed and the
-    // operator is told afterwards which registers went without bars.
+    // Registers Code 128 cannot carry are named before anything is offered or printed: Sí prints every
+    // card, those with the register in words; No prints nothing.
+    void registroSinCodigoDeBarras_data()
+    {
+        QTest::addColumn<bool>("imprimir");
+        QTest::newRow("Sí") << true;
+        QTest::newRow("No") << false;
+    }
     void registroSinCodigoDeBarras()
     {
+        QFETCH(bool, imprimir);
         nuva::DispositivoImpresora falso({{QStringLiteral("HP LaserJet"), QStringLiteral("LPT1")}}, 0);
         FImpresionCrede->RvSystem1->setDispositivo(&falso);
         DialogosCredencial d;
@@ -682,13 +725,18 @@ private slots:
             w->nucleo->AgregarAlumnoIpresion(a);
         }
         d.esperarPregunta(QStringLiteral("Estos registros tienen caracteres que el código de barras no admite: sus "
-                                         "credenciales llevan el registro escrito en lugar del código de barras.\r"
-                                         "R€7, 2027–0001"),
-                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+                                         "credenciales llevarán el registro escrito en lugar del código de barras.\r"
+                                         "R€7, 2027–0001\r¿Desea imprimirlas de todos modos?"),
+                          imprimir ? Respuesta::Yes : Respuesta::No, Tipo::Confirmacion, Botones::YesNo);
         w->GenerarImpresion(QStringLiteral("HP LaserJet"));
         VERIFICAR_DIALOGOS(d);
-        QCOMPARE(d.paginas, QList<int>{2}); // all twelve cards
-        QVERIFY(d.vistas.first().contains(QStringLiteral("Nombre R€7")));
+        if (imprimir) {
+            QCOMPARE(d.paginas, QList<int>{2}); // all twelve cards
+            QVERIFY(d.vistas.first().contains(QStringLiteral("Nombre R€7")));
+        } else {
+            QVERIFY(d.propuestas.isEmpty()); // not even the output options
+            QVERIFY(d.paginas.isEmpty());
+        }
         FImpresionCrede->RvSystem1->setDispositivo(nullptr);
     }
 

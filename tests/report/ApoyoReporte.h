@@ -7,6 +7,7 @@
 #include "OpcionesSalida.h"
 #include "PlantillaReporte.h"
 
+#include <QDate>
 #include <QList>
 #include <QVariantList>
 
@@ -49,6 +50,31 @@ struct ListaCredenciales {
     TablaPrueba lista;
     nuva::ConexionDatos conexion{QStringLiteral("RvDataSetConnection1"), &lista};
 };
+
+// The nine parameters of a payment order as the payments window sets them.
+inline const QList<std::pair<QString, QString>> kParametrosOrden = {
+    {QStringLiteral("P_FechaHora"), QStringLiteral("05 abril 2017 14:30")},
+    {QStringLiteral("P_Plantel"), QStringLiteral("Plantel Centro Histórico")},
+    {QStringLiteral("P_RegistroProspecto"), QStringLiteral("4711")},
+    {QStringLiteral("P_Nombre"), QStringLiteral("María José Peña Ibáñez")},
+    {QStringLiteral("P_Concepto"), QStringLiteral("Pago de Inscripción")},
+    {QStringLiteral("P_Curso"), QStringLiteral("Inglés Intermedio Sabatino")},
+    {QStringLiteral("P_Vigencia"), QStringLiteral("05 abril 2017")},
+    {QStringLiteral("P_CodigoBarras"), QStringLiteral("9901200000047112017040508506")},
+    {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
+};
+
+inline QVariantList filaCredencial(const QString& registro, int i)
+{
+    return {registro,
+            QStringLiteral("Nombre%1").arg(i),
+            QStringLiteral("Apellidos%1").arg(i),
+            QStringLiteral("AUT-77"),
+            QDate(2024, 2, 5),
+            QDate(2024, 6, 28),
+            QStringLiteral("Excel Avanzado"),
+            QStringLiteral("Lic. Rosa Méndez")};
+}
 
 // Scripted dialogs plus the report engine's windows: records what the engine asked and shows.
 class DialogosReporte : public DialogosGuion {

@@ -12,6 +12,7 @@ class TestPlantillaReporte : public QObject {
 private slots:
     void erroresDeFormato_data();
     void erroresDeFormato();
+    void menorTamanoImprimible();
     void idaYVuelta();
     void geometriaDeBanda();
     void filasQueCaben_data();
@@ -68,6 +69,19 @@ void TestPlantillaReporte::erroresDeFormato_data()
     QTest::newRow("banda sin alto") << con(R"("banda":{"conexion":"c","ancho":10})") << "\"alto\"";
     QTest::newRow("columnas") << con(R"("banda":{"conexion":"c","ancho":10,"alto":5,"columnas":1.5})")
                               << "\"columnas\"";
+    // Smaller than anything prints as what it is: cards would pile on one another.
+    QTest::newRow("banda de 0.0000002 mm")
+        << con(R"("banda":{"conexion":"c","ancho":90,"alto":0.0000002})") << "banda: \"alto\" debe medir al menos 1 mm";
+    QTest::newRow("banda de 0.9 mm de ancho")
+        << con(R"("banda":{"conexion":"c","ancho":0.9,"alto":40})") << "banda: \"ancho\" debe medir al menos 1 mm";
+    QTest::newRow("texto de 0.2 mm")
+        << con(R"("encabezado":[{"tipo":"texto","texto":"a","ancho":40,"alto":0.2}])")
+        << "encabezado elemento 1: \"alto\" debe medir al menos 0.5 mm";
+    QTest::newRow("imagen sin tamaño")
+        << con(R"("encabezado":[{"tipo":"imagen","archivo":"logo.png"}])") << "encabezado elemento 1: \"ancho\"";
+    QTest::newRow("código de barras de banda de 0.1 mm")
+        << con(R"("banda":{"conexion":"c","ancho":10,"alto":5,"elementos":[{"tipo":"codigoBarras","campo":"R","ancho":0.1,"alto":8}]})")
+        << "banda elemento 1: \"ancho\" debe medir al menos 0.5 mm";
     QTest::newRow("segundo elemento de banda")
         << con(R"("banda":{"conexion":"c","ancho":10,"alto":5,"elementos":[{"tipo":"linea"},{"tipo":"x"}]})")
         << "banda elemento 2";
@@ -85,6 +99,20 @@ void TestPlantillaReporte::erroresDeFormato()
                  qPrintable(e.mensaje()));
         QVERIFY2(e.mensaje().contains(menciona), qPrintable(e.mensaje()));
     }
+}
+
+// The least sizes themselves are printable; a line is any length (a rule has no height).
+void TestPlantillaReporte::menorTamanoImprimible()
+{
+    const PlantillaReporte p = plantillaDesdeJson(R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"rectangulo","ancho":0.5,"alto":0.5},{"tipo":"linea","x":5,"y":5}],
+      "banda":{"conexion":"c","ancho":1,"alto":1,
+               "elementos":[{"tipo":"texto","texto":"a","ancho":0.5,"alto":0.5}]}})",
+                                                  QStringLiteral("/x/Minima.rav"));
+    QCOMPARE(p.encabezado.at(0).caja.size(), QSizeF(kMinLadoElementoMm, kMinLadoElementoMm));
+    QCOMPARE(p.encabezado.at(1).caja.size(), QSizeF(0, 0));
+    QCOMPARE(p.banda.celda.size(), QSizeF(kMinLadoBandaMm, kMinLadoBandaMm));
+    QCOMPARE(p.banda.elementos.at(0).caja.size(), QSizeF(0.5, 0.5));
 }
 
 void TestPlantillaReporte::idaYVuelta()
@@ -181,7 +209,8 @@ void TestPlantillaReporte::filasQueCaben_data()
     QTest::newRow("sin espacio, justas") << 27.0 << 52.0 << 0.0 << 5; // 27 + 5*52 = 287
     QTest::newRow("una sola, justa") << 10.0 << 277.0 << 8.0 << 1;
     QTest::newRow("ni una cabe") << 200.0 << 100.0 << 0.0 << 1; // at least one row per page
-    // More rows than an int holds would fit: as many as a template may ask for, and no overflow.
+    // More rows than an int holds would fit: as many as a template may ask for, and no overflow
+    // (the reader refuses such a band; a template built in memory may still have one).
     QTest::newRow("banda de un hilo") << 20.0 << 0.0000002 << 0.0 << 1000;
     QTest::newRow("banda de un hilo, con espacio") << 20.0 << 0.0000001 << 0.0000001 << 1000;
 }
@@ -192,13 +221,24 @@ void TestPlantillaReporte::filasQueCaben()
     QFETCH(double, alto);
     QFETCH(double, espacio);
     QFETCH(int, filas);
-    const QByteArray json = QStringLiteral(R"({"formato":"nuva-reporte","pagina":{"tamano":"A4"},
+    PlantillaReporte p;
+    if (alto >= kMinLadoBandaMm) {
+        const QByteArray json = QStringLiteral(R"({"formato":"nuva-reporte","pagina":{"tamano":"A4"},
         "banda":{"conexion":"c","x":10,"y":%1,"ancho":90,"alto":%2,"columnas":2,"filas":0,"espacioX":3,"espacioY":%3}})")
-                                .arg(y)
-                                .arg(alto)
-                                .arg(espacio)
-                                .toUtf8();
-    const PlantillaReporte p = plantillaDesdeJson(json, QStringLiteral("m"));
+                                    .arg(y)
+                                    .arg(alto)
+                                    .arg(espacio)
+                                    .toUtf8();
+        p = plantillaDesdeJson(json, QStringLiteral("m"));
+    } else {
+        p.tamano = QPageSize(QPageSize::A4);
+        p.banda.activa = true;
+        p.banda.conexion = QStringLiteral("c");
+        p.banda.celda = QRectF(10, y, 90, alto);
+        p.banda.columnas = 2;
+        p.banda.espacioX = 3;
+        p.banda.espacioY = espacio;
+    }
     QCOMPARE(p.tamanoPaginaMm().height(), 297.0);
     QCOMPARE(p.filasBanda(), filas);
     QCOMPARE(p.celdasPorPagina(), 2 * filas);

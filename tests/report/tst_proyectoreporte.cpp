@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ private slots:
     void ultimaPaginaLlenaExacta();
     void impresoraInstaladaOQuitadaEntretanto();
     void imagenDeTelefono();
+    void imagenConPaleta_data();
+    void imagenConPaleta();
     void imagenIlegible_data();
     void imagenIlegible();
     void tarjetasFueraDeLaHoja_data();
@@ -86,31 +89,6 @@ TablaPrueba* tablaAlumnos(int filas, QObject* padre)
                               datos);
     t->setParent(padre);
     return t;
-}
-
-// The nine parameters of a payment order as the payments window sets them.
-const QList<std::pair<QString, QString>> kParametrosOrden = {
-    {QStringLiteral("P_FechaHora"), QStringLiteral("05 abril 2017 14:30")},
-    {QStringLiteral("P_Plantel"), QStringLiteral("Plantel Centro Histórico")},
-    {QStringLiteral("P_RegistroProspecto"), QStringLiteral("4711")},
-    {QStringLiteral("P_Nombre"), QStringLiteral("María José Peña Ibáñez")},
-    {QStringLiteral("P_Concepto"), QStringLiteral("Pago de Inscripción")},
-    {QStringLiteral("P_Curso"), QStringLiteral("Inglés Intermedio Sabatino")},
-    {QStringLiteral("P_Vigencia"), QStringLiteral("05 abril 2017")},
-    {QStringLiteral("P_CodigoBarras"), QStringLiteral("9901200000047112017040508506")},
-    {QStringLiteral("P_Costo"), QStringLiteral("$ 850")},
-};
-
-QVariantList filaCredencial(const QString& registro, int i)
-{
-    return {registro,
-            QStringLiteral("Nombre%1").arg(i),
-            QStringLiteral("Apellidos%1").arg(i),
-            QStringLiteral("AUT-77"),
-            QDate(2024, 2, 5),
-            QDate(2024, 6, 28),
-            QStringLiteral("Excel Avanzado"),
-            QStringLiteral("Lic. Rosa Méndez")};
 }
 
 // A template printed straight to a PDF file, as the command line runs it.
@@ -542,8 +520,8 @@ void TestProyectoReporte::bandaSobreDatos()
 
     // Outside the band a field reads the current row, of the band's connection unless it names another.
     const QString cabecera = escribir(QStringLiteral("cabecera.rav"), R"({"formato":"nuva-reporte",
-      "encabezado":[{"tipo":"texto","campo":"Nombre","conexion":"Alumnos"},{"tipo":"texto","campo":"Registro",
-      "conexion":"alumnos"}]})");
+      "encabezado":[{"tipo":"texto","ancho":40,"alto":6,"campo":"Nombre","conexion":"Alumnos"},
+      {"tipo":"texto","ancho":40,"alto":6,"campo":"Registro","conexion":"alumnos"}]})");
     ProyectoReporte c;
     c.setProjectFile(cabecera);
     c.agregarConexion(&conexion);
@@ -581,7 +559,7 @@ void TestProyectoReporte::bandaErrores()
 
     ProyectoReporte sinConexion;
     sinConexion.setProjectFile(escribir(QStringLiteral("sin-conexion.rav"), R"({"formato":"nuva-reporte",
-      "encabezado":[{"tipo":"texto","campo":"Nombre"}]})"));
+      "encabezado":[{"tipo":"texto","ancho":40,"alto":6,"campo":"Nombre"}]})"));
     QCOMPARE(mensajeDe([&] { sinConexion.componer(); }),
              QStringLiteral("La plantilla del reporte imprime el campo 'Nombre' sin conexión de datos"));
 
@@ -639,8 +617,9 @@ QString paginasPdf(const QString& pdf, int& paginas)
     return QStringLiteral("pdfinfo no dice cuántas páginas: ") + info.texto();
 }
 
-// A PNG header (signature and IHDR only) that claims the given size.
-QByteArray cabeceraPng(quint32 ancho, quint32 alto)
+// A PNG header (signature and IHDR only) that claims the given size; with 'paleta', 8-bit colour
+// indexes and their palette.
+QByteArray cabeceraPng(quint32 ancho, quint32 alto, bool paleta = false)
 {
     auto crc32 = [](const QByteArray& d) {
         quint32 c = 0xffffffffu;
@@ -660,7 +639,9 @@ QByteArray cabeceraPng(quint32 ancho, quint32 alto)
     };
     // An IDAT follows, so that the header can be read; its data is never reached.
     return QByteArray("\x89PNG\r\n\x1a\n", 8) +
-           trozo("IHDR" + be32(ancho) + be32(alto) + QByteArray("\x08\x06\x00\x00\x00", 5)) +
+           trozo("IHDR" + be32(ancho) + be32(alto) +
+                 QByteArray(paleta ? "\x08\x03\x00\x00\x00" : "\x08\x06\x00\x00\x00", 5)) +
+           (paleta ? trozo(QByteArray("PLTE\x00\x00\x00\xff\xff\xff", 10)) : QByteArray()) +
            trozo(QByteArray("IDAT\x78\x9c", 6)) + trozo("IEND");
 }
 
@@ -868,6 +849,47 @@ void TestProyectoReporte::imagenDeTelefono()
     QVERIFY2(QFileInfo(pdf).size() < 4 * 1024 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
 }
 
+// A scanned logo of 6000 × 6000 with a palette, of one bit or eight a pixel, prints like any
+// other picture of that size, decoded at its own depth and reduced to its box.
+void TestProyectoReporte::imagenConPaleta_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::newRow("1 bit por píxel") << int(QImage::Format_Mono);
+    QTest::newRow("paleta de 8 bits") << int(QImage::Format_Indexed8);
+}
+
+void TestProyectoReporte::imagenConPaleta()
+{
+    QFETCH(int, formato);
+    QImage logo(6000, 6000, QImage::Format(formato));
+    logo.setColorCount(2);
+    logo.setColor(0, qRgb(255, 255, 255));
+    logo.setColor(1, qRgb(20, 40, 160));
+    logo.fill(0);
+    for (int y = 0; y < 3000; ++y) // the top-left quarter in the second colour
+        for (int x = 0; x < 3000; ++x)
+            logo.setPixel(x, y, 1);
+    const QString archivo = dir_.filePath(QStringLiteral("logo-paleta.png"));
+    QVERIFY(logo.save(archivo));
+    logo = QImage();
+    QImageReader lector(archivo);
+    QCOMPARE(int(lector.imageFormat()), formato); // a palette in the file, as scanners save it
+
+    DialogosReporte d;
+    const QString pdf = dir_.filePath(QStringLiteral("logo.pdf"));
+    ImpresionAPdf f(&sinImpresoras_, pdf, escribir(QStringLiteral("logo.rav"), R"({"formato":"nuva-reporte",
+      "encabezado":[{"tipo":"imagen","x":20,"y":20,"ancho":40,"alto":40,"archivo":"logo-paleta.png"}]})"));
+    const QString error = mensajeDe([&] { QVERIFY(f.p.Execute()); });
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    VERIFICAR_DIALOGOS(d);
+    const QImage pagina = f.p.componer().imagenPagina(0, 100);
+    const double ppm = 100 / 25.4;
+    auto color = [&](double xMm, double yMm) { return QColor(pagina.pixel(int(xMm * ppm), int(yMm * ppm))); };
+    QCOMPARE(color(25, 25), QColor(20, 40, 160));
+    QCOMPARE(color(55, 55), QColor(Qt::white));
+    QCOMPARE(color(55, 25), QColor(Qt::white));
+}
+
 // An image that truly cannot be decoded says why.
 void TestProyectoReporte::imagenIlegible_data()
 {
@@ -876,6 +898,8 @@ void TestProyectoReporte::imagenIlegible_data()
     QTest::newRow("texto") << QByteArray("esto no es una imagen\n") << "no es una imagen";
     QTest::newRow("vacío") << QByteArray() << "no es una imagen";
     QTest::newRow("30000 × 30000") << cabeceraPng(30000, 30000) << "es demasiado grande (30000 × 30000 píxeles)";
+    // Even at its own depth (one byte a pixel) this one passes the memory limit.
+    QTest::newRow("paleta de 20000 × 20000") << cabeceraPng(20000, 20000, true) << "es demasiado grande (20000 × 20000 píxeles)";
     QTest::newRow("BMP de 9000 × 9000") << cabeceraBmp(9000, 9000) << "es demasiado grande (9000 × 9000 píxeles)";
     QImage chica(40, 40, QImage::Format_RGB32);
     chica.fill(Qt::green);
@@ -927,7 +951,6 @@ void TestProyectoReporte::tarjetasFueraDeLaHoja_data()
         << 2 << 2 << 1;
     QTest::newRow("1000 × 1000 tarjetas")
         << QByteArray(R"("x":10,"y":20,"ancho":50,"alto":30,"columnas":1000,"filas":1000,)" + elemento) << 40 << 36 << 1;
-    QTest::newRow("banda de 0.0000002 mm") << QByteArray(R"("x":10,"y":20,"ancho":90,"alto":0.0000002)") << 12 << 0 << 1;
 }
 
 void TestProyectoReporte::tarjetasFueraDeLaHoja()
