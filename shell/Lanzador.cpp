@@ -37,6 +37,10 @@ TFDM& Lanzador::dm() const
 void Lanzador::iniciar(const QStringList& args)
 {
     G_PathNUVA = rutaNuvaDeArgumentos(args, carpetaPrograma());
+    // A folder typed without its final separator is still that folder: nuva.ini is read inside it.
+    if (!G_PathNUVA.endsWith(QLatin1Char('/')) && !G_PathNUVA.endsWith(QLatin1Char('\\')) &&
+        QFileInfo(G_PathNUVA).isDir())
+        G_PathNUVA += QLatin1Char('/');
 }
 
 void Lanzador::IniPathBD()

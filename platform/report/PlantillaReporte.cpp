@@ -1,6 +1,7 @@
 #include "PlantillaReporte.h"
 
 #include "ArchivosLeidos.h"
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 
 #include <QDir>
@@ -639,7 +640,7 @@ void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta)
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(plantillaAJson(plantilla)) < 0 || !f.commit())
         throw NuvaError(QStringLiteral("No se puede escribir la plantilla del reporte \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(ruta), f.errorString()));
+                            .arg(QDir::toNativeSeparators(ruta), motivoEnEspanol(f.errorString())));
 }
 
 } // namespace nuva
