@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -86,18 +87,55 @@ QString segundos(int ms)
 }
 
 #ifdef Q_OS_UNIX
+// A pipe this process already holds (standard input, a process substitution's /dev/fd/63) is read
+// through a copy of its own descriptor: opened again by name, a pipe whose writer has already gone
+// would look like a FIFO nobody has opened yet. -1 when `ruta` names no such descriptor.
+int descriptorPropio(const QString& ruta, int& banderas)
+{
+    static const QRegularExpression forma(QStringLiteral("^/(?:dev/fd|proc/self/fd)/(\\d+)$"));
+    int n = -1;
+    if (ruta == QLatin1String("/dev/stdin"))
+        n = 0;
+    else if (const QRegularExpressionMatch m = forma.match(ruta); m.hasMatch())
+        n = m.captured(1).toInt();
+    if (n < 0)
+        return -1;
+    banderas = ::fcntl(n, F_GETFL);
+    struct stat st {};
+    if (banderas < 0 || (banderas & O_ACCMODE) == O_WRONLY || ::fstat(n, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return -1;
+#ifdef O_PATH
+    if (banderas & O_PATH)
+        return -1;
+#endif
+    return ::fcntl(n, F_DUPFD_CLOEXEC, 3);
+}
+
 // A stream, read without ever blocking: the descriptor is non-blocking and every wait is a poll
 // bounded by the silence allowed. A read of 0 bytes means no writer holds the pipe: the end, once a
 // writer has been seen or data came; before that, a FIFO nobody has opened yet.
 QString leerFlujo(const QString& ruta, ArchivoLeido clase, QByteArray& datos, const LimitesFlujo& limites)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int banderas = 0;
+    int fd = descriptorPropio(ruta, banderas);
+    const bool propio = fd >= 0;
+    if (propio)
+        ::fcntl(fd, F_SETFL, banderas | O_NONBLOCK);
+    else
+        fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return noSeAbre(ruta, motivoSistema(errno));
+    // The copy shares its state with the original: it is left as it was found.
     struct Cierre {
         int fd;
-        ~Cierre() { ::close(fd); }
-    } cierre{fd};
+        int banderas;
+        ~Cierre()
+        {
+            if (banderas >= 0)
+                ::fcntl(fd, F_SETFL, banderas);
+            ::close(fd);
+        }
+    } cierre{fd, propio ? banderas : -1};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) // it changed since it was looked at
         return noSeAbre(ruta, QStringLiteral("No es una tubería; cambió mientras se abría."));

@@ -172,6 +172,23 @@ private slots:
         QCOMPARE(s.err, QString());
     }
 
+    // A pipe whose writer ended without writing is an empty file, told at once, however quickly
+    // the writer went.
+    void tuberiaVacia_data()
+    {
+        QTest::addColumn<QString>("linea");
+        QTest::newRow("true | cobros -") << "true | { sleep 0.2; exec \"$0\" cobros -; }";
+        QTest::newRow("cobros <(true)") << "exec \"$0\" cobros <(true)";
+    }
+    void tuberiaVacia()
+    {
+        QFETCH(QString, linea);
+        const SalidaCli s = porShell(linea, cobros);
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.err, QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\n"
+                                       "El archivo está vacío.\n"));
+    }
+
     // A pipe nobody writes to, or whose writer stays silent, is given up after the wait allowed
     // (shortened here); devices and folders are refused at once, as before.
     void tuberiaQueNoLlega_data()
