@@ -76,8 +76,9 @@ QString motivoSistema(int error)
 
 QString motivoEnEspanol(const QString& texto)
 {
+    // In English, or in the words of the machine's translation: one wording either way.
     for (const Motivo& m : kMotivos)
-        if (texto == enIngles(m.error))
+        if (texto == enIngles(m.error) || texto == QString::fromLocal8Bit(std::strerror(m.error)))
             return QString::fromUtf8(m.texto);
     for (const auto& [ingles, espanol] : kTextosQt)
         if (texto == QLatin1String(ingles))
