@@ -3,6 +3,11 @@
 #include "NuvaError.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QHash>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +57,45 @@ QString tabla(const QList<std::pair<QString, QString>>& filas)
 
 } // namespace
 
+namespace {
+
+// The arguments whose decoded text is not their name, with their bytes as typed.
+QHash<QString, QByteArray>& comoSeEscribieron()
+{
+    static QHash<QString, QByteArray> crudos;
+    return crudos;
+}
+
+} // namespace
+
+QStringList argumentosDelPrograma(int argc, char** argv)
+{
+    QStringList r;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray crudo(argv[i]);
+        const QString texto = QFile::decodeName(crudo);
+        if (QFile::encodeName(texto) != crudo)
+            comoSeEscribieron().insert(texto, crudo);
+        r << texto;
+    }
+    return r;
+}
+
+QString rutaAbrible(const QString& argumento)
+{
+    const auto crudo = comoSeEscribieron().constFind(argumento);
+    if (crudo == comoSeEscribieron().constEnd())
+        return argumento;
+#ifdef O_PATH
+    // A descriptor that only names the file: opening it neither reads, nor waits on a pipe, nor acts on
+    // a device. It stays open for the run.
+    const int fd = ::open(crudo->constData(), O_PATH | O_CLOEXEC);
+    if (fd >= 0)
+        return QStringLiteral("/proc/self/fd/%1").arg(fd);
+#endif
+    return argumento;
+}
+
 QString Argumentos::requerido(const QString& nombre) const
 {
     if (!valores.contains(nombre) || valores.value(nombre).isEmpty())
@@ -67,8 +111,14 @@ Argumentos leerArgumentos(const QStringList& args, const Comando& comando)
     // out first, in one pass that leaves the values of the other options where they are.
     for (int i = 0; i < args.size(); ++i) {
         const QString& x = args[i];
+        if (x == QLatin1String("--")) {
+            // The rest are files, whatever they look like.
+            resto += args.mid(i);
+            break;
+        }
         if (comando.pathNuva && x.compare(QLatin1String("-PATHNUVA"), Qt::CaseInsensitive) == 0) {
-            if (i + 1 >= args.size())
+            // "-PATHNUVA --revisar" lacks its folder: an option is not taken for one.
+            if (i + 1 >= args.size() || args[i + 1].startsWith(QLatin1Char('-')))
                 throw ErrorDeUso{QStringLiteral("Falta la carpeta después de -PATHNUVA")};
             a.pathNuva = args[++i];
             continue;

@@ -49,7 +49,17 @@ struct ErrorDeUso {
     QString mensaje;
 };
 
-// Reads a command's arguments (those after its name). Throws ErrorDeUso.
+// The program's own arguments, those after its name, decoded as the system decodes file names. One
+// whose bytes are not text in that encoding (a file name from another system) is kept as typed too,
+// for rutaAbrible.
+QStringList argumentosDelPrograma(int argc, char** argv);
+
+// A file or folder named on the command line, as a path that opens it: the argument itself, or for
+// one kept as typed, the same file through a descriptor of this process (/proc/self/fd/N), since
+// its decoded name names another file. As decoded when nothing is there.
+QString rutaAbrible(const QString& argumento);
+
+// Reads a command's arguments (those after its name). Throws ErrorDeUso. "--" ends the options.
 Argumentos leerArgumentos(const QStringList& args, const Comando& comando);
 
 // The usage lines of every command, after "Uso:".

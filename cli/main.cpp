@@ -1,4 +1,5 @@
 // nuvarix-cli: the desktop program's jobs without windows, for scripts and batch runs.
+#include "ArchivoCargado.h"
 #include "BusquedaCarpetaNuva.h"
 #include "ComandoCredenciales.h"
 #include "DemoNuva.h"
@@ -9,6 +10,7 @@
 #include "Interrupcion.h"
 #include "Lanzador.h"
 #include "LineaOrdenes.h"
+#include "MotivoSistema.h"
 #include "NucleoCargaCobros.h"
 #include "NucleoCobros.h"
 #include "NuvaError.h"
@@ -58,7 +60,7 @@ void verificarSalida()
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         g_salidaFallida = true;
         throw nuva::NuvaError(QStringLiteral("No se pudo escribir la salida estándar: %1")
-                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                                  .arg(nuva::motivoSistema(errno)));
     }
 }
 
@@ -80,7 +82,8 @@ bool cerrarSalida()
     const int error = errno;
     if (std::fclose(stdout) != 0 || !bien) {
         if (!g_salidaFallida) // already told
-            std::fprintf(stderr, "No se pudo escribir la salida estándar: %s\n", std::strerror(bien ? errno : error));
+            escribirConsola(stderr, QStringLiteral("No se pudo escribir la salida estándar: %1\n")
+                                        .arg(nuva::motivoSistema(bien ? errno : error)));
         return false;
     }
     return true;
@@ -106,7 +109,7 @@ struct Campus {
 QString carpetaNuva(const Argumentos& a)
 {
     if (!a.pathNuva.isEmpty())
-        return a.pathNuva;
+        return rutaAbrible(a.pathNuva);
     const nuva::BusquedaCarpetaNuva busqueda;
     const nuva::BusquedaCarpetaNuva::Resultado r = busqueda.buscar({QStringLiteral("nuvarix-cli")});
     if (!r.hallada())
@@ -250,7 +253,11 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
         cobros.numeroPlantel = campus->dm.G_NumeroPlantel;
 
     for (const QString& archivo : a.posicionales) {
-        const nuva::ResultadoCarga r = cobros.CargarArchivoOXXO(archivo, false);
+        // "-" is standard input: a pipe is read as a stream, a file redirected to it as that file.
+        const bool entrada = archivo == QLatin1String("-");
+        const nuva::ResultadoCarga r =
+            cobros.CargarArchivoOXXO(entrada ? QStringLiteral("/dev/stdin") : rutaAbrible(archivo), false, nullptr,
+                                     entrada ? QStringLiteral("entrada estándar") : QFileInfo(archivo).fileName());
         d.volcar(!r.exito);
         if (!r.exito)
             return 1;
@@ -271,6 +278,9 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
     }
     return mostrarOGuardar(*cobros.tablaVista(*vista), entrada, destino);
 }
+
+// The help of "cobros" states the limits of a stream.
+static_assert(nuva::kMaximoFlujo == qint64(512) << 20 && nuva::kSilencioFlujoMs == 30000);
 
 const QList<Comando> kComandos = {
     {"demo", "Crea un plantel de demostración: nuva.ini, las bases de datos y un archivo de cobros de ejemplo.",
@@ -307,7 +317,11 @@ const QList<Comando> kComandos = {
       {"vista", "cobros|exportacion|todos|dobles", "Vista que se muestra o se guarda; la de cobros si no se da."},
       {"exportar", "ARCHIVO", ".csv como \"Exportar\" (vista de exportación); .txt, .html, .xml, .xls o .xlsx como "
                               "\"Guardar\" de la vista elegida."}},
-     true, "ARCHIVO...", "Archivos de cobros de la tienda, cargados en este orden.", cmdCobros,
+     true, "ARCHIVO...",
+     "Archivos de cobros de la tienda, cargados en este orden: archivos normales o tuberías; - es la entrada "
+     "estándar. De una tubería se leen a lo más 512 MiB y se deja de esperar tras 30 s sin datos. Después de -- "
+     "todo es un archivo, aunque empiece con guion.",
+     cmdCobros,
      "nuvarix-cli cobros [-PATHNUVA CARPETA/] [--revisar] [--vista cobros|exportacion|todos|dobles] "
      "[--exportar ARCHIVO] ARCHIVO..."},
 };
@@ -329,12 +343,15 @@ int main(int argc, char* argv[])
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
-    QGuiApplication app(argc, argv);
+    // Qt takes options of its own (-platform, -reverse, -style…) from anywhere on the line, and
+    // -platform beats the environment: it is handed the program's name alone.
+    int argcQt = 1;
+    QGuiApplication app(argcQt, argv);
     const QByteArray idioma = qgetenv("LANG");
     if (qgetenv("LC_ALL").isEmpty() && qgetenv("LC_TIME").isEmpty() && (idioma.isEmpty() || idioma.startsWith("C")))
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
 
-    QStringList args = app.arguments().mid(1);
+    QStringList args = argumentosDelPrograma(argc, argv);
     const QString nombre = args.isEmpty() ? QString() : args.takeFirst();
     if (nombre == QLatin1String("--help") || nombre == QLatin1String("-h")) {
         imprimirAyuda(textoAyuda(kComandos));

@@ -2,6 +2,7 @@
 
 #include "Destino.h"
 #include "Formato.h"
+#include "MotivoSistema.h"
 
 #include <QFile>
 #include <cmath>
@@ -74,7 +75,7 @@ EscritorGrid::CeldaHoja EscritorGrid::celdaHoja(const TablaVista& tabla, const T
 bool EscritorGrid::escribirBytes(QIODevice& destino, const QByteArray& datos)
 {
     if (!escribirTodo(destino, datos))
-        return fallar(destino.errorString());
+        return fallar(motivoEnEspanol(destino.errorString()));
     return true;
 }
 
@@ -82,11 +83,11 @@ bool EscritorGrid::copiarArchivo(const QString& ruta, QIODevice& destino)
 {
     QFile origen(ruta);
     if (!origen.open(QIODevice::ReadOnly))
-        return fallar(origen.errorString());
+        return fallar(motivoEnEspanol(origen.errorString()));
     while (!origen.atEnd()) {
         const QByteArray bloque = origen.read(1 << 20);
         if (bloque.isEmpty() && origen.error() != QFileDevice::NoError)
-            return fallar(origen.errorString());
+            return fallar(motivoEnEspanol(origen.errorString()));
         if (!escribirBytes(destino, bloque))
             return false;
     }

@@ -1,5 +1,6 @@
 #include "EscritorXls.h"
 
+#include "MotivoSistema.h"
 #include "Marcado.h"
 
 #include <QFileDevice>
@@ -205,7 +206,7 @@ QString mensajeGsf(GsfOutput* salida)
 {
     const GError* e = salida ? gsf_output_error(salida) : nullptr;
     return QStringLiteral("No se pudo escribir el libro XLS: %1")
-        .arg(e ? QString::fromUtf8(e->message) : QStringLiteral("error de escritura"));
+        .arg(e ? motivoEnEspanol(QString::fromUtf8(e->message)) : QStringLiteral("error de escritura"));
 }
 
 // The workbook's shared strings, each kept once as the SST stores it (one byte a character when

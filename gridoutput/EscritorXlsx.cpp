@@ -1,6 +1,7 @@
 #include "EscritorXlsx.h"
 
 #include "Marcado.h"
+#include "MotivoSistema.h"
 #include "RevisarZip.h"
 #include "SilencioStderr.h"
 
@@ -31,7 +32,7 @@ QString mensajeLibreria(lxw_error e, const QString& avisos)
     if (i >= 0) {
         const QString motivo = avisos.mid(i + marca.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
         if (!motivo.isEmpty())
-            return mensaje(motivo);
+            return mensaje(motivoEnEspanol(motivo));
     }
     return mensaje(QString::fromUtf8(lxw_strerror(e)));
 }
@@ -42,7 +43,7 @@ std::optional<QString> falloEscritura(FILE* f)
 {
     if (!f || !std::ferror(f))
         return std::nullopt;
-    return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+    return motivoSistema(errno ? errno : EIO);
 }
 
 bool errnoDeEscritura(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT || e == EIO; }
@@ -69,7 +70,7 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
     const QString base = carpeta_.isEmpty() ? QDir::tempPath() : carpeta_;
     QTemporaryDir trabajo(base + QLatin1String("/nuvarix-xlsx-XXXXXX"));
     if (!trabajo.isValid())
-        return fallar(mensaje(trabajo.errorString()));
+        return fallar(mensaje(motivoEnEspanol(trabajo.errorString())));
     const QString ruta = trabajo.filePath(QStringLiteral("libro.xlsx"));
     const QByteArray rutaLocal = QFile::encodeName(ruta);
     QByteArray carpetaLocal = QFile::encodeName(trabajo.path());
@@ -141,7 +142,7 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
     // short by a full disk would still be zipped, so the finished workbook is read back.
     const int errnoCierre = errno;
     if (const auto parte = parteXmlIncompleta(ruta)) {
-        const QString motivo = errnoDeEscritura(errnoCierre) ? QString::fromLocal8Bit(std::strerror(errnoCierre))
+        const QString motivo = errnoDeEscritura(errnoCierre) ? motivoSistema(errnoCierre)
                                                               : QStringLiteral("quizá falta espacio en \"%1\"")
                                                                     .arg(QDir::toNativeSeparators(base));
         return fallar(mensaje(QStringLiteral("la parte %1 quedó incompleta (%2)").arg(*parte, motivo)));

@@ -5,6 +5,7 @@
 #include "EscritorXls.h"
 #include "EscritorXlsx.h"
 #include "EscritorXml.h"
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 #include "TablaConProgreso.h"
 
@@ -58,7 +59,7 @@ QString exportar(FormatoExport formato, const QString& nombre, const QString& ex
 
     QSaveFile archivo(verificarDestino(ruta));
     if (!archivo.open(QIODevice::WriteOnly))
-        fallo(ruta, archivo.errorString());
+        fallo(ruta, motivoEnEspanol(archivo.errorString()));
     const TablaConProgreso conProgreso(tabla, QStringLiteral("Guardando"), escritor->pasadas());
     if (!escritor->escribir(conProgreso, archivo)) {
         archivo.cancelWriting();

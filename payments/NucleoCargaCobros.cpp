@@ -2,7 +2,7 @@
 
 #include "CamposPagos.h"
 
-#include "ArchivosLeidos.h"
+#include "ArchivoCargado.h"
 #include "Dialogos.h"
 #include "ImporteCobro.h"
 #include "LecturaCobros.h"
@@ -13,9 +13,6 @@
 #include <QLocale>
 
 #include <cmath>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 #include <limits>
 
 namespace nuva {
@@ -28,34 +25,6 @@ const QLatin1StringView kEncabezado("Plaza,Tienda,Fecha,Hora,RPU,Sin_uso,Importe
 
 // Lines between two progress reports.
 constexpr int kCadaLineas = 256;
-
-// A whole file read at once. A large one goes into memory laid out in 2 MiB pages where the
-// system offers them: tens of megabytes then take a few dozen page faults, not thousands.
-QByteArray leerTodo(QFile& archivo)
-{
-    const qint64 tamano = archivo.size();
-    if (tamano <= 0 || tamano >= std::numeric_limits<qsizetype>::max() / 2 || archivo.isSequential())
-        return archivo.readAll();
-    QByteArray datos(qsizetype(tamano), Qt::Uninitialized);
-#if defined(MADV_HUGEPAGE)
-    constexpr quintptr kPagina = quintptr(2) << 20;
-    const auto inicio = (quintptr(datos.data()) + kPagina - 1) & ~(kPagina - 1);
-    const auto fin = (quintptr(datos.data()) + quintptr(tamano)) & ~(kPagina - 1);
-    if (fin > inicio)
-        madvise(reinterpret_cast<void*>(inicio), fin - inicio, MADV_HUGEPAGE);
-#endif
-    qint64 leidos = 0;
-    while (leidos < tamano) {
-        const qint64 n = archivo.read(datos.data() + leidos, tamano - leidos);
-        if (n <= 0)
-            break;
-        leidos += n;
-    }
-    datos.truncate(qsizetype(leidos)); // a file that shrank meanwhile
-    if (leidos == tamano && archivo.error() == QFileDevice::NoError)
-        datos += archivo.readAll(); // and one that grew
-    return datos;
-}
 
 // The register number of a reference: empty gives no value; otherwise a whole number as the
 // list's integer field takes it, or the field's own error. Short runs of digits, nearly every
@@ -362,18 +331,8 @@ ResultadoCarga NucleoCargaCobros::CargarArchivoOXXO(const QString& V_ArchivoOXXO
                                                     ProgresoCarga* progreso, const QString& nombreParaDobles)
 {
     ResultadoCarga r;
-    QFile archivo(V_ArchivoOXXO);
     QByteArray datos;
-    QString falla;
-    if (const QString motivo = abrirParaLeer(archivo, ArchivoLeido::Cobros, QIODevice::ReadOnly | QIODevice::Unbuffered);
-        !motivo.isEmpty()) {
-        falla = QStringLiteral("Cannot open file \"%1\". %2").arg(V_ArchivoOXXO, motivo);
-    } else {
-        datos = leerTodo(archivo);
-        if (archivo.error() != QFileDevice::NoError)
-            falla = QStringLiteral("Cannot read file \"%1\". %2").arg(V_ArchivoOXXO, archivo.errorString());
-        archivo.close();
-    }
+    const QString falla = leerArchivoCargado(V_ArchivoOXXO, ArchivoLeido::Cobros, datos);
     if (!falla.isEmpty()) {
         r.error = falla;
         r.mensaje =

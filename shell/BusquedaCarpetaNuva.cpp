@@ -110,6 +110,10 @@ BusquedaCarpetaNuva::Resultado BusquedaCarpetaNuva::buscar(const QStringList& ar
     Resultado r;
     r.carpeta = rutaNuvaDeArgumentos(args, QString());
     if (!r.carpeta.isEmpty()) {
+        // A folder typed without its final separator is still that folder: nuva.ini is read inside it.
+        if (!r.carpeta.endsWith(QLatin1Char('/')) && !r.carpeta.endsWith(QLatin1Char('\\')) &&
+            QFileInfo(r.carpeta).isDir())
+            r.carpeta += QLatin1Char('/');
         r.origen = Origen::Argumento;
         return r;
     }

@@ -1,5 +1,6 @@
 #include "DemoNuva.h"
 
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 #include "Programa.h"
 #include "UOXXO.h"
@@ -185,7 +186,7 @@ void escribirTexto(const QString& archivo, const QString& texto)
 {
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
-        throw NuvaError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, f.errorString()));
+        throw NuvaError(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, motivoEnEspanol(f.errorString())));
 }
 
 void escribirServidor(const QString& archivo, const QString& clave)

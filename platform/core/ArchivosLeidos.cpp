@@ -1,5 +1,7 @@
 #include "ArchivosLeidos.h"
 
+#include "MotivoSistema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,11 +52,42 @@ Identidad identidadDe(const QString& ruta)
     return id;
 }
 
+// Where a path leads, links followed, for a file that may not exist yet: its folder's real path
+// and its own name.
+QString caminoReal(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    if (const QString real = info.canonicalFilePath(); !real.isEmpty())
+        return real;
+    const QString carpeta = info.absoluteDir().canonicalPath();
+    return carpeta.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : carpeta + QLatin1Char('/') + info.fileName();
+}
+
+// The engine keeps a database's uncommitted and committed-but-not-yet-merged changes in files
+// beside it, named after the file it opened (links followed): they are the database as much as the
+// file itself, whether or not they exist at this moment.
+constexpr const char* kLaterales[] = {"-wal", "-journal", "-shm"};
+
+// The side file of the database at `base` that the target (at `camino`, as `destino`) is, by path
+// or by identity; empty when none.
+QString archivoLateral(const QString& base, const QString& camino, const Identidad& destino);
+
 struct Registro {
     QString ruta; // absolute, as recorded
     ArchivoLeido clase;
     Identidad identidad; // at recording: the file still counts if the path is later renamed
 };
+
+QString archivoLateral(const QString& base, const QString& camino, const Identidad& destino)
+{
+    for (const QString& bd : {base, caminoReal(base)})
+        for (const char* sufijo : kLaterales) {
+            const QString lateral = bd + QLatin1String(sufijo);
+            if (caminoReal(lateral) == camino || (destino.valida && identidadDe(lateral) == destino))
+                return lateral;
+        }
+    return {};
+}
 
 QMutex g_mutex;
 QVector<Registro> g_registros;
@@ -115,20 +148,23 @@ void registrarLeido(const QString& ruta, ArchivoLeido clase)
 QString motivoArchivoLeido(const QString& ruta, const QString& nombre)
 {
     const Identidad destino = identidadDe(ruta);
-    if (!destino.valida)
-        return {}; // a new file replaces nothing
+    const QString camino = caminoReal(ruta);
     const QMutexLocker bloqueo(&g_mutex);
     for (const Registro& r : std::as_const(g_registros)) {
-        if (!(r.identidad == destino) && !(identidadDe(r.ruta) == destino))
+        QString leido;
+        if (destino.valida && (r.identidad == destino || identidadDe(r.ruta) == destino))
+            leido = r.ruta;
+        else if (r.clase == ArchivoLeido::BaseDatos)
+            leido = archivoLateral(r.ruta, camino, destino);
+        if (leido.isEmpty())
             continue;
-        const QString leido = QDir::toNativeSeparators(r.ruta);
-        if (QDir::cleanPath(QFileInfo(nombre).absoluteFilePath()) == r.ruta)
+        if (QDir::cleanPath(QFileInfo(nombre).absoluteFilePath()) == leido)
             return QStringLiteral("No se puede guardar en \"%1\" porque es %2 que el programa está leyendo. "
                                   "No se escribió nada.")
                 .arg(nombre, descripcion(r.clase));
         return QStringLiteral("No se puede guardar en \"%1\" porque es el mismo archivo que %2 \"%3\", que el "
                               "programa está leyendo. No se escribió nada.")
-            .arg(nombre, descripcion(r.clase), leido);
+            .arg(nombre, descripcion(r.clase), QDir::toNativeSeparators(leido));
     }
     return {};
 }
@@ -161,7 +197,7 @@ QString abrirParaLeer(QFile& archivo, ArchivoLeido clase, QIODevice::OpenMode mo
     if (const QString especie = especieNoRegular(ruta); !especie.isEmpty())
         return noEsNormal(especie);
     if (!archivo.open(modo))
-        return archivo.errorString();
+        return motivoEnEspanol(archivo.errorString());
 #ifdef Q_OS_UNIX
     // Looked at again: the path may have changed in between.
     struct stat st {};

@@ -16,7 +16,9 @@ enum class ArchivoLeido { BaseDatos, Configuracion, Plantilla, Imagen, Cobros };
 void registrarLeido(const QString& ruta, ArchivoLeido clase);
 
 // The refusal of a save aimed at `ruta` when that path is, after links and as the same device and
-// inode, a file the program reads; empty otherwise. `nombre` is how the message names the target.
+// inode, a file the program reads; empty otherwise. A database's side files (-wal, -journal, -shm)
+// count as the database, by identity and by path, whether or not they exist yet. `nombre` is how
+// the message names the target.
 QString motivoArchivoLeido(const QString& ruta, const QString& nombre);
 
 // For tests: forgets every record.
@@ -28,8 +30,7 @@ QString especieNoRegular(const QString& ruta);
 
 // Opens `archivo` (its name already set) for reading, but only when it is a regular file: a pipe
 // without a writer would block the open for ever and a device such as /dev/zero never ends. Then
-// records it as read, as `clase`. Empty text on success; else the reason, in the system's words
-// when the open itself failed, in Spanish when it is not a regular file.
+// records it as read, as `clase`. Empty text on success; else the reason in Spanish.
 QString abrirParaLeer(QFile& archivo, ArchivoLeido clase, QIODevice::OpenMode modo = QIODevice::ReadOnly);
 
 } // namespace nuva

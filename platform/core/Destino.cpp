@@ -1,6 +1,7 @@
 #include "Destino.h"
 
 #include "ArchivosLeidos.h"
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 
 #include <QDir>
@@ -25,8 +26,12 @@ QString verificarDestino(const QString& ruta)
             actual = info.symLinkTarget();
             continue;
         }
-        if (!info.exists())
+        if (!info.exists()) {
+            // A new file replaces nothing, unless the engine is about to create it beside a database.
+            if (const QString leido = motivoArchivoLeido(actual, nombre); !leido.isEmpty())
+                throw NuvaError(leido);
             return actual;
+        }
         const QString especie = especieNoRegular(actual);
         if (especie.isEmpty()) {
             if (const QString leido = motivoArchivoLeido(actual, nombre); !leido.isEmpty())
@@ -61,12 +66,12 @@ bool escribirTodo(QIODevice& destino, const QByteArray& datos)
 QString confirmarArchivo(QSaveFile& archivo)
 {
     if (!archivo.flush() || archivo.error() != QFileDevice::NoError) {
-        const QString motivo = archivo.errorString();
+        const QString motivo = motivoEnEspanol(archivo.errorString());
         archivo.cancelWriting();
         return motivo;
     }
     if (!archivo.commit())
-        return archivo.errorString();
+        return motivoEnEspanol(archivo.errorString());
     return {};
 }
 

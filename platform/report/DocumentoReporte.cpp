@@ -5,6 +5,7 @@
 #include "Destino.h"
 #include "Formato.h"
 #include "ImagenReporte.h"
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 
 #include <QBuffer>
@@ -496,10 +497,10 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
     QSaveFile archivo(destino);
     if (!archivo.open(QIODevice::WriteOnly))
         throw NuvaError(
-            QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, archivo.errorString()));
+            QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, motivoEnEspanol(archivo.errorString())));
     QString motivo;
     if (!escribirTodo(archivo, pdfEnMemoria.data())) {
-        motivo = archivo.errorString();
+        motivo = motivoEnEspanol(archivo.errorString());
         archivo.cancelWriting();
     } else {
         motivo = confirmarArchivo(archivo);

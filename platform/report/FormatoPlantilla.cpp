@@ -1,6 +1,7 @@
 #include "FormatoPlantilla.h"
 
 #include "ArchivosLeidos.h"
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 
 #include <QDir>
@@ -545,7 +546,7 @@ void guardarPlantilla(const PlantillaReporte& plantilla, const QString& ruta)
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(plantillaAJson(plantilla)) < 0 || !f.commit())
         throw NuvaError(QStringLiteral("No se puede escribir la plantilla del reporte \"%1\": %2")
-                            .arg(QDir::toNativeSeparators(ruta), f.errorString()));
+                            .arg(QDir::toNativeSeparators(ruta), motivoEnEspanol(f.errorString())));
 }
 
 } // namespace nuva

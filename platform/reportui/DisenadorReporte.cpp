@@ -6,6 +6,7 @@
 #include "FormatoPlantilla.h"
 #include "IconosDisenador.h"
 #include "ImagenReporte.h"
+#include "MotivoSistema.h"
 #include "NuvaError.h"
 #include "PanelPropiedades.h"
 #include "Plantillas.h"
@@ -778,7 +779,7 @@ void DisenadorReporte::restaurarOriginal()
     QFile copia(archivo_);
     if (!copia.remove()) {
         dialogos().error(QStringLiteral("No se puede borrar el archivo \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(archivo_), copia.errorString()));
+                             .arg(QDir::toNativeSeparators(archivo_), motivoEnEspanol(copia.errorString())));
         return;
     }
     archivo_ = original;

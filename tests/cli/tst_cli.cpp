@@ -112,6 +112,15 @@ private slots:
             << QStringList{"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201", "sobra"} << "Argumento de más: sobra";
         QTest::newRow("sin valor") << QStringList{"grupo", "-PATHNUVA", demo + "/", "--grupo"} << "Falta el valor de --grupo";
         QTest::newRow("orden desconocida") << QStringList{"grupos", "--grupo", "1201"} << "Orden desconocida: grupos";
+        // An option is never taken for the folder.
+        QTest::newRow("opción tras -PATHNUVA")
+            << QStringList{"cobros", "-PATHNUVA", "--revisar", "pagos.txt"} << "Falta la carpeta después de -PATHNUVA";
+        QTest::newRow("guion tras -PATHNUVA")
+            << QStringList{"grupo", "--grupo", "1201", "-pathnuva", "-x"} << "Falta la carpeta después de -PATHNUVA";
+        // Qt's own options are the program's like any other.
+        QTest::newRow("opción de Qt") << QStringList{"cobros", "-reverse"} << "Opción desconocida: -reverse";
+        QTest::newRow("plataforma de Qt")
+            << QStringList{"cobros", "-platform", "offscreen", "pagos.txt"} << "Opción desconocida: -platform";
     }
     void opcionesAjenas()
     {

@@ -96,9 +96,9 @@ private slots:
     }
 
     // Every kind of write (the two PDFs, grid saves, the CSV export) refuses, by its own name or
-    // through a link, each file the run reads: both databases, both configuration files, the
-    // template it prints and the payments file it loaded. Status 1, the message names the file,
-    // the file stays byte for byte and a link stays a link.
+    // through a link, each file the run reads: both databases and the engine's files beside them,
+    // both configuration files, the template it prints and the payments file it loaded. Status 1,
+    // the message names the file, the file stays as it was (or absent) and a link stays a link.
     void destinoLeido_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -133,6 +133,10 @@ private slots:
                                                       {demo + "/servidor/nuva.db", db},
                                                       {demo + "/nuva.ini", ini},
                                                       {programa + "/nuvarix.ini", ini}};
+            // The engine's files beside each database are the database, present or not.
+            for (const QString& base : {campusDb(), demo + "/servidor/nuva.db"})
+                for (const char* lateral : {"-wal", "-journal", "-shm"})
+                    leidos.append({base + QLatin1String(lateral), db});
             if (!e.plantilla.isEmpty())
                 leidos.append({e.plantilla, QStringLiteral("la plantilla del reporte")});
             if (e.cargaCobros)
@@ -154,8 +158,9 @@ private slots:
         QFETCH(QString, leido);
         QFETCH(QString, dice);
         QFETCH(bool, enlace);
+        const bool existia = QFileInfo::exists(leido);
         const QByteArray antes = huella(leido);
-        QVERIFY(!antes.isEmpty());
+        QVERIFY(!existia || !antes.isEmpty());
         QString destino = leido;
         if (enlace) {
             destino = tmp.filePath(QStringLiteral("enlace.") + extension);
@@ -172,6 +177,7 @@ private slots:
             QVERIFY2(s.err.contains(QStringLiteral("\"%1\"").arg(leido)), qPrintable(s.err));
             QCOMPARE(QFileInfo(destino).symLinkTarget(), leido);
         }
+        QCOMPARE(QFileInfo::exists(leido), existia);
         QCOMPARE(huella(leido), antes);
         // The campus still opens.
         QCOMPARE(correr({"grupo", "-PATHNUVA", demo + "/", "--grupo", "1201"}).codigo, 0);

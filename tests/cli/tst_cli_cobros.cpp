@@ -167,7 +167,7 @@ private slots:
         QTest::newRow("archivo faltante")
             << QStringList{"cobros", "no-existe.txt"}
             << "Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\nCannot open file "
-               "\"no-existe.txt\". No such file or directory\n";
+               "\"no-existe.txt\". No existe el archivo o la carpeta\n";
     }
 
     void rechazos()

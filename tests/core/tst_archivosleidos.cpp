@@ -1,19 +1,24 @@
-// What the program reads: only regular files, never waiting on a pipe; and no save replaces a
-// file it reads, whatever name or link leads to it.
+// What the program reads: regular files, and for payments pipes read as bounded streams, never
+// waiting on a pipe for ever; and no save replaces a file it reads (a database's side files
+// included), whatever name or link leads to it. Reasons are Spanish.
+#include "ArchivoCargado.h"
 #include "ArchivosLeidos.h"
 #include "Destino.h"
 #include "DialogosGuion.h"
 #include "DocumentoReporte.h"
 #include "FormatoPlantilla.h"
+#include "MotivoSistema.h"
 #include "NucleoCargaCobros.h"
 #include "NuvaError.h"
 #include "PlantillaReporte.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -101,11 +106,17 @@ class TstArchivosLeidos : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        qputenv("NUVARIX_ESPERA_TUBERIA", "1");
+        std::signal(SIGPIPE, SIG_IGN); // a writer whose reader gave up gets EPIPE instead
+    }
     void cleanup() { nuva::olvidarArchivosLeidos(); }
 
-    // Payments files, templates and their images come only from regular files: a pipe without a
-    // writer is refused at once instead of hanging, a device (/dev/zero would never end) and a
-    // folder are refused too, and the reason is told.
+    // Templates and their images come only from regular files: a pipe without a writer is refused
+    // at once instead of hanging, a device (/dev/zero would never end) and a folder are refused
+    // too, and the reason is told. A payments file may be a pipe: one without a writer is given up
+    // after the wait allowed.
     void soloArchivosNormales_data()
     {
         QTest::addColumn<QString>("lector");
@@ -125,11 +136,16 @@ private slots:
         QString error;
         if (lector == QLatin1String("cobros")) {
             DialogosGuion dialogos;
+            const QString motivo =
+                especie == QStringLiteral("tubería")
+                    ? QStringLiteral("Cannot read file \"%1\". Nadie escribió en la tubería durante 1 s; se dejó de "
+                                     "esperar.")
+                          .arg(ruta)
+                    : QStringLiteral("Cannot open file \"%1\". No es un archivo normal sino %2; solo se cargan "
+                                     "archivos normales y tuberías.")
+                          .arg(ruta, nuva::especieNoRegular(ruta));
             dialogos.esperarPregunta(
-                QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\r"
-                               "Cannot open file \"%1\". No es un archivo normal sino %2; solo se leen archivos "
-                               "normales.")
-                    .arg(ruta, nuva::especieNoRegular(ruta)),
+                QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\r") + motivo,
                 nuva::Dialogos::Respuesta::Ok, nuva::Dialogos::Tipo::Informacion, nuva::Dialogos::Botones::Ok);
             nuva::NucleoCargaCobros cobros;
             const nuva::ResultadoCarga r = cobros.CargarArchivoOXXO(ruta, false);
@@ -159,8 +175,11 @@ private slots:
         }
         desatascar.terminar();
         QVERIFY2(!desatascar.atascado, "la lectura esperó a que alguien escribiera en la tubería");
-        QVERIFY2(error.contains(QStringLiteral("No es un archivo normal sino un")) && error.contains(especie),
-                 qPrintable(error));
+        if (lector == QLatin1String("cobros") && especie == QStringLiteral("tubería"))
+            QVERIFY2(error.contains(QStringLiteral("Nadie escribió en la tubería")), qPrintable(error));
+        else
+            QVERIFY2(error.contains(QStringLiteral("No es un archivo normal sino un")) && error.contains(especie),
+                     qPrintable(error));
         QFile::remove(tmp.filePath(QStringLiteral("tuberia")));
     }
 
@@ -175,9 +194,198 @@ private slots:
         QCOMPARE(f.size(), 4);
         QCOMPARE(f.readAll(), QByteArray("hola"));
         QVERIFY(!nuva::motivoArchivoLeido(ruta, ruta).isEmpty());
-        // A missing file: the system's reason, as before.
+        // A missing file: the system's reason, in Spanish.
         QFile falta(tmp.filePath(QStringLiteral("no-existe")));
-        QCOMPARE(nuva::abrirParaLeer(falta, ArchivoLeido::Cobros), QStringLiteral("No such file or directory"));
+        QCOMPARE(nuva::abrirParaLeer(falta, ArchivoLeido::Cobros), QStringLiteral("No existe el archivo o la carpeta"));
+    }
+
+    // Qt's and the system's English reasons reach the operator in Spanish; other texts stay.
+    void motivosEnEspanol_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("espanol");
+        QTest::newRow("ENOENT") << "No such file or directory" << "No existe el archivo o la carpeta";
+        QTest::newRow("EACCES") << "Permission denied" << "Permiso denegado";
+        QTest::newRow("ENOSPC") << "No space left on device" << "No queda espacio en el dispositivo";
+        QTest::newRow("EISDIR") << "Is a directory" << "Es una carpeta";
+        QTest::newRow("ENOTDIR") << "Not a directory" << "Una parte de la ruta no es una carpeta";
+        QTest::newRow("EROFS") << "Read-only file system" << "El sistema de archivos es de solo lectura";
+        QTest::newRow("Qt") << "Unknown error" << "Error desconocido";
+        QTest::newRow("propio") << "Ya en español." << "Ya en español.";
+    }
+    void motivosEnEspanol()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, espanol);
+        QCOMPARE(nuva::motivoEnEspanol(texto), espanol);
+    }
+
+    // A save whose folder went away ends with the reason in Spanish.
+    void carpetaQueSeFue()
+    {
+        QTemporaryDir dir;
+        QSaveFile f(dir.filePath(QStringLiteral("se-fue/salida.txt")));
+        QVERIFY(!f.open(QIODevice::WriteOnly));
+        f.setFileName(dir.filePath(QStringLiteral("salida.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        QVERIFY(dir.remove());
+        QCOMPARE(nuva::confirmarArchivo(f), QStringLiteral("No existe el archivo o la carpeta"));
+    }
+
+    // A payments file through a pipe: all of it, whoever writes it and however it ends; beyond the
+    // limit, or after the silence allowed, it is given up with the reason and nothing read.
+    void flujos_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::addColumn<QString>("motivo");
+        const QByteArray datos = QByteArray("CDMX,50CEN,20270114,08:00,990120000012345,1,850.00\n").repeated(1000); // within a pipe's buffer
+        QTest::newRow("FIFO con escritor") << "fifo" << datos << QString();
+        QTest::newRow("tubería ya cerrada") << "anonima" << datos << QString();
+        QTest::newRow("escritor que se va sin escribir") << "vacio" << QByteArray() << QString();
+        QTest::newRow("más del límite") << "grande" << QByteArray()
+                                       << "Por la tubería llegan más de 10000 bytes, lo más que se lee de una tubería; "
+                                          "no se cargó nada.";
+        QTest::newRow("escritor callado") << "callado" << QByteArray()
+                                          << "La tubería no envió nada durante 0.2 s; se dejó de esperar.";
+        QTest::newRow("nadie escribe") << "nadie" << QByteArray()
+                                       << "Nadie escribió en la tubería durante 0.2 s; se dejó de esperar.";
+    }
+    void flujos()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QByteArray, esperado);
+        QFETCH(QString, motivo);
+        const QByteArray datos = QByteArray("CDMX,50CEN,20270114,08:00,990120000012345,1,850.00\n").repeated(1000); // within a pipe's buffer
+        nuva::LimitesFlujo limites;
+        limites.silencioMs = 200;
+        if (caso == QLatin1String("grande"))
+            limites.bytes = 10000;
+        QString ruta = tmp.filePath(QStringLiteral("flujo"));
+        QFile::remove(ruta);
+        int extremos[2] = {-1, -1};
+        std::thread escritor;
+        if (caso == QLatin1String("anonima")) {
+            // Standard input or a process substitution: its writer may be gone before it is read.
+            QCOMPARE(::pipe(extremos), 0);
+            QCOMPARE(::write(extremos[1], datos.constData(), size_t(datos.size())), ssize_t(datos.size()));
+            ::close(extremos[1]);
+            extremos[1] = -1;
+            ruta = QStringLiteral("/proc/self/fd/%1").arg(extremos[0]);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0);
+            const QByteArray nombre = QFile::encodeName(ruta);
+            if (caso == QLatin1String("callado")) {
+                extremos[1] = ::open(nombre.constData(), O_RDWR | O_NONBLOCK);
+                QVERIFY(extremos[1] >= 0);
+            } else if (caso != QLatin1String("nadie")) {
+                // The writer's open waits for the reader, as a shell's redirection does.
+                const QByteArray envio = caso == QLatin1String("vacio") ? QByteArray() : datos;
+                escritor = std::thread([nombre, envio] {
+                    const int fd = ::open(nombre.constData(), O_WRONLY);
+                    if (fd < 0)
+                        return;
+                    for (qsizetype hecho = 0; hecho < envio.size();) {
+                        const ssize_t n = ::write(fd, envio.constData() + hecho, size_t(envio.size() - hecho));
+                        if (n <= 0)
+                            break; // the reader gave up
+                        hecho += n;
+                    }
+                    ::close(fd);
+                });
+            }
+        }
+        QByteArray leidos("lo de antes");
+        const QString falla = nuva::leerArchivoCargado(ruta, ArchivoLeido::Cobros, leidos, limites);
+        for (int& fd : extremos)
+            if (fd >= 0)
+                ::close(fd);
+        if (escritor.joinable()) {
+            // A writer still waiting for a reader (the read failed before opening) is let go.
+            const int suelta = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK);
+            escritor.join();
+            if (suelta >= 0)
+                ::close(suelta);
+        }
+        QCOMPARE(falla, motivo.isEmpty() ? QString() : QStringLiteral("Cannot read file \"%1\". %2").arg(ruta, motivo));
+        QCOMPARE(leidos, esperado);
+        QFile::remove(tmp.filePath(QStringLiteral("flujo")));
+    }
+
+    // Devices and folders are still refused as payments files, unopened: /dev/zero ends at once.
+    void flujosNoSonDispositivos()
+    {
+        QByteArray leidos;
+        QCOMPARE(nuva::leerArchivoCargado(QStringLiteral("/dev/zero"), ArchivoLeido::Cobros, leidos),
+                 QStringLiteral("Cannot open file \"/dev/zero\". No es un archivo normal sino un dispositivo; solo se "
+                                "cargan archivos normales y tuberías."));
+        QVERIFY(leidos.isEmpty());
+    }
+
+    // The engine's files beside a database in use (its journal, its write-ahead log and that log's
+    // index) are the database: refused by name, through a link or a hard link, whether they exist
+    // or not, and beside the file a link to the database leads to.
+    void lateralesDeLaBase_data()
+    {
+        QTest::addColumn<QString>("lateral");
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QString>("camino");
+        for (const char* lateral : {"-wal", "-journal", "-shm"})
+            for (const bool existe : {false, true})
+                for (const char* camino : {"directo", "enlace", "enlace duro", "base por enlace"}) {
+                    if (!existe && QByteArray(camino) == "enlace duro")
+                        continue;
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 / %3")
+                                                 .arg(QLatin1String(lateral), existe ? "existe" : "no existe",
+                                                      QLatin1String(camino))))
+                        << QString::fromLatin1(lateral) << existe << QString::fromLatin1(camino);
+                }
+    }
+    void lateralesDeLaBase()
+    {
+        QFETCH(QString, lateral);
+        QFETCH(bool, existe);
+        QFETCH(QString, camino);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("centro")));
+        const QString base = dir.filePath(QStringLiteral("centro/nuva.db"));
+        escribir(base, "SQLite format 3");
+        const QString leido = base + lateral;
+        if (existe)
+            escribir(leido, "registro");
+        QString destino = leido;
+        if (camino == QLatin1String("base por enlace")) {
+            // The engine opens the file the link leads to and keeps its side files beside it.
+            const QString enlace = dir.filePath(QStringLiteral("nuva.db"));
+            QVERIFY(QFile::link(base, enlace));
+            nuva::registrarLeido(enlace, ArchivoLeido::BaseDatos);
+        } else {
+            nuva::registrarLeido(base, ArchivoLeido::BaseDatos);
+        }
+        if (camino == QLatin1String("enlace")) {
+            destino = dir.filePath(QStringLiteral("salida.pdf"));
+            QVERIFY(QFile::link(leido, destino));
+        } else if (camino == QLatin1String("enlace duro")) {
+            destino = dir.filePath(QStringLiteral("duro.CSV"));
+            QCOMPARE(::link(QFile::encodeName(leido).constData(), QFile::encodeName(destino).constData()), 0);
+        }
+        QString error;
+        try {
+            nuva::verificarDestino(destino);
+        } catch (const nuva::NuvaError& e) {
+            error = e.mensaje();
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("No se puede guardar en \"%1\" porque es ").arg(destino)) &&
+                     error.contains(QStringLiteral("la base de datos")) &&
+                     error.endsWith(QStringLiteral("No se escribió nada.")),
+                 qPrintable(error));
+        if (camino != QLatin1String("directo"))
+            QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(leido)), qPrintable(error));
+        QCOMPARE(QFileInfo::exists(leido), existe);
+        // Beside another file of the same name the name is free.
+        QCOMPARE(nuva::verificarDestino(dir.filePath(QStringLiteral("otra.db")) + lateral),
+                 dir.filePath(QStringLiteral("otra.db")) + lateral);
     }
 
     // A save refuses every file the program reads, reached by its own name, a link, a chain of

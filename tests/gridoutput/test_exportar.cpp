@@ -44,8 +44,17 @@ QStringList contenido(const QString& carpeta)
                                    QDir::Name);
 }
 
-// The system's own text for an error number, as the file layer words it.
-QString motivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+// The system's reason for an error number, as the operator reads it: in Spanish.
+QString motivoSistema(int numero)
+{
+    if (numero == EFBIG)
+        return QStringLiteral("El archivo es demasiado grande");
+    if (numero == ENOENT)
+        return QStringLiteral("No existe el archivo o la carpeta");
+    if (numero == ENOTDIR)
+        return QStringLiteral("Una parte de la ruta no es una carpeta");
+    return QString::fromLocal8Bit(std::strerror(numero));
+}
 
 // Files may grow to `bytes` while it lives: a longer write fails with EFBIG, as on a full disk.
 class LimiteTamano {
@@ -205,7 +214,7 @@ private slots:
             exportar(formato, dir.filePath("archivo/sub/lista"), extension, TablaPrueba::muestra(), {","});
             QFAIL("se esperaba NuvaError");
         } catch (const NuvaError& e) {
-            QVERIFY2(e.mensaje().contains(prueba.errorString()), qPrintable(e.mensaje()));
+            QVERIFY2(e.mensaje().contains(motivoSistema(ENOTDIR)), qPrintable(e.mensaje()));
             QVERIFY2(e.mensaje().contains(QDir::toNativeSeparators(ruta)), qPrintable(e.mensaje()));
         }
         QCOMPARE(contenido(dir.path()), QStringList{"archivo"});

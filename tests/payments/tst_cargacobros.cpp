@@ -465,7 +465,7 @@ private slots:
     void archivoFaltanteYVacio()
     {
         const QString falta = tmp.filePath("no-existe.txt");
-        cargar(falta, fallo(0, QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(falta)));
+        cargar(falta, fallo(0, QStringLiteral("Cannot open file \"%1\". No existe el archivo o la carpeta").arg(falta)));
         cargar(escribir("vacio.txt", QByteArray()), fallo(0, QStringLiteral("El archivo está vacío.")));
         cargar(escribir("bom.txt", QByteArray("\xEF\xBB\xBF")), fallo(0, QStringLiteral("El archivo está vacío.")));
         QCOMPARE(lista().RecordCount(), 0);

@@ -225,7 +225,7 @@ private slots:
         const QString falta = tmp.filePath("no.txt");
         f.esperarAbrir(falta);
         f.esperarPregunta(QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\r"
-                                         "Cannot open file \"%1\". No such file or directory")
+                                         "Cannot open file \"%1\". No existe el archivo o la carpeta")
                               .arg(falta),
                           Respuesta::Ok, Tipo::Informacion, Botones::Ok);
         FCobros->SpeedButton2->click();

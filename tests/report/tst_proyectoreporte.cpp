@@ -423,7 +423,7 @@ void TestProyectoReporte::salidaAArchivoDiscoLleno()
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
     }
-    QVERIFY2(mensaje.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(mensaje));
+    QVERIFY2(mensaje.contains(QStringLiteral("El archivo es demasiado grande")), qPrintable(mensaje));
     QVERIFY(previo.open(QIODevice::ReadOnly));
     QCOMPARE(previo.readAll(), QByteArray("anterior"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
