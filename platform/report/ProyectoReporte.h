@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace nuva {
@@ -61,6 +62,10 @@ public:
     DocumentoReporte componerPlantilla(const PlantillaReporte& plantilla) const;
     // Opens, lays out and runs the report through the engine. False when the operator cancelled.
     bool Execute();
+    // Runs the template 'corridas' times as one job, the i-th run with the parameters parametros(i)
+    // (set parameters are not used), through the engine's one output choice. Pages are laid out as
+    // they are drawn (DocumentoReporte::serie). False when the operator cancelled.
+    bool ejecutarSerie(int corridas, std::function<QHash<QString, QString>(int)> parametros);
     // What the last Execute's report has to tell the operator (barcodes printed as words, cells
     // off the sheet).
     const AvisosReporte& avisos() const { return avisos_; }
