@@ -1,7 +1,9 @@
 // nuvarix-cli: the desktop program's jobs without windows, for scripts and batch runs.
 #include "ArchivoCargado.h"
 #include "BusquedaCarpetaNuva.h"
+#include "ComandoCodigo.h"
 #include "ComandoCredenciales.h"
+#include "ComandoOrdenesPago.h"
 #include "DemoNuva.h"
 #include "DialogosConsola.h"
 #include "EscrituraConsola.h"
@@ -189,6 +191,8 @@ int cmdGrupo(const Argumentos& a, DialogosConsola& d)
 
 int cmdOrdenPago(const Argumentos& a, DialogosConsola& d)
 {
+    if (pideLoteOrdenes(a))
+        return comandoOrdenesPago(a, d);
     const QString grupo = a.requerido(QStringLiteral("grupo"));
     const QString registro = a.requerido(QStringLiteral("registro"));
     const QString pdf = a.requerido(QStringLiteral("pdf"));
@@ -297,14 +301,23 @@ const QList<Comando> kComandos = {
      {{"grupo", "G", "Clave del grupo."},
       {"exportar", "ARCHIVO", "Guarda todas las filas en el formato de su extensión: .html, .xml, .xls, .txt o .xlsx."}},
      true, nullptr, nullptr, cmdGrupo, "nuvarix-cli grupo -PATHNUVA CARPETA/ --grupo G [--exportar ARCHIVO]"},
-    {"orden-pago", "Imprime en PDF la orden de pago de un prospecto con la plantilla instalada y muestra su código.",
+    {"orden-pago", "Imprime en PDF la orden de pago de un prospecto, o las de varios en un solo archivo, con la "
+                   "plantilla instalada y muestra sus códigos.",
      {{"grupo", "G", "Clave del grupo."},
       {"registro", "R", "Registro del prospecto."},
+      {"todos", nullptr, "Una orden por cada prospecto del grupo, en el orden de la lista."},
+      {"registros", "R1,R2,...", "Una orden por cada registro, en ese orden. Se omiten, con su motivo, los "
+                                 "prospectos sin costo, con costo mayor de $9,999.00 o que ya lo pagaron."},
       {"vigencia", "AAAA-MM-DD", "Fecha de vencimiento; sin ella, la que fija la búsqueda."},
       {"si", nullptr, "Responde Sí a las preguntas (sin esta opción se responde No)."},
       {"pdf", "ARCHIVO", "Archivo PDF que se escribe."}},
      true, nullptr, nullptr, cmdOrdenPago,
-     "nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G --registro R [--vigencia AAAA-MM-DD] [--si] --pdf ARCHIVO"},
+     "nuvarix-cli orden-pago -PATHNUVA CARPETA/ --grupo G (--registro R | --todos | --registros R1,R2,...) "
+     "[--vigencia AAAA-MM-DD] [--si] --pdf ARCHIVO"},
+    {"codigo", "Lee un código de pago de 28 dígitos como \"Buscar código\": sus partes, el prospecto y si ya venció.",
+     {{"cobros", "ARCHIVO", "Archivo de cobros de la tienda en el que se busca el pago."}},
+     true, "CODIGO", "El código, como lo escribe el lector de barras; se ignoran espacios y guiones.", comandoCodigo,
+     "nuvarix-cli codigo CODIGO [-PATHNUVA CARPETA/] [--cobros ARCHIVO]"},
     {"credenciales", "Imprime en PDF las credenciales de todos los alumnos de una autorización con la plantilla instalada.",
      {{"autorizacion", "A", "Clave de la autorización."},
       {"director", "D", "Nombre del director que firma; sin él se pregunta si continuar en blanco."},

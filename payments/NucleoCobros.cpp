@@ -110,6 +110,73 @@ QString NucleoCobros::codigoPago(const QString& numeroPlantel, const QString& re
     return codigoPagoTienda(numeroPlantel, registro, vigencia, costo);
 }
 
+bool NucleoCobros::confirmarVigencia() const
+{
+    const QDate hoy = Reloj::hoy();
+    const QDate diaVence = vigencia_.date();
+    if (diaVence == hoy
+        && dialogos().pregunta(Dialogos::Tipo::Confirmacion,
+                               QStringLiteral("La fecha de vencimiento de la orden de pago es hoy mismo. Estas seguro "
+                                              "de continuar la emision?"),
+                               Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
+        return false;
+    if (diaVence < hoy
+        && dialogos().pregunta(Dialogos::Tipo::Advertencia,
+                               QStringLiteral("La fecha de vencimiento de la orden de pago ya pasó. Estas seguro de "
+                                              "continuar la emision? (no se podrá pagar)"),
+                               Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
+        return false;
+    return true;
+}
+
+bool NucleoCobros::plantelCargado() const
+{
+    if (dm_.G_ClavePlantel.isEmpty()) {
+        dialogos().mensaje(QStringLiteral("No se encuentra la clave del plantel."));
+        return false;
+    }
+    return true;
+}
+
+double NucleoCobros::costoDeFila(int fila) const
+{
+    const QVariant v = QProspectosOrden->valor(fila, QProspectosOrden->indiceCampo(QStringLiteral("Costo")));
+    if (esNulo(v))
+        return 0.0;
+    if (v.typeId() == QMetaType::QString)
+        return flotanteDesdeTexto(v.toString());
+    return v.toDouble();
+}
+
+OrdenPago NucleoCobros::ordenDeFila(int fila, const QString& nombrePlantel, const QDateTime& momento) const
+{
+    const Query& q = *QProspectosOrden;
+    auto texto = [&](const char* campo) {
+        const int col = q.indiceCampo(QLatin1String(campo));
+        if (col < 0)
+            throw NuvaError(QStringLiteral("Field '%1' not found").arg(QLatin1String(campo)));
+        return q.textoCampo(fila, col);
+    };
+    OrdenPago orden;
+    const QString registro = texto("RegistroProspecto");
+    orden.codigo = codigoPago(dm_.G_NumeroPlantel, registro, vigencia_, costoDeFila(fila));
+
+    const QString nombre = texto("Nombre") + QLatin1Char(' ') + texto("ApellidoPaterno") + QLatin1Char(' ')
+                           + texto("ApellidoMaterno");
+    orden.parametros = {
+        {QStringLiteral("P_FechaHora"), formatearFechaHora(QStringLiteral("DD mmmm YYYY HH:MM"), momento)},
+        {QStringLiteral("P_Plantel"), nombrePlantel},
+        {QStringLiteral("P_RegistroProspecto"), registro},
+        {QStringLiteral("P_Nombre"), nombre},
+        {QStringLiteral("P_Concepto"), QStringLiteral("Pago de Inscripción")},
+        {QStringLiteral("P_Curso"), texto("Curso")},
+        {QStringLiteral("P_Vigencia"), formatearFechaHora(QStringLiteral("DD mmmmm YYYY"), vigencia_)},
+        {QStringLiteral("P_CodigoBarras"), orden.codigo},
+        {QStringLiteral("P_Costo"), QStringLiteral("$ ") + texto("Costo")},
+    };
+    return orden;
+}
+
 std::optional<OrdenPago> NucleoCobros::prepararOrdenActual(const QString& nombrePlantel)
 {
     Query& q = *QProspectosOrden;
@@ -121,51 +188,14 @@ std::optional<OrdenPago> NucleoCobros::prepararOrdenActual(const QString& nombre
         dialogos().mensaje(QStringLiteral("No hay un prospecto seleccionado para imprimir su orden de pago."));
         return std::nullopt;
     }
-
-    const QDate hoy = Reloj::hoy();
-    const QDate diaVence = vigencia_.date();
-    if (diaVence == hoy
-        && dialogos().pregunta(Dialogos::Tipo::Confirmacion,
-                               QStringLiteral("La fecha de vencimiento de la orden de pago es hoy mismo. Estas seguro "
-                                              "de continuar la emision?"),
-                               Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
+    if (!confirmarVigencia() || !plantelCargado())
         return std::nullopt;
-    if (diaVence < hoy
-        && dialogos().pregunta(Dialogos::Tipo::Advertencia,
-                               QStringLiteral("La fecha de vencimiento de la orden de pago ya pasó. Estas seguro de "
-                                              "continuar la emision? (no se podrá pagar)"),
-                               Dialogos::Botones::YesNo) != Dialogos::Respuesta::Yes)
-        return std::nullopt;
-
-    if (dm_.G_ClavePlantel.isEmpty()) {
-        dialogos().mensaje(QStringLiteral("No se encuentra la clave del plantel."));
-        return std::nullopt;
-    }
     const double costo = q.FieldByName(QStringLiteral("Costo")).AsFloat();
     if (costo > 9999) {
         dialogos().mensaje(QStringLiteral("El costo no debe exceder de $9,999.00"));
         return std::nullopt;
     }
-
-    OrdenPago orden;
-    const QString registro = q.FieldByName(QStringLiteral("RegistroProspecto")).AsString();
-    orden.codigo = codigoPago(dm_.G_NumeroPlantel, registro, vigencia_, costo);
-
-    const QString nombre = q.FieldByName(QStringLiteral("Nombre")).AsString() + QLatin1Char(' ')
-                           + q.FieldByName(QStringLiteral("ApellidoPaterno")).AsString() + QLatin1Char(' ')
-                           + q.FieldByName(QStringLiteral("ApellidoMaterno")).AsString();
-    orden.parametros = {
-        {QStringLiteral("P_FechaHora"), formatearFechaHora(QStringLiteral("DD mmmm YYYY HH:MM"), Reloj::ahora())},
-        {QStringLiteral("P_Plantel"), nombrePlantel},
-        {QStringLiteral("P_RegistroProspecto"), registro},
-        {QStringLiteral("P_Nombre"), nombre},
-        {QStringLiteral("P_Concepto"), QStringLiteral("Pago de Inscripción")},
-        {QStringLiteral("P_Curso"), q.FieldByName(QStringLiteral("Curso")).AsString()},
-        {QStringLiteral("P_Vigencia"), formatearFechaHora(QStringLiteral("DD mmmmm YYYY"), vigencia_)},
-        {QStringLiteral("P_CodigoBarras"), orden.codigo},
-        {QStringLiteral("P_Costo"), QStringLiteral("$ ") + q.FieldByName(QStringLiteral("Costo")).AsString()},
-    };
-    return orden;
+    return ordenDeFila(q.RecNo(), nombrePlantel, Reloj::ahora());
 }
 
 } // namespace nuva

@@ -38,6 +38,18 @@ public:
     // nullopt when the operator declined or the order was refused (the message was shown).
     std::optional<OrdenPago> prepararOrdenActual(const QString& nombrePlantel);
 
+    // The two questions about a due date of today or of the past; false when the answer was No.
+    bool confirmarVigencia() const;
+    // Says so and gives false when no campus record is loaded.
+    bool plantelCargado() const;
+    // The order of a row of the list (a dataset row), printed at 'momento'; the checks are the caller's.
+    // Raises ConversionError when a code input is not a digit.
+    OrdenPago ordenDeFila(int fila, const QString& nombrePlantel, const QDateTime& momento) const;
+    // A row's Costo as the order reads it: no value gives 0; a text that is no number raises
+    // ConversionError.
+    double costoDeFila(int fila) const;
+    const TFDM& dm() const { return dm_; }
+
     // The code of a prospect's order: campus number, register number, due date and cost.
     static QString codigoPago(const QString& numeroPlantel, const QString& registro, const QDateTime& vigencia,
                               double costo);

@@ -27,6 +27,12 @@ public:
     void imprimirOrden(const nuva::OrdenPago& orden, const QString& plantilla);
     // The same run straight to a PDF file (the command line's way).
     void imprimirOrdenEnArchivo(const nuva::OrdenPago& orden, const QString& plantilla, const QString& pdf);
+    // Several orders as one job, one page each in the list's order, through the engine's output
+    // choice; each page is laid out as it is drawn. False when the operator cancelled.
+    bool imprimirOrdenes(const QList<nuva::OrdenPago>& ordenes, const QString& plantilla);
+    // The same job straight to a PDF file.
+    bool imprimirOrdenesEnArchivo(const QList<nuva::OrdenPago>& ordenes, const QString& plantilla,
+                                  const QString& pdf);
     bool seleccionarimpresora(const QString& V_NomImpresora);
 };
 

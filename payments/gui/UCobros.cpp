@@ -1,5 +1,7 @@
 #include "UCobros.h"
 
+#include "BuscadorCodigoPago.h"
+#include "LoteOrdenesPago.h"
 #include "Formato.h"
 #include "GuardarRejilla.h"
 #include "NuvaError.h"
@@ -16,6 +18,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QTableView>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScreen>
@@ -92,9 +97,14 @@ TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija(
     TabSheet_CargaOXXO = crearPestanaCargaOXXO();
     PageControl1->addTab(TabSheet_OrdenPago, QStringLiteral("Orden de Pago"));
     PageControl1->addTab(TabSheet_CargaOXXO, QStringLiteral("Cargar cobros OXXO"));
+    QWidget* panelCodigo = crearPanelCodigo();
     auto* principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(0);
+    principal->addWidget(panelCodigo);
     principal->addWidget(PageControl1);
+    // The code panel sits above the tabs: the window grows by its height, the tabs keep theirs.
+    setFixedHeight(height() + panelCodigo->sizeHint().height());
     // "Vista Cobros" shows every column whole: where the font at hand is wider than the one the
     // window was drawn for, the window grows to what those columns need, within the screen.
     cxGrid2->setMinimumWidth(cxGrid2->anchoColumnasVisibles());
@@ -166,6 +176,20 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     ToolButton4 = ToolBar1->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Imprimir orden de pago"));
     ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
     ToolButton4->setToolTip(QStringLiteral("Imprimir orden de pago"));
+    {
+        // Two sheets, one over the other: the single order's icon, twice.
+        const QIcon hoja1 = style()->standardIcon(QStyle::SP_FileIcon);
+        QPixmap dos(16, 16);
+        dos.fill(Qt::transparent);
+        QPainter p(&dos);
+        p.drawPixmap(QRect(0, 0, 12, 12), hoja1.pixmap(12, 12));
+        p.drawPixmap(QRect(4, 4, 12, 12), hoja1.pixmap(12, 12));
+        p.end();
+        ToolButton_OrdenesSeleccionados =
+            ToolBar1->addAction(QIcon(dos), QStringLiteral("Imprimir órdenes de los seleccionados"));
+        ToolButton_OrdenesSeleccionados->setObjectName(QStringLiteral("ToolButton_OrdenesSeleccionados"));
+        ToolButton_OrdenesSeleccionados->setToolTip(QStringLiteral("Imprimir órdenes de los seleccionados"));
+    }
 
     PopupMenu_cobros = new QMenu(hoja);
     PopupMenu_cobros->setObjectName(QStringLiteral("PopupMenu_cobros"));
@@ -176,6 +200,8 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     PopupMenu_cobros->addSeparator()->setObjectName(QStringLiteral("N1"));
     GenerarOrdendepago1 = PopupMenu_cobros->addAction(QStringLiteral("Generar Orden de pago"));
     GenerarOrdendepago1->setObjectName(QStringLiteral("GenerarOrdendepago1"));
+    GenerarOrdenesSeleccionados1 = PopupMenu_cobros->addAction(QStringLiteral("Imprimir órdenes de los seleccionados"));
+    GenerarOrdenesSeleccionados1->setObjectName(QStringLiteral("GenerarOrdenesSeleccionados1"));
 
     cxGrid1 = new nuva::Rejilla(hoja);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -202,6 +228,8 @@ QWidget* TFCobros::crearPestanaOrdenPago()
     nuva::conectarAccion(Guardarvista1, this, [this] { ToolButton2Click(); });
     nuva::conectarAccion(ToolButton4, this, [this] { ToolButton4Click(); });
     nuva::conectarAccion(GenerarOrdendepago1, this, [this] { ToolButton4Click(); });
+    nuva::conectarAccion(ToolButton_OrdenesSeleccionados, this, [this] { GenerarImpresionOrdenesSeleccionadas(); });
+    nuva::conectarAccion(GenerarOrdenesSeleccionados1, this, [this] { GenerarImpresionOrdenesSeleccionadas(); });
 
     new nuva::EnterPulsaBoton(this, BitBtn_BuscarGrupo);
     Edit_Grupo->installEventFilter(this);
@@ -291,6 +319,89 @@ void TFCobros::GenerarImpresionOrdenActual()
     nucleo->setVigencia(DTPVigencia->dateTime());
     if (const auto orden = nucleo->prepararOrdenActual(Edit_NombrePlantel->text()))
         FImpresionOXXO->imprimirOrden(*orden, nuva::NucleoCobros::rutaPlantillaOrden());
+}
+
+void TFCobros::GenerarImpresionOrdenesSeleccionadas()
+{
+    nucleo->setVigencia(DTPVigencia->dateTime());
+    nuva::LoteOrdenesPago(*nucleo).imprimir(cxGrid1->filasSeleccionadas(), Edit_NombrePlantel->text(),
+                                           *FImpresionOXXO);
+}
+
+QWidget* TFCobros::crearPanelCodigo()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelCodigo"));
+    auto* etiqueta = new QLabel(QStringLiteral("Código"), panel);
+    Edit_Codigo = new QLineEdit(panel);
+    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
+    Edit_Codigo->setPlaceholderText(QStringLiteral("28 dígitos"));
+    Edit_Codigo->setToolTip(QStringLiteral("Escanea o pega el código de pago de una orden y presiona Enter"));
+    Edit_Codigo->setMinimumWidth(fontMetrics().horizontalAdvance(QString(36, QLatin1Char('0'))));
+    etiqueta->setBuddy(Edit_Codigo);
+    BitBtn_BuscarCodigo = new QPushButton(QStringLiteral("Buscar código"), panel);
+    BitBtn_BuscarCodigo->setObjectName(QStringLiteral("BitBtn_BuscarCodigo"));
+    BitBtn_BuscarCodigo->setAutoDefault(false);
+    Label_ResultadoCodigo = new QLabel(panel);
+    Label_ResultadoCodigo->setObjectName(QStringLiteral("Label_ResultadoCodigo"));
+    Label_ResultadoCodigo->setWordWrap(true);
+    Label_ResultadoCodigo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_ResultadoCodigo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label_ResultadoCodigo->setFrameShape(QFrame::StyledPanel);
+    // Four lines of the result always have their room, so that a search moves nothing.
+    Label_ResultadoCodigo->setFixedHeight(4 * fontMetrics().lineSpacing() + 8);
+
+    auto* fila = new QHBoxLayout(panel);
+    fila->setContentsMargins(4, 4, 4, 4);
+    fila->addWidget(etiqueta, 0, Qt::AlignTop);
+    fila->addWidget(Edit_Codigo, 0, Qt::AlignTop);
+    fila->addWidget(BitBtn_BuscarCodigo, 0, Qt::AlignTop);
+    fila->addWidget(Label_ResultadoCodigo, 1);
+    etiqueta->setFixedHeight(Edit_Codigo->sizeHint().height());
+
+    connect(Edit_Codigo, &QLineEdit::returnPressed, this, [this] { nuva::ejecutarProtegido([this] { BuscarCodigo(); }); });
+    connect(BitBtn_BuscarCodigo, &QPushButton::clicked, this,
+            [this] { nuva::ejecutarProtegido([this] { BuscarCodigo(); }); });
+    return panel;
+}
+
+void TFCobros::BuscarCodigo()
+{
+    // The next scan replaces this code, whatever it turns out to be.
+    Edit_Codigo->selectAll();
+    Label_ResultadoCodigo->clear();
+    const nuva::ResultadoCodigoPago r =
+        nuva::BuscadorCodigoPago(*FDM, QProspectosOrden->DatabaseName, ClientDataSet_DTSOXXO).buscar(Edit_Codigo->text());
+    Label_ResultadoCodigo->setText(r.texto());
+    if (r.filaLista >= 0)
+        mostrarPago(r.filaLista);
+}
+
+void TFCobros::mostrarPago(int fila)
+{
+    PageControl1->setCurrentWidget(TabSheet_CargaOXXO);
+    // The possible doubles' view shows another list: the payments are in every other view.
+    if (vista_ == nuva::VistaPagos::Dobles)
+        setRadioGroup1ItemIndex(0);
+    if (cxGrid2->filaVista(fila) < 0)
+        cxGrid2->quitarFiltro();
+    ClientDataSet_DTSOXXO->setRecNo(fila);
+    const int vista = cxGrid2->filaVista(fila);
+    if (vista < 0)
+        return;
+    QTableView* tabla = cxGrid2->tabla();
+    const QModelIndex indice = tabla->model()->index(vista, std::max(0, tabla->currentIndex().column()));
+    tabla->selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tabla->scrollTo(indice);
+    // The tab just shown lays its grid out when the event loop runs: scrolled again then, at its size.
+    const QPersistentModelIndex persistente(indice);
+    QMetaObject::invokeMethod(
+        tabla,
+        [tabla, persistente] {
+            if (persistente.isValid())
+                tabla->scrollTo(persistente);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFCobros::FormClose()

@@ -12,6 +12,7 @@ class QDateTimeEdit;
 class QGroupBox;
 class QProgressBar;
 class QStackedWidget;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -55,12 +56,20 @@ public:
     QAction* ToolButton1; // "Copiar"
     QAction* ToolButton2; // "Guardar"
     QAction* ToolButton4; // "Imprimir orden de pago"
+    QAction* ToolButton_OrdenesSeleccionados; // "Imprimir órdenes de los seleccionados"
     nuva::Rejilla* cxGrid1;
     QMenu* PopupMenu_cobros;
     QAction* Copiar1;
     QAction* Guardarvista1;
     QAction* GenerarOrdendepago1;
+    QAction* GenerarOrdenesSeleccionados1; // "Imprimir órdenes de los seleccionados"
     QStatusBar* StatusBar1;
+
+    // "Buscar código", above both tabs: what a store scanner types (28 digits and Enter) or a pasted
+    // code, and what it names, shown in Label_ResultadoCodigo.
+    QLineEdit* Edit_Codigo;
+    QPushButton* BitBtn_BuscarCodigo;
+    QLabel* Label_ResultadoCodigo;
     // The save dialog the window's save commands share; each sets its filter before showing it.
     nuva::Dialogos::PeticionGuardar SaveDialog1;
 
@@ -113,6 +122,11 @@ public:
     void FormClose();
     void buscarporGrupo(const QString& V_Grupo);
     void GenerarImpresionOrdenActual();
+    // One order per highlighted prospect of the grid, in the grid's order, as one job.
+    void GenerarImpresionOrdenesSeleccionadas();
+    // Reads the code field, shows what it names and, when the loaded payments list holds that
+    // payment, makes its row the current, highlighted row of the payments grid, on its tab.
+    void BuscarCodigo();
     // Asks for a file and writes the grid in the chosen format: all rows, or the selected ones.
     void GuardarRegistrosDxDbGrid(nuva::Rejilla* V_Grid, const QString& V_archivo, bool V_todos);
     // The proposed name follows the type the operator picks in the save dialog.
@@ -144,6 +158,8 @@ private:
     void mostrarFilaActual();
     QWidget* crearPestanaOrdenPago();
     QWidget* crearPestanaCargaOXXO();
+    QWidget* crearPanelCodigo();
+    void mostrarPago(int fila);
     void aplicarVista(nuva::VistaPagos vista);
     nuva::EstiloFila estiloPago(int fila) const;
 

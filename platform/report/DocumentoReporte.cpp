@@ -154,7 +154,8 @@ DocumentoReporte DocumentoReporte::muestra(const PlantillaReporte& plantilla)
 
 DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
                                             const QHash<QString, QString>& parametros,
-                                            const QList<const ConexionDatos*>& conexiones, bool muestra)
+                                            const QList<const ConexionDatos*>& conexiones, bool muestra,
+                                            QHash<QString, QImage>* compartidas)
 {
     DocumentoReporte doc;
     doc.plantilla_ = plantilla;
@@ -163,7 +164,8 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
     for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
         params.insert(it.key().toLower(), it.value());
 
-    QHash<QString, QImage> imagenes; // one decode per picture, shared by all pages
+    QHash<QString, QImage> propias; // one decode per picture, shared by all pages
+    QHash<QString, QImage>& imagenes = compartidas ? *compartidas : propias;
     auto resolver = [&](const ElementoReporte& e, const QPointF& origen, const Filas* filas, int fila) {
         Pintado p;
         p.elemento = e;
@@ -310,11 +312,41 @@ DocumentoReporte DocumentoReporte::componer(const PlantillaReporte& plantilla,
     return doc;
 }
 
+DocumentoReporte DocumentoReporte::serie(const PlantillaReporte& plantilla, int corridas,
+                                          std::function<QHash<QString, QString>(int)> parametros,
+                                          const QList<const ConexionDatos*>& conexiones)
+{
+    auto s = std::make_shared<Serie>();
+    s->corridas = std::max(0, corridas);
+    s->parametros = std::move(parametros);
+    s->conexiones = conexiones;
+    DocumentoReporte doc;
+    doc.plantilla_ = plantilla;
+    if (s->corridas > 0) {
+        const DocumentoReporte primera = componer(plantilla, s->parametros(0), conexiones, false, &s->imagenes);
+        s->porCorrida = std::max(1, primera.paginas());
+        doc.avisos_ = primera.avisos_;
+    }
+    doc.serie_ = std::move(s);
+    return doc;
+}
+
+std::pair<DocumentoReporte, int> DocumentoReporte::corridaDe(int pagina) const
+{
+    const int corrida = pagina / serie_->porCorrida;
+    return {componer(plantilla_, serie_->parametros(corrida), serie_->conexiones, false, &serie_->imagenes),
+            pagina % serie_->porCorrida};
+}
+
 QStringList DocumentoReporte::textos(int pagina) const
 {
     QStringList r;
     if (pagina < 0 || pagina >= paginas())
         return r;
+    if (serie_) {
+        const auto [corrida, enCorrida] = corridaDe(pagina);
+        return corrida.textos(enCorrida);
+    }
     for (const Pintado& p : paginas_.at(pagina))
         if (p.elemento.tipo == TipoElemento::Texto || p.elemento.tipo == TipoElemento::CodigoBarras)
             r << p.texto;
@@ -419,6 +451,11 @@ void DocumentoReporte::pintarPagina(QPainter& p, int pagina) const
 {
     if (pagina < 0 || pagina >= paginas() || !p.device())
         return;
+    if (serie_) {
+        const auto [corrida, enCorrida] = corridaDe(pagina);
+        corrida.pintarPagina(p, enCorrida);
+        return;
+    }
     const double sx = p.device()->logicalDpiX() / kMmPorPulgada;
     const double sy = p.device()->logicalDpiY() / kMmPorPulgada;
     p.save();
@@ -478,6 +515,10 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
 {
     const QString nombre = QDir::toNativeSeparators(ruta);
     const QString destino = verificarDestino(ruta);
+    if (serie_) {
+        guardarPdfPorPaginas(destino, nombre);
+        return;
+    }
     // Laid out in memory first: the PDF writer does not look at how its writes went, so the file
     // gets the finished bytes in checked writes.
     QBuffer pdfEnMemoria;
@@ -505,6 +546,39 @@ void DocumentoReporte::guardarPdf(const QString& ruta) const
     } else {
         motivo = confirmarArchivo(archivo);
     }
+    if (!motivo.isEmpty())
+        throw NuvaError(QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, motivo));
+}
+
+void DocumentoReporte::guardarPdfPorPaginas(const QString& destino, const QString& nombre) const
+{
+    // A series may be long: its pages go straight into the save file, which remembers a failed
+    // write and then refuses to replace the target.
+    QSaveFile archivo(destino);
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw NuvaError(
+            QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, archivo.errorString()));
+    {
+        QPdfWriter pdf(&archivo);
+        pdf.setCreator(QStringLiteral("NUVA RIX"));
+        pdf.setTitle(ajustes.tituloTrabajo);
+        pdf.setResolution(1200);
+        pdf.setPageLayout(distribucion());
+        QPainter p;
+        if (!p.begin(&pdf)) {
+            archivo.cancelWriting();
+            throw NuvaError(QStringLiteral("No se puede escribir el archivo \"%1\"").arg(nombre));
+        }
+        try {
+            pintarEn(pdf, p, ajustes.estadoArchivo, false);
+        } catch (...) {
+            p.end();
+            archivo.cancelWriting();
+            throw;
+        }
+        p.end();
+    }
+    const QString motivo = confirmarArchivo(archivo);
     if (!motivo.isEmpty())
         throw NuvaError(QStringLiteral("No se puede escribir el archivo \"%1\": %2").arg(nombre, motivo));
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -62,7 +63,16 @@ public:
     // first cell only, and whatever cannot be drawn (a missing image, a text Code 128 cannot carry) left out.
     static DocumentoReporte muestra(const PlantillaReporte& plantilla);
 
-    int paginas() const { return int(paginas_.size()); }
+    // A series of 'corridas' runs of one template, each with its own parameters (parametros(i) for the
+    // i-th run), one after the other as one document. A run is laid out only when one of its pages is
+    // drawn and is dropped afterwards, so a long series goes to a file or a printer page by page
+    // without holding its pages. Every run gives as many pages as the first, which is laid out here so
+    // that a fault of the template is raised before any output. Pictures are decoded once for all.
+    static DocumentoReporte serie(const PlantillaReporte& plantilla, int corridas,
+                                  std::function<QHash<QString, QString>(int)> parametros,
+                                  const QList<const ConexionDatos*>& conexiones);
+
+    int paginas() const { return serie_ ? serie_->corridas * serie_->porCorrida : int(paginas_.size()); }
     const AvisosReporte& avisos() const { return avisos_; }
     QSizeF tamanoMm() const { return plantilla_.tamanoPaginaMm(); }
     QPageLayout distribucion() const { return plantilla_.distribucion(); }
@@ -96,7 +106,19 @@ private:
     };
     static DocumentoReporte componer(const PlantillaReporte& plantilla,
                                      const QHash<QString, QString>& parametros,
-                                     const QList<const ConexionDatos*>& conexiones, bool muestra);
+                                     const QList<const ConexionDatos*>& conexiones, bool muestra,
+                                     QHash<QString, QImage>* imagenes = nullptr);
+    // The runs of a series: what lays out run i, and the pictures its runs share.
+    struct Serie {
+        int corridas = 0;
+        int porCorrida = 1;
+        std::function<QHash<QString, QString>(int)> parametros;
+        QList<const ConexionDatos*> conexiones;
+        QHash<QString, QImage> imagenes;
+    };
+    // The laid-out run that holds page 'pagina' of a series, and that page's place in it.
+    std::pair<DocumentoReporte, int> corridaDe(int pagina) const;
+    void guardarPdfPorPaginas(const QString& destino, const QString& nombre) const;
     void pintarEn(QPagedPaintDevice& dispositivo, QPainter& p, const QString& formatoEstado,
                   bool impresora) const;
     static void pintarElemento(QPainter& p, const Pintado& e, double sx, double sy);
@@ -104,6 +126,7 @@ private:
     PlantillaReporte plantilla_;
     QList<QList<Pintado>> paginas_;
     AvisosReporte avisos_;
+    std::shared_ptr<Serie> serie_; // set: pages are laid out when drawn (see serie())
 };
 
 } // namespace nuva

@@ -123,6 +123,17 @@ bool ProyectoReporte::Execute()
     return engine_->ejecutar(documento);
 }
 
+bool ProyectoReporte::ejecutarSerie(int corridas, std::function<QHash<QString, QString>(int)> parametros)
+{
+    if (!engine_)
+        throw NuvaError(QStringLiteral("El proyecto del reporte no tiene motor"));
+    avisos_ = {};
+    Open();
+    DocumentoReporte documento = DocumentoReporte::serie(*plantilla_, corridas, std::move(parametros), conexiones_);
+    avisos_ = documento.avisos();
+    return engine_->ejecutar(documento);
+}
+
 bool ProyectoReporte::Design()
 {
     if (!ventanasReporte().disenadorDisponible())

@@ -63,6 +63,10 @@ public:
     // Opens, lays out and runs the report through the engine. False when the operator cancelled,
     // here or in antesDeImprimir.
     bool Execute();
+    // Runs the template 'corridas' times as one job, the i-th run with the parameters parametros(i)
+    // (set parameters are not used), through the engine's one output choice. Pages are laid out as
+    // they are drawn (DocumentoReporte::serie). False when the operator cancelled.
+    bool ejecutarSerie(int corridas, std::function<QHash<QString, QString>(int)> parametros);
     // What the last Execute's report has to tell the operator (barcodes printed as words, cells
     // off the sheet).
     const AvisosReporte& avisos() const { return avisos_; }

@@ -71,8 +71,8 @@ private slots:
                                     << QStringList{"--plantel", "--registro", "--vigencia", "--costo", "-h, --help"};
         QTest::newRow("grupo") << "grupo" << QStringList{"-PATHNUVA", "--grupo", "--exportar", "-h, --help"};
         QTest::newRow("orden-pago") << "orden-pago"
-                                    << QStringList{"-PATHNUVA", "--grupo", "--registro", "--vigencia", "--si", "--pdf",
-                                                   "-h, --help"};
+                                    << QStringList{"-PATHNUVA", "--grupo", "--registro", "--todos", "--registros", "--vigencia",
+                                                   "--si", "--pdf", "-h, --help"};
         QTest::newRow("credenciales") << "credenciales"
                                       << QStringList{"-PATHNUVA", "--autorizacion", "--director", "--si", "--pdf",
                                                      "-h, --help"};
