@@ -107,18 +107,11 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
     // Three steps of n positions each: the keys, the rows read, the rows completed.
     struct Avance {
         NucleoCargaCobros& nucleo;
-        Query& q;
-        ~Avance()
-        {
-            q.avance = nullptr;
-            q.alLeer = nullptr;
-            nucleo.progresoRevision_ = nullptr;
-        }
-    } avance{*this, *QRevisar};
+        ~Avance() { nucleo.progresoRevision_ = nullptr; }
+    } avance{*this};
     if (progreso) {
         progreso->rango(3 * n);
         progreso->posicion(0);
-        QRevisar->avance = [progreso, n](int filas) { progreso->posicion(n + std::min(filas, n)); };
         progresoRevision_ = progreso;
         // The first use of the campus database derives its key, one long call of the engine:
         // the window is painted meanwhile.
@@ -130,23 +123,23 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
     registrosLeidos_ = IndiceFilas();
     bool todosEnteros = true;
     int cLeido = -2;
-    if (progreso) {
-        registrosLeidos_.reservar(size_t(n));
-        QRevisar->alLeer = [this, &todosEnteros, &cLeido](int desde, int hasta) {
-            if (cLeido == -2)
-                cLeido = QRevisar->columnaLeida(QStringLiteral("RegistroProspecto"));
-            for (int r = desde; r < hasta && cLeido >= 0 && todosEnteros; ++r) {
-                qint64 k;
-                bool nulo = false;
-                if (QRevisar->enteroLeido(r, cLeido, &k, &nulo)) {
-                    if (registrosLeidos_.buscar(quint64(k)) < 0)
-                        registrosLeidos_.poner(quint64(k), r);
-                } else if (!nulo) {
-                    todosEnteros = false; // read again from the result, as any other value
-                }
+    auto alLeer = [this, progreso, n, &todosEnteros, &cLeido](const FilasPublicadas& leidas) {
+        progreso->posicion(n + std::min(leidas.hasta(), n));
+        if (cLeido == -2)
+            cLeido = leidas.columna(QStringLiteral("RegistroProspecto"));
+        for (int r = leidas.desde(); r < leidas.hasta() && cLeido >= 0 && todosEnteros; ++r) {
+            qint64 k;
+            bool nulo = false;
+            if (leidas.entero(r, cLeido, &k, &nulo)) {
+                if (registrosLeidos_.buscar(quint64(k)) < 0)
+                    registrosLeidos_.poner(quint64(k), r);
+            } else if (!nulo) {
+                todosEnteros = false; // read again from the result, as any other value
             }
-        };
-    }
+        }
+    };
+    if (progreso)
+        registrosLeidos_.reservar(size_t(n));
     {
         std::function<void(qsizetype)> claveAvance;
         if (progreso)
@@ -156,9 +149,12 @@ NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCar
             QRevisar->Close();
         QRevisar->SQL = QStringList{sqlRevision(QStringLiteral("select n from ") + lista.tabla())};
         QRevisar->Params.clear();
-        if (progreso)
+        if (progreso) {
             progreso->posicion(n);
-        QRevisar->Open();
+            QRevisar->abrirObservando(alLeer);
+        } else {
+            QRevisar->Open();
+        }
     }
     registrosLeidosCompletos_ = progreso && todosEnteros && cLeido >= 0;
     if (progreso)
@@ -206,9 +202,7 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
         return v.typeId() == QMetaType::LongLong || esNulo(v) ? v : QVariant(textoValor(v));
     };
     auto flotante = [](const QVariant& v) {
-        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || esNulo(v)
-                   ? v
-                   : QVariant(textoValor(v));
+        return esNumero(v) || esNulo(v) ? v : QVariant(textoValor(v));
     };
     auto texto = [](const QVariant& v) { return esNulo(v) ? v : QVariant(textoValor(v)); };
 
@@ -231,7 +225,7 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
         MemTable::Escritor escritor(t);
         // Texts go over from the result's own bytes, decoded into a reused text as the query
         // would decode them.
-        auto copiarTexto = [&](MemTable::Escritor& e, QString& textoQ, int fila, int campo, int r, int columnaQ) {
+        auto copiarTexto = [&](auto& e, QString& textoQ, int fila, int campo, int r, int columnaQ) {
             QByteArrayView bytes;
             if (!q.textoUtf8En(r, columnaQ, &bytes)) {
                 e.escribir(fila, campo, texto(q.valor(r, columnaQ)));
@@ -241,13 +235,13 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
             agregarUtf8(textoQ, bytes);
             e.escribirTexto(fila, campo, textoQ);
         };
-        auto copiarGrupo = [&](MemTable::Escritor& e, int fila, int r) {
+        auto copiarGrupo = [&](auto& e, int fila, int r) {
             if (qint64 k; q.enteroEn(r, cGrupo, &k))
                 e.escribirEntero(fila, kCGrupo, k);
             else
                 e.escribir(fila, kCGrupo, entero(q.valor(r, cGrupo)));
         };
-        auto copiarCosto = [&](MemTable::Escritor& e, int fila, int r) {
+        auto copiarCosto = [&](auto& e, int fila, int r) {
             if (double d; q.realEn(r, cCosto, &d))
                 e.escribirFlotante(fila, kImporteNUVA, d);
             else if (qint64 k; q.enteroEn(r, cCosto, &k))
@@ -327,13 +321,27 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
                     estado_[size_t(f)] = 2; // what an earlier review wrote stays
                     continue;
                 }
-                // A value that does not convert stops here: the row keeps what was copied before it.
+                // A value that does not convert stops here: the row keeps what was copied before it,
+                // and the message says whose value it is and where it comes from.
                 estado_[size_t(f)] = 1;
-                copiarGrupo(escritor, f, r);
-                copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
-                copiarTexto(escritor, textoQ, f, kApellidoPaterno, r, cPaterno);
-                copiarTexto(escritor, textoQ, f, kApellidoMaterno, r, cMaterno);
-                copiarCosto(escritor, f, r);
+                int columnaQ = cGrupo;
+                try {
+                    copiarGrupo(escritor, f, r);
+                    columnaQ = cNombre;
+                    copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
+                    columnaQ = cPaterno;
+                    copiarTexto(escritor, textoQ, f, kApellidoPaterno, r, cPaterno);
+                    columnaQ = cMaterno;
+                    copiarTexto(escritor, textoQ, f, kApellidoMaterno, r, cMaterno);
+                    columnaQ = cCosto;
+                    copiarCosto(escritor, f, r);
+                } catch (const ConversionError& e) {
+                    const DefCampo origen = q.campo(columnaQ);
+                    throw ConversionError(
+                        QStringLiteral("No se puede usar el valor de la columna %1 de la tabla %2 del registro %3: %4")
+                            .arg(origen.columnaOrigen.isEmpty() ? origen.nombre : origen.columnaOrigen,
+                                 origen.tablaOrigen, t.textoCampo(f, kRegistroProspecto), e.mensaje()));
+                }
             }
         } else {
             for (f = 0; f < n; ++f) {
@@ -342,9 +350,11 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
                 else
                     estado_[size_t(f)] = filaQ[size_t(f)] < 0 ? 2 : 1;
             }
-            // Two threads, each writing fields of its own (the columns share nothing), a stretch of
-            // rows at a time; the window is painted between stretches, while no thread writes.
-            MemTable::Escritor escritorApellidos(t);
+            // Two threads, each writing fields of its own through a writer that holds them, a
+            // stretch of rows at a time; the window is painted between stretches, while no thread
+            // writes. Both read the result and the rows' states, which nobody changes meanwhile.
+            MemTable::EscritorColumnas escritorNombres(t, {kCGrupo, kNombres, kImporteNUVA});
+            MemTable::EscritorColumnas escritorApellidos(t, {kApellidoPaterno, kApellidoMaterno});
             constexpr int kTramo = 1 << 15;
             for (int desde = 0; desde < n; desde += kTramo) {
                 avanzar(desde);
@@ -365,9 +375,9 @@ void NucleoCargaCobros::ComplementarDatosProspectos()
                     if (estado_[size_t(f)] != 1)
                         continue;
                     const int r = filaQ[size_t(f)];
-                    copiarGrupo(escritor, f, r);
-                    copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
-                    copiarCosto(escritor, f, r);
+                    copiarGrupo(escritorNombres, f, r);
+                    copiarTexto(escritorNombres, textoQ, f, kNombres, r, cNombre);
+                    copiarCosto(escritorNombres, f, r);
                 }
                 apellidos.esperar();
             }
