@@ -1,5 +1,6 @@
 #include "EscritorGrid.h"
 
+#include "DataSet.h"
 #include "Destino.h"
 #include "Formato.h"
 #include "MotivoSistema.h"
@@ -11,26 +12,13 @@ namespace nuva {
 
 std::optional<double> EscritorGrid::numero(const QVariant& valor)
 {
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double: {
-        const double v = valor.toDouble();
-        // Neither format stores NaN or infinity: such a cell is written as its text.
-        if (std::isfinite(v))
-            return v;
+    if (!esNumero(valor))
         return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
+    const double v = valor.toDouble();
+    // Neither format stores NaN or infinity: such a cell is written as its text.
+    if (std::isfinite(v))
+        return v;
+    return std::nullopt;
 }
 
 QString EscritorGrid::recortarCelda(const QString& texto)

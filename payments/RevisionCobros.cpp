@@ -107,21 +107,12 @@ ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>
     // Three steps of n positions each: the keys, the rows read, the rows completed.
     struct Avance {
         RevisionCobros& revision;
-        Query& q;
-        ~Avance()
-        {
-            q.avance = nullptr;
-            q.alLeer = nullptr;
-            revision.progreso_ = nullptr;
-        }
-    } avance{*this, *QRevisar};
+        ~Avance() { revision.progreso_ = nullptr; }
+    } avance{*this};
     const bool aparte = lectura == Lectura::Aparte;
-    if (aparte)
-        QRevisar->avance = [](int) {}; // the engine reads on a thread of its own
     if (progreso) {
         progreso->rango(3 * n);
         progreso->posicion(0);
-        QRevisar->avance = [progreso, n](int filas) { progreso->posicion(n + std::min(filas, n)); };
         progreso_ = progreso;
         // The first use of the campus database derives its key, one long call of the engine:
         // the window is painted meanwhile.
@@ -133,23 +124,24 @@ ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>
     registrosLeidos_ = IndiceFilas();
     bool todosEnteros = true;
     int cLeido = -2;
-    if (aparte) {
-        registrosLeidos_.reservar(size_t(n));
-        QRevisar->alLeer = [this, QRevisar, &todosEnteros, &cLeido](int desde, int hasta) {
-            if (cLeido == -2)
-                cLeido = QRevisar->columnaLeida(QStringLiteral("RegistroProspecto"));
-            for (int r = desde; r < hasta && cLeido >= 0 && todosEnteros; ++r) {
-                qint64 k;
-                bool nulo = false;
-                if (QRevisar->enteroLeido(r, cLeido, &k, &nulo)) {
-                    if (registrosLeidos_.buscar(quint64(k)) < 0)
-                        registrosLeidos_.poner(quint64(k), r);
-                } else if (!nulo) {
-                    todosEnteros = false; // read again from the result, as any other value
-                }
+    auto alLeer = [this, progreso, n, &todosEnteros, &cLeido](const FilasPublicadas& leidas) {
+        if (progreso)
+            progreso->posicion(n + std::min(leidas.hasta(), n));
+        if (cLeido == -2)
+            cLeido = leidas.columna(QStringLiteral("RegistroProspecto"));
+        for (int r = leidas.desde(); r < leidas.hasta() && cLeido >= 0 && todosEnteros; ++r) {
+            qint64 k;
+            bool nulo = false;
+            if (leidas.entero(r, cLeido, &k, &nulo)) {
+                if (registrosLeidos_.buscar(quint64(k)) < 0)
+                    registrosLeidos_.poner(quint64(k), r);
+            } else if (!nulo) {
+                todosEnteros = false; // read again from the result, as any other value
             }
-        };
-    }
+        }
+    };
+    if (aparte)
+        registrosLeidos_.reservar(size_t(n));
     {
         std::function<void(qsizetype)> claveAvance;
         if (progreso)
@@ -161,7 +153,12 @@ ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>
         QRevisar->Params.clear();
         if (progreso)
             progreso->posicion(n);
-        QRevisar->Open();
+        // Read apart, the engine steps on a thread of its own and this one notes the registers as
+        // the rows come.
+        if (aparte)
+            QRevisar->abrirObservando(alLeer);
+        else
+            QRevisar->Open();
     }
     registrosLeidosCompletos_ = aparte && todosEnteros && cLeido >= 0;
     if (progreso)
@@ -208,9 +205,7 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
         return v.typeId() == QMetaType::LongLong || esNulo(v) ? v : QVariant(textoValor(v));
     };
     auto flotante = [](const QVariant& v) {
-        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || esNulo(v)
-                   ? v
-                   : QVariant(textoValor(v));
+        return esNumero(v) || esNulo(v) ? v : QVariant(textoValor(v));
     };
     auto texto = [](const QVariant& v) { return esNulo(v) ? v : QVariant(textoValor(v)); };
 
@@ -233,7 +228,7 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
         MemTable::Escritor escritor(t);
         // Texts go over from the result's own bytes, decoded into a reused text as the query
         // would decode them.
-        auto copiarTexto = [&](MemTable::Escritor& e, QString& textoQ, int fila, int campo, int r, int columnaQ) {
+        auto copiarTexto = [&](auto& e, QString& textoQ, int fila, int campo, int r, int columnaQ) {
             QByteArrayView bytes;
             if (!q.textoUtf8En(r, columnaQ, &bytes)) {
                 e.escribir(fila, campo, texto(q.valor(r, columnaQ)));
@@ -243,13 +238,13 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
             agregarUtf8(textoQ, bytes);
             e.escribirTexto(fila, campo, textoQ);
         };
-        auto copiarGrupo = [&](MemTable::Escritor& e, int fila, int r) {
+        auto copiarGrupo = [&](auto& e, int fila, int r) {
             if (qint64 k; q.enteroEn(r, cGrupo, &k))
                 e.escribirEntero(fila, kCGrupo, k);
             else
                 e.escribir(fila, kCGrupo, entero(q.valor(r, cGrupo)));
         };
-        auto copiarCosto = [&](MemTable::Escritor& e, int fila, int r) {
+        auto copiarCosto = [&](auto& e, int fila, int r) {
             if (double d; q.realEn(r, cCosto, &d))
                 e.escribirFlotante(fila, kImporteNUVA, d);
             else if (qint64 k; q.enteroEn(r, cCosto, &k))
@@ -329,13 +324,27 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
                     estado_[size_t(f)] = 2; // what an earlier review wrote stays
                     continue;
                 }
-                // A value that does not convert stops here: the row keeps what was copied before it.
+                // A value that does not convert stops here: the row keeps what was copied before it,
+                // and the message says whose value it is and where it comes from.
                 estado_[size_t(f)] = 1;
-                copiarGrupo(escritor, f, r);
-                copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
-                copiarTexto(escritor, textoQ, f, kApellidoPaterno, r, cPaterno);
-                copiarTexto(escritor, textoQ, f, kApellidoMaterno, r, cMaterno);
-                copiarCosto(escritor, f, r);
+                int columnaQ = cGrupo;
+                try {
+                    copiarGrupo(escritor, f, r);
+                    columnaQ = cNombre;
+                    copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
+                    columnaQ = cPaterno;
+                    copiarTexto(escritor, textoQ, f, kApellidoPaterno, r, cPaterno);
+                    columnaQ = cMaterno;
+                    copiarTexto(escritor, textoQ, f, kApellidoMaterno, r, cMaterno);
+                    columnaQ = cCosto;
+                    copiarCosto(escritor, f, r);
+                } catch (const ConversionError& e) {
+                    const DefCampo origen = q.campo(columnaQ);
+                    throw ConversionError(
+                        QStringLiteral("No se puede usar el valor de la columna %1 de la tabla %2 del registro %3: %4")
+                            .arg(origen.columnaOrigen.isEmpty() ? origen.nombre : origen.columnaOrigen,
+                                 origen.tablaOrigen, t.textoCampo(f, kRegistroProspecto), e.mensaje()));
+                }
             }
         } else {
             for (f = 0; f < n; ++f) {
@@ -344,9 +353,11 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
                 else
                     estado_[size_t(f)] = filaQ[size_t(f)] < 0 ? 2 : 1;
             }
-            // Two threads, each writing fields of its own (the columns share nothing), a stretch of
-            // rows at a time; the window is painted between stretches, while no thread writes.
-            MemTable::Escritor escritorApellidos(t);
+            // Two threads, each writing fields of its own through a writer that holds them, a
+            // stretch of rows at a time; the window is painted between stretches, while no thread
+            // writes. Both read the result and the rows' states, which nobody changes meanwhile.
+            MemTable::EscritorColumnas escritorNombres(t, {kCGrupo, kNombres, kImporteNUVA});
+            MemTable::EscritorColumnas escritorApellidos(t, {kApellidoPaterno, kApellidoMaterno});
             constexpr int kTramo = 1 << 15;
             for (int desde = 0; desde < n; desde += kTramo) {
                 avanzar(desde);
@@ -367,9 +378,9 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
                     if (estado_[size_t(f)] != 1)
                         continue;
                     const int r = filaQ[size_t(f)];
-                    copiarGrupo(escritor, f, r);
-                    copiarTexto(escritor, textoQ, f, kNombres, r, cNombre);
-                    copiarCosto(escritor, f, r);
+                    copiarGrupo(escritorNombres, f, r);
+                    copiarTexto(escritorNombres, textoQ, f, kNombres, r, cNombre);
+                    copiarCosto(escritorNombres, f, r);
                 }
                 apellidos.esperar();
             }

@@ -18,6 +18,27 @@ enum class TipoCampo { Texto, Entero, Flotante, Fecha, FechaHora };
 // A field's value is missing: a dataset gives no value or a null one alike.
 inline bool esNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// A value is a number: a whole or a floating one of any width. A boolean, a character or a text
+// of digits is not.
+inline bool esNumero(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct DefCampo {
     QString nombre;
     TipoCampo tipo = TipoCampo::Texto;

@@ -37,6 +37,16 @@ FechaTecleada fallo(const QString& mensaje) { return {QDate(), mensaje}; }
 
 } // namespace
 
+int anioDeDosCifras(int dosCifras, const QDate& hoy)
+{
+    int a = hoy.year() / 100 * 100 + dosCifras;
+    if (a > hoy.year() + 50)
+        a -= 100;
+    else if (a <= hoy.year() - 50)
+        a += 100;
+    return a;
+}
+
 QString formaFechaTecleada(const QLocale& idioma)
 {
     return formatoCuatroCifras(idioma).toLower().replace(QLatin1Char('y'), QLatin1Char('a'));
@@ -80,12 +90,7 @@ FechaTecleada leerFechaTecleada(const QString& texto, const QDate& hoy, const QL
 
     int a = anio.toInt();
     if (anio.size() == 2) {
-        // Two-digit years fall in the hundred years around today, as the table's own reading does.
-        a += hoy.year() / 100 * 100;
-        if (a > hoy.year() + 50)
-            a -= 100;
-        else if (a <= hoy.year() - 50)
-            a += 100;
+        a = anioDeDosCifras(a, hoy);
     } else if (a < 1000) {
         return fallo(QStringLiteral("La fecha \"%1\" no se puede leer: el año debe estar entre 1000 y 9999.").arg(s));
     }

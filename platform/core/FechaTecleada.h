@@ -17,6 +17,12 @@ struct FechaTecleada {
     bool vacia() const { return !fecha.isValid() && error.isEmpty(); }
 };
 
+// A year written with two digits falls in the hundred years around today: 27 is 2027 in 2026,
+// 80 is 1980. The one century rule of every date reading.
+int anioDeDosCifras(int dosCifras, const QDate& hoy);
+
+// Reads what an operator types in a date box; a table's date field reads what programs write into
+// it with momentoDesdeTexto (ConversionCampo.h), which says why the two differ.
 FechaTecleada leerFechaTecleada(const QString& texto, const QDate& hoy, const QLocale& idioma = QLocale());
 
 // The form the locale's dates are typed in, for hints and messages: "dd/mm/aaaa" in es_MX.

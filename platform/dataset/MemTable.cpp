@@ -1,72 +1,23 @@
 #include "MemTable.h"
 
 #include "ColumnaMem.h"
+#include "ConversionCampo.h"
 #include "Formato.h"
 #include "NuvaError.h"
 
 #include <QLocale>
+#include <QThread>
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace nuva {
 
 namespace {
 
-// How much of a text a field of this width keeps (0: no limit); never half a character.
-qsizetype largoCortado(QStringView s, int tamano)
-{
-    if (tamano <= 0 || s.size() <= tamano)
-        return s.size();
-    return s.at(tamano - 1).isHighSurrogate() ? tamano - 1 : tamano;
-}
-
 [[noreturn]] void errorCerrada()
 {
     throw NuvaError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-}
-
-// Two-digit years fall in the hundred years around today, as the classic date reading does.
-QDateTime ajustarSiglo(QDateTime dt, const QString& formato)
-{
-    if (!dt.isValid() || formato.contains(QLatin1String("yyyy")) || !formato.contains(QLatin1String("yy")))
-        return dt;
-    const int anioActual = QDate::currentDate().year();
-    int anio = anioActual / 100 * 100 + dt.date().year() % 100;
-    if (anio > anioActual + 50)
-        anio -= 100;
-    else if (anio <= anioActual - 50)
-        anio += 100;
-    const QDate d = dt.date();
-    return QDateTime(QDate(anio, d.month(), d.day()), dt.time());
-}
-
-// Reads a date (and time) typed as text: ISO, or the user's short and long formats.
-QDateTime momentoDesdeTexto(const QString& texto)
-{
-    const QString s = texto.trimmed();
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-    if (dt.isValid())
-        return dt;
-    const QDate d = QDate::fromString(s, Qt::ISODate);
-    if (d.isValid())
-        return d.startOfDay();
-    const QLocale l;
-    QStringList formatos;
-    for (const QString& f : {l.dateTimeFormat(QLocale::ShortFormat), l.dateFormat(QLocale::ShortFormat)}) {
-        formatos << f;
-        if (!f.contains(QLatin1String("yyyy"))) {
-            QString largo = f;
-            formatos << largo.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-        }
-    }
-    formatos << l.dateTimeFormat(QLocale::LongFormat) << l.dateFormat(QLocale::LongFormat);
-    for (const QString& f : formatos) {
-        dt = l.toDateTime(s, f);
-        if (dt.isValid())
-            return ajustarSiglo(dt, f);
-    }
-    return {};
 }
 
 } // namespace
@@ -156,6 +107,7 @@ void MemTable::crearColumnas()
 
 void MemTable::Close()
 {
+    verificarSinEscritoresColumnas();
     if (activa_)
         reiniciar(false);
 }
@@ -163,6 +115,7 @@ void MemTable::Close()
 void MemTable::EmptyDataSet()
 {
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     reiniciar(true);
 }
 
@@ -235,103 +188,7 @@ std::unique_ptr<LectorTexto> MemTable::lectorTextoCampo(int col, const std::vect
     return std::make_unique<Lector<false>>(*this, col, nullptr);
 }
 
-QVariant MemTable::convertir(int col, const QVariant& v) const
-{
-    if (esNulo(v))
-        return {};
-    const DefCampo& campo = campos_[col];
-    const bool esTexto = v.typeId() == QMetaType::QString;
-    switch (campo.tipo) {
-    case TipoCampo::Texto: {
-        QString s = esTexto ? v.toString() : textoValor(v);
-        if (s.isEmpty())
-            return {};
-        s.truncate(largoCortado(s, campo.tamano));
-        return s;
-    }
-    case TipoCampo::Entero: {
-        auto invalido = [&]() {
-            return ConversionError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
-                                       .arg(textoValor(v), campo.nombre));
-        };
-        qint64 n = 0;
-        if (esTexto) {
-            const QString texto = v.toString();
-            if (texto.isEmpty())
-                return {};
-            try {
-                n = enteroDesdeTexto(texto);
-            } catch (const ConversionError&) {
-                throw invalido();
-            }
-        } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-            const double d = v.toDouble();
-            if (!std::isfinite(d) || std::abs(d) > 1e18)
-                throw invalido();
-            n = std::llround(d);
-        } else {
-            bool ok = false;
-            n = v.toLongLong(&ok);
-            if (!ok)
-                throw invalido();
-        }
-        // The integer fields of these tables are 32-bit.
-        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-            throw invalido();
-        return QVariant(n);
-    }
-    case TipoCampo::Flotante: {
-        if (esTexto) {
-            const QString texto = v.toString();
-            if (texto.isEmpty())
-                return {};
-            return flotanteDesdeTexto(texto);
-        }
-        if (v.typeId() == QMetaType::QDateTime)
-            return oleDesdeFecha(v.toDateTime());
-        if (v.typeId() == QMetaType::QDate)
-            return oleDesdeFecha(v.toDate().startOfDay());
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
-        return d;
-    }
-    case TipoCampo::Fecha:
-    case TipoCampo::FechaHora: {
-        QDateTime dt;
-        if (esTexto) {
-            const QString texto = v.toString();
-            if (texto.trimmed().isEmpty())
-                return {};
-            dt = momentoDesdeTexto(texto);
-            if (!dt.isValid())
-                throw ConversionError(campo.tipo == TipoCampo::Fecha
-                                          ? QStringLiteral("'%1' is not a valid date").arg(texto)
-                                          : QStringLiteral("'%1' is not a valid date and time").arg(texto));
-        } else if (v.typeId() == QMetaType::QDate) {
-            const QDate d = v.toDate();
-            if (campo.tipo == TipoCampo::Fecha)
-                return d.isValid() ? QVariant(d) : QVariant();
-            dt = d.startOfDay();
-        } else if (v.typeId() == QMetaType::QDateTime) {
-            dt = v.toDateTime();
-        } else {
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            if (!ok)
-                throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(v.toString()));
-            dt = fechaDesdeOle(d);
-        }
-        if (!dt.isValid())
-            return {};
-        if (campo.tipo == TipoCampo::Fecha)
-            return dt.date();
-        return dt;
-    }
-    }
-    return {};
-}
+QVariant MemTable::convertir(int col, const QVariant& v) const { return convertirParaCampo(campos_[col], v); }
 
 void MemTable::guardar(int fila, int col, const QVariant& convertido)
 {
@@ -397,6 +254,7 @@ void MemTable::abrirFilaNueva(int fila)
 void MemTable::Append()
 {
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     Post();
     abrirFilaNueva(filas_);
 }
@@ -404,6 +262,7 @@ void MemTable::Append()
 void MemTable::Insert()
 {
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     Post();
     abrirFilaNueva(RecNo() < 0 ? filas_ : RecNo());
 }
@@ -411,6 +270,7 @@ void MemTable::Insert()
 void MemTable::Edit()
 {
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     if (estado_ != Estado::Browse)
         return;
     if (filas_ == 0) {
@@ -477,6 +337,7 @@ void MemTable::borrarFila(int fila)
 void MemTable::Delete()
 {
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     if (estado_ == Estado::Insert) {
         Cancel();
         return;
@@ -504,6 +365,7 @@ void MemTable::AppendRecord(const QVariantList& valores)
 void MemTable::agregarFilas(const QVector<QVariantList>& filas)
 {
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     Post();
     if (filas.isEmpty())
         return;
@@ -566,6 +428,7 @@ void MemTable::olvidarPendientes()
 MemTable::Agregador::Agregador(MemTable& tabla, qsizetype filasPrevistas) : tabla_(tabla)
 {
     tabla_.verificarAbierta();
+    tabla_.verificarSinEscritoresColumnas();
     if (tabla_.agregador_)
         throw NuvaError(QStringLiteral("The table is already taking rows in bulk"));
     tabla_.Post();
@@ -690,6 +553,9 @@ void MemTable::Escritor::verificar(int fila, int col)
     t.verificarAbierta();
     if (fila < 0 || fila >= t.filas_ || col < 0 || col >= int(t.campos_.size()))
         throw NuvaError(QStringLiteral("Field index out of range"));
+    if (size_t(col) < t.columnasTomadas_.size() && t.columnasTomadas_[size_t(col)])
+        throw NuvaError(QStringLiteral("El campo %1 lo está escribiendo un escritor por columnas.")
+                            .arg(t.campos_.at(col).nombre));
     if (t.estado_ != Estado::Browse)
         t.Post();
 }
@@ -703,58 +569,161 @@ void MemTable::Escritor::marcar(int fila)
 void MemTable::Escritor::escribir(int fila, int col, const QVariant& v)
 {
     verificar(fila, col);
-    const QVariant convertido = tabla_.convertir(col, v); // a failed conversion changes nothing
-    tabla_.guardar(fila, col, convertido);
+    tabla_.escribirCelda(fila, col, v);
     marcar(fila);
 }
 
 void MemTable::Escritor::escribirTexto(int fila, int col, QStringView s)
 {
-    MemTable& t = tabla_;
     verificar(fila, col);
-    const DefCampo& campo = t.campos_[col];
-    if (campo.tipo != TipoCampo::Texto || s.isEmpty()) {
-        escribir(fila, col, s.isEmpty() ? QVariant() : QVariant(s.toString()));
-        return;
-    }
-    s = s.left(largoCortado(s, campo.tamano));
-    if (s.isEmpty()) {
-        t.guardar(fila, col, QVariant(QStringLiteral(""))); // as a write stores it
-        marcar(fila);
-        return;
-    }
-    const bool indexada = size_t(col) < t.indices_.size() && t.indices_[col];
-    if (indexada)
-        t.desindexar(fila, col);
-    t.columnas_[size_t(col)]->ponerTexto(fila, s);
-    if (indexada)
-        t.indexar(fila, col);
+    tabla_.escribirTextoCelda(fila, col, s);
     marcar(fila);
 }
 
 void MemTable::Escritor::escribirEntero(int fila, int col, qint64 v)
 {
-    MemTable& t = tabla_;
     verificar(fila, col);
-    // A number that fits the field is stored as it is; any other goes through the conversion.
-    if (t.campos_[col].tipo != TipoCampo::Entero || v < std::numeric_limits<qint32>::min() ||
-        v > std::numeric_limits<qint32>::max()) {
-        escribir(fila, col, QVariant(v));
-        return;
-    }
-    t.guardar(fila, col, QVariant(v));
+    tabla_.escribirEnteroCelda(fila, col, v);
     marcar(fila);
 }
 
 void MemTable::Escritor::escribirFlotante(int fila, int col, double v)
 {
-    MemTable& t = tabla_;
     verificar(fila, col);
-    if (t.campos_[col].tipo != TipoCampo::Flotante) {
-        escribir(fila, col, QVariant(v));
+    tabla_.escribirFlotanteCelda(fila, col, v);
+    marcar(fila);
+}
+
+// These run on the thread of an EscritorColumnas too: fields are read with at(), which never
+// detaches the shared list of fields.
+void MemTable::escribirCelda(int fila, int col, const QVariant& v)
+{
+    const QVariant convertido = convertir(col, v); // a failed conversion changes nothing
+    guardar(fila, col, convertido);
+}
+
+void MemTable::escribirTextoCelda(int fila, int col, QStringView s)
+{
+    const DefCampo& campo = campos_.at(col);
+    if (campo.tipo != TipoCampo::Texto || s.isEmpty()) {
+        escribirCelda(fila, col, s.isEmpty() ? QVariant() : QVariant(s.toString()));
         return;
     }
-    t.guardar(fila, col, QVariant(v));
+    s = s.left(largoCortado(s, campo.tamano));
+    if (s.isEmpty()) {
+        guardar(fila, col, QVariant(QStringLiteral(""))); // as a write stores it
+        return;
+    }
+    const bool indexada = size_t(col) < indices_.size() && indices_[col];
+    if (indexada)
+        desindexar(fila, col);
+    columnas_[size_t(col)]->ponerTexto(fila, s);
+    if (indexada)
+        indexar(fila, col);
+}
+
+void MemTable::escribirEnteroCelda(int fila, int col, qint64 v)
+{
+    // A number that fits the field is stored as it is; any other goes through the conversion.
+    if (campos_.at(col).tipo != TipoCampo::Entero || v < std::numeric_limits<qint32>::min() ||
+        v > std::numeric_limits<qint32>::max()) {
+        escribirCelda(fila, col, QVariant(v));
+        return;
+    }
+    guardar(fila, col, QVariant(v));
+}
+
+void MemTable::escribirFlotanteCelda(int fila, int col, double v)
+{
+    if (campos_.at(col).tipo != TipoCampo::Flotante) {
+        escribirCelda(fila, col, QVariant(v));
+        return;
+    }
+    guardar(fila, col, QVariant(v));
+}
+
+// ---- Writes in place by fields, from more than one thread ----
+
+void MemTable::verificarSinEscritoresColumnas() const
+{
+    if (escritoresColumnas_ > 0)
+        throw NuvaError(QStringLiteral("La tabla se está completando por columnas; la operación debe esperar a "
+                                       "que termine."));
+}
+
+MemTable::EscritorColumnas::EscritorColumnas(MemTable& tabla, std::initializer_list<int> columnas)
+    : tabla_(tabla), columnas_(columnas)
+{
+    MemTable& t = tabla_;
+    if (QThread::currentThread() != t.thread())
+        throw NuvaError(QStringLiteral("El escritor por columnas se crea en el hilo de la tabla."));
+    t.verificarAbierta();
+    if (t.estado_ != Estado::Browse)
+        throw NuvaError(QStringLiteral("Dataset not in browse mode"));
+    if (t.columnasTomadas_.size() != size_t(t.campos_.size()))
+        t.columnasTomadas_.assign(size_t(t.campos_.size()), 0);
+    for (size_t i = 0; i < columnas_.size(); ++i) {
+        const int col = columnas_[i];
+        if (col < 0 || col >= int(t.campos_.size()))
+            throw NuvaError(QStringLiteral("Field index out of range"));
+        if (t.columnasTomadas_[size_t(col)] || std::find(columnas_.begin(), columnas_.begin() + i, col) != columnas_.begin() + i)
+            throw NuvaError(QStringLiteral("El campo %1 ya lo escribe otro escritor por columnas.")
+                                .arg(t.campos_.at(col).nombre));
+    }
+    for (const int col : columnas_)
+        t.columnasTomadas_[size_t(col)] = 1;
+    ++t.escritoresColumnas_;
+}
+
+MemTable::EscritorColumnas::~EscritorColumnas()
+{
+    MemTable& t = tabla_;
+    for (const int col : columnas_)
+        t.columnasTomadas_[size_t(col)] = 0;
+    --t.escritoresColumnas_;
+    if (primera_ >= 0)
+        t.filasModificadas(primera_, std::min(ultima_, t.filas_ - 1));
+}
+
+void MemTable::EscritorColumnas::verificar(int fila, int col) const
+{
+    if (std::find(columnas_.begin(), columnas_.end(), col) == columnas_.end())
+        throw NuvaError(QStringLiteral("Field index out of range"));
+    if (fila < 0 || fila >= tabla_.filas_)
+        throw NuvaError(QStringLiteral("Field index out of range"));
+}
+
+void MemTable::EscritorColumnas::marcar(int fila)
+{
+    primera_ = primera_ < 0 ? fila : std::min(primera_, fila);
+    ultima_ = std::max(ultima_, fila);
+}
+
+void MemTable::EscritorColumnas::escribir(int fila, int col, const QVariant& v)
+{
+    verificar(fila, col);
+    tabla_.escribirCelda(fila, col, v);
+    marcar(fila);
+}
+
+void MemTable::EscritorColumnas::escribirTexto(int fila, int col, QStringView s)
+{
+    verificar(fila, col);
+    tabla_.escribirTextoCelda(fila, col, s);
+    marcar(fila);
+}
+
+void MemTable::EscritorColumnas::escribirEntero(int fila, int col, qint64 v)
+{
+    verificar(fila, col);
+    tabla_.escribirEnteroCelda(fila, col, v);
+    marcar(fila);
+}
+
+void MemTable::EscritorColumnas::escribirFlotante(int fila, int col, double v)
+{
+    verificar(fila, col);
+    tabla_.escribirFlotanteCelda(fila, col, v);
     marcar(fila);
 }
 
@@ -786,6 +755,7 @@ bool MemTable::Locate(const QString& nombreCampo, const QVariant& valorBuscado)
     if (col < 0)
         throw NuvaError(QStringLiteral("Field '%1' not found").arg(nombreCampo));
     verificarAbierta();
+    verificarSinEscritoresColumnas();
     Post();
     if (esNulo(valorBuscado))
         return false;

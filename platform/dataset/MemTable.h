@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,7 @@ public:
     bool Locate(const QString& nombreCampo, const QVariant& valor) override;
 
     // A value as a field stores it, converted like writes (texts cut to the width, an empty text
-    // gives no value); raises the field's ConversionError.
+    // gives no value); raises the field's ConversionError. See ConversionCampo.h.
     QVariant convertir(int col, const QVariant& v) const;
 
     // The words of the refusal of Edit and Delete when no row is current.
@@ -148,6 +149,43 @@ public:
         int ultima_ = -1;
     };
 
+    // Writes stored rows in place as Escritor does, but only the fields it was given, and from
+    // any one thread: a completion split between two threads gives each a writer of its own.
+    // Its conditions, checked where they can be:
+    // - it is made and dropped on the table's thread, with the table open and in browse state
+    //   (NuvaError otherwise);
+    // - its fields are its own: a field another live EscritorColumnas holds is refused when it is
+    //   made, a field outside its own when it is written, and an Escritor refuses its fields
+    //   meanwhile. Each field keeps its values (and its search index) apart from the others',
+    //   so two threads writing different fields never meet;
+    // - while one lives, the table refuses what would change its rows, its state or its indexes
+    //   (Append, Insert, Edit, Delete, emptying, closing, bulk appends, Locate): NuvaError;
+    // - the writes signal nothing: whoever shows the table hears of the changed rows once, when
+    //   the writer goes, on the table's thread.
+    // Not checkable, and the caller's part: nothing reads the fields being written but the thread
+    // writing them (no repaint of the table while another thread writes).
+    class EscritorColumnas {
+    public:
+        EscritorColumnas(MemTable& tabla, std::initializer_list<int> columnas);
+        ~EscritorColumnas();
+        EscritorColumnas(const EscritorColumnas&) = delete;
+        EscritorColumnas& operator=(const EscritorColumnas&) = delete;
+        // As Escritor's; a field not given to this writer raises NuvaError.
+        void escribir(int fila, int col, const QVariant& v);
+        void escribirTexto(int fila, int col, QStringView s);
+        void escribirEntero(int fila, int col, qint64 v);
+        void escribirFlotante(int fila, int col, double v);
+
+    private:
+        void verificar(int fila, int col) const;
+        void marcar(int fila);
+
+        MemTable& tabla_;
+        std::vector<int> columnas_;
+        int primera_ = -1;
+        int ultima_ = -1;
+    };
+
 signals:
     // State() changed: a row went into editing or inserting, or was stored or dropped.
     void estadoEdicionCambiado();
@@ -157,6 +195,13 @@ private:
     void ponerEstado(Estado estado);
     void verificarEdicion() const;
     void guardar(int fila, int col, const QVariant& convertido);
+    // A cell written in place, converted like writes; what both writers share.
+    void escribirCelda(int fila, int col, const QVariant& v);
+    void escribirTextoCelda(int fila, int col, QStringView s);
+    void escribirEnteroCelda(int fila, int col, qint64 v);
+    void escribirFlotanteCelda(int fila, int col, double v);
+    // Refuses, while an EscritorColumnas lives, what would change the rows, the state or the indexes.
+    void verificarSinEscritoresColumnas() const;
     void borrarFila(int fila);
     QVector<QVariant> copiarFila(int fila) const;
     void ponerActual(int fila);
@@ -188,6 +233,8 @@ private:
     quint32 baseIndices_ = 0;
     QString localeIndices_;
     Agregador* agregador_ = nullptr;
+    std::vector<char> columnasTomadas_; // by field: an EscritorColumnas holds it
+    int escritoresColumnas_ = 0;
     void publicarPendientes();
     void olvidarPendientes();
 };

@@ -10,8 +10,10 @@ namespace nuva::bd {
 
 QString rutaArchivo(const QString& carpeta); // <carpeta>/nuva.db, separator added only when missing
 QString claveIncorrecta(const QString& carpeta);
-// Raises NuvaError for an engine failure on <carpeta>: wrong password, missing table or column,
-// or the engine's own text appended to a Spanish lead.
+// Raises NuvaError for an engine failure on <carpeta>: a damaged file or one that is no NUVA
+// database, a file another program holds, a missing table or column, each said in Spanish for the
+// operator with the engine's own text after it; any other failure with the engine's text after a
+// Spanish lead. (A key that opens nothing is told apart where the connection is opened.)
 [[noreturn]] void fallaMotor(int codigo, const QString& textoMotor, const QString& carpeta);
 [[noreturn]] void fallaMotor(sqlite3* db, int codigo, const QString& carpeta);
 

@@ -7,12 +7,7 @@
 
 #include <sqlite3.h>
 
-#include <QStringDecoder>
-
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <bit>
 #include <limits>
 #include <utility>
 
@@ -119,85 +114,26 @@ QVariant comoFecha(const QVariant& v, TipoCampo tipo)
     return v;
 }
 
-enum TipoCelda : quint8 { kNulo, kEntero, kReal, kTexto, kBlob, kOtro };
-
-constexpr qsizetype kBloque = 4 << 20;
-
-// Where the values of an open statement's rows go.
-struct Almacen {
-    std::vector<std::unique_ptr<Query::Celda[]>>& bloques;
-    int bitsBloque; // a block holds 2^bitsBloque cells: a cell is found by shifts, not divisions
-    std::vector<QByteArray>& textos;
-    QVector<QVariant>& otros;
-    qsizetype celdas = 0;
-    std::mutex* cerrojo = nullptr; // taken to add a block while another thread may read the list
-
-    qsizetype mascara() const { return (qsizetype(1) << bitsBloque) - 1; }
-    Query::Celda& nueva()
-    {
-        if ((celdas & mascara()) == 0) {
-            auto bloque = std::make_unique_for_overwrite<Query::Celda[]>(size_t(1) << bitsBloque);
-            std::unique_lock<std::mutex> bloqueo;
-            if (cerrojo)
-                bloqueo = std::unique_lock<std::mutex>(*cerrojo);
-            bloques.push_back(std::move(bloque));
-        }
-        return bloques.back()[celdas++ & mascara()];
+// A column's value into the result, as the engine gives it.
+void guardar(ResultadoQuery& r, sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        r.entero(sqlite3_column_int64(st, col));
+        return;
+    case SQLITE_FLOAT:
+        r.real(sqlite3_column_double(st, col));
+        return;
+    case SQLITE_TEXT:
+        r.texto(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+        return;
+    case SQLITE_BLOB:
+        r.blob(static_cast<const char*>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return;
+    default:
+        r.nulo();
     }
-    const Query::Celda& en(qsizetype i) const { return bloques[size_t(i >> bitsBloque)][i & mascara()]; }
-
-    void texto(const char* datos, qsizetype n, TipoCelda tipo)
-    {
-        if (textos.empty() || textos.back().size() + n > textos.back().capacity()) {
-            textos.emplace_back();
-            textos.back().reserve(std::max(kBloque, n));
-        }
-        QByteArray& b = textos.back();
-        Query::Celda c;
-        c.v = (qint64(textos.size() - 1) << 32) | b.size();
-        c.largo = quint32(n);
-        c.tipo = tipo;
-        b.append(datos, n);
-        nueva() = c;
-    }
-
-    void guardar(sqlite3_stmt* st, int col)
-    {
-        Query::Celda c;
-        switch (sqlite3_column_type(st, col)) {
-        case SQLITE_INTEGER:
-            c.v = sqlite3_column_int64(st, col);
-            c.tipo = kEntero;
-            break;
-        case SQLITE_FLOAT:
-            c.v = std::bit_cast<qint64>(sqlite3_column_double(st, col));
-            c.tipo = kReal;
-            break;
-        case SQLITE_TEXT: {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-            texto(t, sqlite3_column_bytes(st, col), kTexto);
-            return;
-        }
-        case SQLITE_BLOB: {
-            const auto* b = static_cast<const char*>(sqlite3_column_blob(st, col));
-            texto(b, sqlite3_column_bytes(st, col), kBlob);
-            return;
-        }
-        default:
-            break;
-        }
-        nueva() = c;
-    }
-
-    void otro(const QVariant& v)
-    {
-        Query::Celda c;
-        c.v = otros.size();
-        c.tipo = kOtro;
-        otros.append(v);
-        nueva() = c;
-    }
-};
+}
 
 QVariant leer(sqlite3_stmt* st, int col)
 {
@@ -221,33 +157,18 @@ QVariant leer(sqlite3_stmt* st, int col)
 
 } // namespace
 
-void agregarUtf8(QString& destino, QByteArrayView texto)
-{
-    const qsizetype n = texto.size();
-    const auto* b = reinterpret_cast<const uchar*>(texto.data());
-    qsizetype i = 0;
-    while (i < n && b[i] < 0x80)
-        ++i;
-    const qsizetype antes = destino.size();
-    if (i < n) {
-        // Decoded into the text's own room, as QString::fromUtf8 decodes (a leading byte-order
-        // mark dropped, a broken sequence replaced), without a new text for each value.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        destino.resize(antes + utf8.requiredSpace(n));
-        const QChar* fin = utf8.appendToBuffer(destino.data() + antes, texto);
-        destino.resize(fin - destino.constData());
-        return;
-    }
-    // Plain ASCII, the usual case, is widened in place.
-    destino.resize(antes + n);
-    QChar* p = destino.data() + antes;
-    for (i = 0; i < n; ++i)
-        p[i] = QChar(char16_t(b[i]));
-}
-
 Query::Query(QObject* parent) : DataSet(parent) {}
 
-void Query::Open()
+Query::~Query() = default;
+
+void Query::Open() { abrir(nullptr); }
+
+void Query::abrirObservando(const std::function<void(const FilasPublicadas&)>& observador)
+{
+    abrir(&observador);
+}
+
+void Query::abrir(const std::function<void(const FilasPublicadas&)>* observador)
 {
     // Opening again runs the SQL again; a failure leaves the query closed either way.
     Close();
@@ -316,49 +237,39 @@ void Query::Open()
         fecha[c] = campos[c].tipo == TipoCampo::Fecha || campos[c].tipo == TipoCampo::FechaHora;
     }
 
-    std::vector<std::unique_ptr<Celda[]>> celdas;
-    std::vector<QByteArray> textos;
-    QVector<QVariant> otros;
-    Almacen almacen{celdas, kBitsBloque, textos, otros};
-    qsizetype filas = 0;
-    std::atomic<qsizetype> leidas{0};
+    auto resultado = std::make_unique<ResultadoQuery>(columnas);
     auto leerFilas = [&] {
         while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
             for (int c = 0; c < columnas; ++c) {
                 if (fecha[c])
-                    almacen.otro(comoFecha(leer(s.st, c), campos[c].tipo));
+                    resultado->otro(comoFecha(leer(s.st, c), campos[c].tipo));
                 else
-                    almacen.guardar(s.st, c);
+                    guardar(*resultado, s.st, c);
             }
-            ++filas;
-            if (avance)
-                leidas.store(filas, std::memory_order_release);
+            resultado->finFila();
         }
     };
-    if (!avance) {
+    if (!observador || !*observador) {
         leerFilas();
     } else {
-        // The engine reads on a thread of its own, however long one of its calls takes (a list
-        // of keys made into a temporary index, a long scan): this one reports the rows read so
-        // far every few milliseconds and hands them over to whoever takes them as they come.
-        std::mutex cerrojo; // the list of blocks grows while the rows read are handed over
-        almacen.cerrojo = &cerrojo;
-        qsizetype entregadas = 0;
+        // The engine steps on a thread of its own, however long one of its calls takes (a list of
+        // keys made into a temporary index, a long scan); this one hands the rows over as they
+        // come. Shared meanwhile: the statement and the result (each stated in its type), and
+        // the column names, which neither thread changes.
+        std::vector<QString> nombres;
+        for (const DefCampo& c : std::as_const(campos))
+            nombres.push_back(c.nombre);
+        int entregadas = 0;
         auto entregar = [&] {
-            const qsizetype hasta = std::min<qsizetype>(leidas.load(std::memory_order_acquire),
-                                                        std::numeric_limits<int>::max());
-            avance(int(hasta));
-            if (!alLeer || hasta <= entregadas)
-                return;
-            const std::lock_guard<std::mutex> bloqueo(cerrojo);
-            struct Leyendo {
-                Query& q;
-                ~Leyendo() { q.leyendo_ = {}; }
-            } leyendo{*this};
-            leyendo_ = {&celdas, &campos};
-            alLeer(int(entregadas), int(hasta));
-            entregadas = hasta;
+            resultado->observar(
+                [&](const FilasPublicadas& vista) {
+                    (*observador)(vista);
+                    entregadas = vista.hasta();
+                },
+                entregadas, nombres);
         };
+        resultado->publicar();
+        const Sesion::EnUso enUso(*sesion, DatabaseName);
         TrabajoAparte lector(leerFilas);
         lector.esperar(entregar, 10);
         if (rc == SQLITE_DONE)
@@ -366,22 +277,22 @@ void Query::Open()
     }
     if (rc != SQLITE_DONE)
         bd::fallaMotor(db, rc, DatabaseName);
-    if (filas > std::numeric_limits<int>::max())
+    if (resultado->filas() > std::numeric_limits<int>::max())
         throw NuvaError(QStringLiteral("La consulta devolvió demasiadas filas."));
-    if (textos.size() >= (size_t(1) << 31))
+    if (resultado->bloquesDeTexto() >= (size_t(1) << 31))
         throw NuvaError(QStringLiteral("La consulta devolvió demasiado texto."));
 
     // Expressions carry no declared type: the first value that is not null tells it.
     for (int c = 0; c < columnas; ++c) {
         if (!sinTipo[c])
             continue;
-        for (qsizetype f = 0; f < filas; ++f) {
-            const Celda& v = almacen.en(f * columnas + c);
-            if (v.tipo != kNulo) {
-                campos[c].tipo = v.tipo == kEntero  ? TipoCampo::Entero
-                                 : v.tipo == kReal  ? TipoCampo::Flotante
-                                 : v.tipo == kOtro  ? tipoAlmacenado(otros.at(v.v))
-                                                    : TipoCampo::Texto;
+        for (qsizetype f = 0; f < resultado->filas(); ++f) {
+            const ResultadoQuery::Tipo t = resultado->tipoEn(f, c);
+            if (t != ResultadoQuery::kNulo) {
+                campos[c].tipo = t == ResultadoQuery::kEntero ? TipoCampo::Entero
+                                 : t == ResultadoQuery::kReal ? TipoCampo::Flotante
+                                 : t == ResultadoQuery::kOtro ? tipoAlmacenado(resultado->otroDe(f, c))
+                                                              : TipoCampo::Texto;
                 break;
             }
         }
@@ -389,149 +300,34 @@ void Query::Open()
 
     iniciarCambioTotal();
     campos_ = std::move(campos);
-    celdas_ = std::move(celdas);
-    textos_ = std::move(textos);
-    otros_ = std::move(otros);
-    filas_ = int(filas);
+    filas_ = int(resultado->filas());
+    resultado_ = std::move(resultado);
     activa_ = true;
     terminarCambioTotal(filas_ > 0 ? 0 : -1);
 }
 
 void Query::Close()
 {
-    if (!activa_ && campos_.isEmpty() && celdas_.empty())
+    if (!activa_ && campos_.isEmpty() && !resultado_)
         return;
     iniciarCambioTotal();
     activa_ = false;
     campos_ = {};
-    std::vector<std::unique_ptr<Celda[]>>().swap(celdas_);
-    std::vector<QByteArray>().swap(textos_);
-    otros_ = {};
+    resultado_.reset();
     filas_ = 0;
     terminarCambioTotal(-1);
 }
 
 void Query::leerTextoCampo(int fila, int col, QString& destino) const
 {
-    const Celda* c = celdaEn(fila, col);
-    if (!c)
+    if (!resultado_)
         return;
-    switch (c->tipo) {
-    case kNulo:
+    const ResultadoQuery::Celda* c = resultado_->celdaEn(fila, col);
+    if (!c || c->tipo == ResultadoQuery::kNulo || resultado_->leerTexto(fila, col, destino))
         return;
-    case kTexto:
-        agregarUtf8(destino, bytesDe(*c));
-        return;
-    default:
-        DataSet::leerTextoCampo(fila, col, destino);
-    }
+    DataSet::leerTextoCampo(fila, col, destino);
 }
 
-bool Query::enteroEn(int fila, int col, qint64* v) const
-{
-    const Celda* c = celdaEn(fila, col);
-    if (!c || c->tipo != kEntero)
-        return false;
-    *v = c->v;
-    return true;
-}
-
-bool Query::realEn(int fila, int col, double* v) const
-{
-    const Celda* c = celdaEn(fila, col);
-    if (!c || c->tipo != kReal)
-        return false;
-    *v = std::bit_cast<double>(c->v);
-    return true;
-}
-
-bool Query::textoUtf8En(int fila, int col, QByteArrayView* v) const
-{
-    const Celda* c = celdaEn(fila, col);
-    if (!c || c->tipo != kTexto)
-        return false;
-    *v = bytesDe(*c);
-    return true;
-}
-
-namespace {
-
-inline void precargarEn(const void* p)
-{
-#if defined(__GNUC__) && defined(__x86_64__)
-    // GCC 12 may drop __builtin_prefetch once the function is inlined.
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
-} // namespace
-
-void Query::precargarFila(int fila) const
-{
-    if (fila < 0 || fila >= filas_ || campos_.isEmpty())
-        return;
-    const qsizetype primera = qsizetype(fila) * campos_.size();
-    precargarEn(&celda(primera));
-    precargarEn(&celda(primera + campos_.size() - 1));
-}
-
-void Query::precargarTexto(int fila, int col) const
-{
-    if (const Celda* c = celdaEn(fila, col); c && c->tipo == kTexto)
-        precargarEn(bytesDe(*c).data());
-}
-
-bool Query::enteroLeido(int fila, int col, qint64* v, bool* nulo) const
-{
-    if (!leyendo_.bloques || fila < 0 || col < 0 || col >= leyendo_.campos->size())
-        return false;
-    const Celda& c = celdaDe(*leyendo_.bloques, qsizetype(fila) * leyendo_.campos->size() + col);
-    if (nulo)
-        *nulo = c.tipo == kNulo;
-    if (c.tipo != kEntero)
-        return false;
-    *v = c.v;
-    return true;
-}
-
-int Query::columnaLeida(const QString& nombre) const
-{
-    if (!leyendo_.campos)
-        return -1;
-    for (int c = 0; c < leyendo_.campos->size(); ++c)
-        if (leyendo_.campos->at(c).nombre.compare(nombre, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
-}
-
-bool Query::esNulo(int fila, int col) const
-{
-    const Celda* c = celdaEn(fila, col);
-    return !c || c->tipo == kNulo;
-}
-
-QVariant Query::valor(int fila, int col) const
-{
-    const Celda* c = celdaEn(fila, col);
-    if (!c)
-        return {};
-    switch (c->tipo) {
-    case kEntero:
-        return QVariant(qint64(c->v));
-    case kReal:
-        return QVariant(std::bit_cast<double>(c->v));
-    case kTexto:
-        return QVariant(QString::fromUtf8(bytesDe(*c)));
-    case kBlob:
-        // An empty blob comes from the engine as no bytes at all.
-        return c->largo == 0 ? QVariant(QByteArray()) : QVariant(bytesDe(*c).toByteArray());
-    case kOtro:
-        return otros_.at(c->v);
-    default:
-        return QVariant();
-    }
-}
+QVariant Query::valor(int fila, int col) const { return resultado_ ? resultado_->valor(fila, col) : QVariant(); }
 
 } // namespace nuva

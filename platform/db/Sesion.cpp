@@ -39,8 +39,17 @@ void fallaMotor(sqlite3* db, int codigo, const QString& carpeta)
 
 void fallaMotor(int codigo, const QString& texto, const QString& carpeta)
 {
-    if ((codigo & 0xff) == SQLITE_NOTADB)
-        throw NuvaError(claveIncorrecta(carpeta));
+    // The engine's own words stay after what they mean for the operator.
+    const int primario = codigo & 0xff;
+    if (primario == SQLITE_NOTADB || primario == SQLITE_CORRUPT || texto == QLatin1String("file is not a database") ||
+        texto == QLatin1String("database disk image is malformed"))
+        throw NuvaError(QStringLiteral("La base de datos de la carpeta \"%1\" está dañada o no es una base de datos "
+                                       "de NUVA; pide que la revisen o la repongan. (El motor dice: %2)")
+                            .arg(carpeta, texto));
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED || texto == QLatin1String("database is locked"))
+        throw NuvaError(QStringLiteral("Otro programa tiene ocupada la base de datos de la carpeta \"%1\"; "
+                                       "inténtalo de nuevo cuando termine. (El motor dice: %2)")
+                            .arg(carpeta, texto));
     static const QRegularExpression sinTabla(QStringLiteral("^no such table: (.+)$"));
     static const QRegularExpression sinColumna(QStringLiteral("^no such column: (.+)$"));
     if (const auto m = sinTabla.match(texto); m.hasMatch())
@@ -84,8 +93,8 @@ struct Conexion {
 // fails (SQLITE_NOTADB), so the read is what tells a good password from a bad one.
 int probar(const QByteArray& archivo, const QString* clave, Conexion& c)
 {
-    // One thread uses the connection: no locking around every call (a query of a million rows
-    // reads each value through several calls).
+    // No mutex: a query of a million rows reads each value through several calls. One thread at
+    // a time uses the connection; the session refuses it to others while a worker has it (EnUso).
     int rc = sqlite3_open_v2(archivo.constData(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return rc;
@@ -132,10 +141,29 @@ void Sesion::AddPassword(const QString& clave)
         claves_.append(clave);
 }
 
+QString Sesion::textoEnUso(const QString& carpeta)
+{
+    return QStringLiteral("La base de datos de la carpeta \"%1\" está ocupada con otra consulta; "
+                          "inténtalo de nuevo cuando termine.")
+        .arg(carpeta);
+}
+
+Sesion::EnUso::EnUso(Sesion& sesion, const QString& carpeta)
+    : sesion_(sesion), ruta_(bd::rutaArchivo(carpeta)), db_(sesion.conexion(carpeta))
+{
+    sesion_.enUso_.insert(ruta_);
+}
+
+Sesion::EnUso::~EnUso() { sesion_.enUso_.remove(ruta_); }
+
 void Sesion::setActive(bool activa)
 {
     if (activa == activa_)
         return;
+    if (!activa && !enUso_.isEmpty())
+        throw NuvaError(QStringLiteral("No se puede cerrar la sesión de base de datos \"%1\" mientras una "
+                                       "consulta la está leyendo; inténtalo de nuevo cuando termine.")
+                            .arg(nombre_));
     activa_ = activa;
     if (!activa_)
         cerrarConexiones();
@@ -150,7 +178,8 @@ void Sesion::cerrarConexiones()
 
 sqlite3* Sesion::conexionAbierta(const QString& carpeta) const
 {
-    return activa_ ? conexiones_.value(bd::rutaArchivo(carpeta), nullptr) : nullptr;
+    const QString ruta = bd::rutaArchivo(carpeta);
+    return activa_ && !enUso_.contains(ruta) ? conexiones_.value(ruta, nullptr) : nullptr;
 }
 
 sqlite3* Sesion::conexion(const QString& carpeta, const std::function<void()>& latido)
@@ -158,6 +187,8 @@ sqlite3* Sesion::conexion(const QString& carpeta, const std::function<void()>& l
     if (!activa_)
         throw NuvaError(QStringLiteral("La sesión de base de datos \"%1\" no está activa.").arg(nombre_));
     const QString ruta = bd::rutaArchivo(carpeta);
+    if (enUso_.contains(ruta))
+        throw NuvaError(textoEnUso(carpeta));
     if (sqlite3* db = conexiones_.value(ruta, nullptr))
         return db;
 
@@ -187,12 +218,14 @@ sqlite3* Sesion::conexion(const QString& carpeta, const std::function<void()>& l
                                        "\"%1\".")
                             .arg(carpeta));
     sqlite3* db = nullptr;
+    // The worker tries its own copy of the passwords: one registered meanwhile waits for the next opening.
+    const QStringList claves = claves_;
     auto probarClaves = [&] {
-        if (claves_.isEmpty()) {
+        if (claves.isEmpty()) {
             db = intentar(nullptr);
             return;
         }
-        for (const QString& clave : std::as_const(claves_)) {
+        for (const QString& clave : claves) {
             if (clave.isEmpty())
                 continue;
             db = intentar(&clave);
@@ -201,12 +234,23 @@ sqlite3* Sesion::conexion(const QString& carpeta, const std::function<void()>& l
         }
     };
     if (latido) {
-        // Deriving the key from a password takes the engine a long single call.
+        // Deriving the key from a password takes the engine a long single call. Whatever latido
+        // starts meanwhile finds this connection in use rather than opening a second one.
+        struct Abriendo {
+            QSet<QString>& enUso;
+            const QString& ruta;
+            ~Abriendo() { enUso.remove(ruta); }
+        } abriendo{enUso_, ruta};
+        enUso_.insert(ruta);
         TrabajoAparte aparte(probarClaves);
         aparte.esperar(latido);
     } else {
         probarClaves();
     }
+    // At the first read, a key that does not open the file and a file that is no database look
+    // alike to the engine.
+    if (!db && (rc & 0xff) == SQLITE_NOTADB)
+        throw NuvaError(bd::claveIncorrecta(carpeta));
     if (!db)
         bd::fallaMotor(rc, textoMotor, carpeta);
     if (const int r = bd::registrarColacionEspanol(db); r != SQLITE_OK) {

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <chrono>
 
 using nuva::TrabajoAparte;
 
@@ -13,24 +12,27 @@ class TstTrabajoAparte : public QObject {
     Q_OBJECT
 
 private slots:
-    // The work runs on another thread; the heartbeat runs here, again and again, while it lasts.
+    // The work runs on another thread; the heartbeat runs here, again and again, while it lasts:
+    // the work ends only once it has seen five heartbeats, however slow the machine.
     void latidoMientrasDura()
     {
         const Qt::HANDLE aqui = QThread::currentThreadId();
         std::atomic<Qt::HANDLE> donde{nullptr};
+        std::atomic<int> latidos{0};
         TrabajoAparte t([&] {
             donde = QThread::currentThreadId();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            for (int visto = latidos.load(); visto < 5; visto = latidos.load())
+                latidos.wait(visto);
         });
-        int latidos = 0;
         bool latidoAparte = false;
         t.esperar([&] {
-            ++latidos;
             latidoAparte = latidoAparte || QThread::currentThreadId() != aqui;
+            latidos.fetch_add(1);
+            latidos.notify_all();
         }, 20);
         QVERIFY(donde.load() != aqui);
         QVERIFY(!latidoAparte);
-        QVERIFY2(latidos >= 5, qPrintable(QString::number(latidos)));
+        QVERIFY2(latidos.load() >= 5, qPrintable(QString::number(latidos.load())));
     }
 
     // What the work raised is raised where it is awaited, with its own text.

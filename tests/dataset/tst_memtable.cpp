@@ -1,11 +1,15 @@
+#include "ConversionCampo.h"
+#include "FechaTecleada.h"
 #include "MemTable.h"
 #include "NuvaError.h"
+#include "Reloj.h"
 #include "TablaDataSet.h"
 #include "TextoAlineado.h"
+#include "TrabajoAparte.h"
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -1027,20 +1031,22 @@ private slots:
         QCOMPARE(t.RecNo(), 4);
     }
 
-    // The payment import searches the reference of every line before appending it.
-    void locateRapidoEnTablasGrandes()
+    // The payment import searches the reference of every line before appending it: every search
+    // finds what was appended, and only that (how long it takes is measured by bench_memtable).
+    void locateEnTablasGrandes()
     {
         MemTable t({{"Referencia", TipoCampo::Texto, 50}, {"Importe", TipoCampo::Texto, 16},
                     {"RegistroProspecto", TipoCampo::Entero, 0}});
         t.CreateDataSet();
         t.modelo(); // with a model listening, as in a window
-        QElapsedTimer reloj;
-        reloj.start();
         int agregadas = 0;
         for (int i = 0; i < 200000; ++i) {
             const QString ref = QStringLiteral("012%1").arg(i % 190000, 10, 10, QLatin1Char('0'));
-            if (t.Locate("Referencia", ref))
+            if (t.Locate("Referencia", ref)) {
+                if (t.RecNo() != i % 190000)
+                    QFAIL(qPrintable(QStringLiteral("%1 hallada en la fila %2").arg(ref).arg(t.RecNo())));
                 continue;
+            }
             t.Append();
             t.FieldByName("Referencia").setAsString(ref);
             t.FieldByName("Importe").setAsString("850.00");
@@ -1051,8 +1057,139 @@ private slots:
         QCOMPARE(agregadas, 190000);
         QVERIFY(t.Locate("Referencia", QStringLiteral("0120000000007")));
         QCOMPARE(t.RecNo(), 7);
-        qInfo("200000 búsquedas y 190000 altas: %lld ms", reloj.elapsed());
-        QVERIFY2(reloj.elapsed() < 30000, "the search is no longer indexed");
+        QVERIFY(!t.Locate("Referencia", QStringLiteral("0120000190000")));
+    }
+
+    // Two threads complete a table each through a writer of its own fields: the values are those
+    // the writes give one thread after the other, nothing is signalled until the writers go, and
+    // whatever would break their conditions is refused meanwhile.
+    void escritoresPorColumnas()
+    {
+        MemTable t({{"Nombre", TipoCampo::Texto, 10}, {"N", TipoCampo::Entero, 0}, {"Paterno", TipoCampo::Texto, 6},
+                    {"Costo", TipoCampo::Flotante, 0}});
+        t.CreateDataSet();
+        const int n = 50000;
+        QVector<QVariantList> filas;
+        for (int f = 0; f < n; ++f)
+            filas.append({QStringLiteral("n%1").arg(f)});
+        t.agregarFilas(filas);
+        QVERIFY(t.Locate("Paterno", "nadie") == false); // an index on a field being written follows it
+        QSignalSpy cambios(t.modelo(), &QAbstractItemModel::dataChanged);
+        {
+            MemTable::EscritorColumnas uno(t, {1, 3});
+            QCOMPARE(errorDe([&] { MemTable::EscritorColumnas otro(t, {0, 3}); }),
+                     QStringLiteral("El campo Costo ya lo escribe otro escritor por columnas."));
+            QCOMPARE(errorDe([&] { MemTable::EscritorColumnas repetido(t, {2, 2}); }),
+                     QStringLiteral("El campo Paterno ya lo escribe otro escritor por columnas."));
+            MemTable::EscritorColumnas dos(t, {2});
+            QCOMPARE(errorDe([&] { uno.escribir(0, 2, "x"); }), QStringLiteral("Field index out of range"));
+            QCOMPARE(errorDe([&] { MemTable::Escritor e(t); e.escribir(0, 1, 5); }),
+                     QStringLiteral("El campo N lo está escribiendo un escritor por columnas."));
+            const QString espera =
+                QStringLiteral("La tabla se está completando por columnas; la operación debe esperar a que termine.");
+            QCOMPARE(errorDe([&] { t.Append(); }), espera);
+            QCOMPARE(errorDe([&] { t.Edit(); }), espera);
+            QCOMPARE(errorDe([&] { t.Delete(); }), espera);
+            QCOMPARE(errorDe([&] { t.Locate("Nombre", "n1"); }), espera);
+            QCOMPARE(errorDe([&] { t.EmptyDataSet(); }), espera);
+            QCOMPARE(errorDe([&] { t.agregarFilas({{"z"}}); }), espera);
+            QCOMPARE(errorDe([&] { MemTable::Agregador a(t); }), espera);
+            QCOMPARE(errorDe([&] { t.Close(); }), espera);
+            {
+                nuva::TrabajoAparte aparte([&] {
+                    for (int f = 0; f < n; ++f)
+                        dos.escribirTexto(f, 2, QStringLiteral("Peña%1").arg(f)); // cut to 6
+                });
+                for (int f = 0; f < n; ++f) {
+                    uno.escribirEntero(f, 1, f * 3);
+                    uno.escribirFlotante(f, 3, f + 0.5);
+                }
+                aparte.esperar();
+            }
+            QCOMPARE(cambios.size(), 0);
+        }
+        QCOMPARE(cambios.size(), 2);
+        for (const auto& c : cambios) {
+            QCOMPARE(c.at(0).toModelIndex().row(), 0);
+            QCOMPARE(c.at(1).toModelIndex().row(), n - 1);
+        }
+        for (int f = 0; f < n; ++f) {
+            if (t.valor(f, 1) != QVariant(qint64(f * 3)) || t.valor(f, 3) != QVariant(f + 0.5) ||
+                t.textoCampo(f, 2) != QStringLiteral("Peña%1").arg(f).left(6) || t.textoCampo(f, 0) != QStringLiteral("n%1").arg(f))
+                QFAIL(qPrintable(QStringLiteral("fila %1: %2|%3|%4|%5")
+                                     .arg(f)
+                                     .arg(t.textoCampo(f, 0), t.textoCampo(f, 1), t.textoCampo(f, 2), t.textoCampo(f, 3))));
+        }
+        QVERIFY(t.Locate("Paterno", "Peña12"));
+        QCOMPARE(t.RecNo(), 12);
+        t.Append(); // free again
+        t.Cancel();
+
+        // Only in browse state, and only on the table's thread.
+        t.setRecNo(0);
+        t.Edit();
+        QCOMPARE(errorDe([&] { MemTable::EscritorColumnas e(t, {1}); }), QStringLiteral("Dataset not in browse mode"));
+        t.Post();
+        QString aparte;
+        {
+            nuva::TrabajoAparte otroHilo([&] { aparte = errorDe([&] { MemTable::EscritorColumnas e(t, {1}); }); });
+            otroHilo.esperar();
+        }
+        QCOMPARE(aparte, QStringLiteral("El escritor por columnas se crea en el hilo de la tabla."));
+    }
+
+    // A two-digit year falls in the hundred years around the program's clock's today, by the same
+    // rule a typed date follows.
+    void siglosSegunElReloj_data()
+    {
+        QTest::addColumn<QDate>("hoy");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QDate>("fecha");
+        QTest::newRow("2026, año 80") << QDate(2026, 6, 1) << "05/04/80" << QDate(1980, 4, 5);
+        QTest::newRow("2026, año 76") << QDate(2026, 6, 1) << "05/04/76" << QDate(2076, 4, 5);
+        QTest::newRow("2026, año 77") << QDate(2026, 6, 1) << "05/04/77" << QDate(1977, 4, 5);
+        QTest::newRow("2090, año 80") << QDate(2090, 6, 1) << "05/04/80" << QDate(2080, 4, 5);
+        QTest::newRow("2090, año 40") << QDate(2090, 6, 1) << "05/04/40" << QDate(2140, 4, 5);
+        QTest::newRow("1990, año 17") << QDate(1990, 6, 1) << "05/04/17" << QDate(2017, 4, 5);
+        QTest::newRow("cuatro cifras") << QDate(2090, 6, 1) << "05/04/1980" << QDate(1980, 4, 5);
+    }
+    void siglosSegunElReloj()
+    {
+        QFETCH(QDate, hoy);
+        QFETCH(QString, escrito);
+        QFETCH(QDate, fecha);
+        nuva::Reloj::fijar(hoy.startOfDay());
+        const auto volver = qScopeGuard([] { nuva::Reloj::fijar({}); });
+        MemTable t({{"F", TipoCampo::Fecha, 0}});
+        t.CreateDataSet();
+        t.AppendRecord({escrito});
+        QCOMPARE(t.valor(0, 0), QVariant(fecha));
+        QCOMPARE(nuva::convertirParaCampo({"F", TipoCampo::Fecha, 0}, escrito), QVariant(fecha));
+        QCOMPARE(nuva::leerFechaTecleada(escrito, hoy).fecha, fecha);
+    }
+
+    // One test for a number beside the one for a missing value.
+    void esNumero_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<bool>("numero");
+        QTest::newRow("entero") << QVariant(7) << true;
+        QTest::newRow("entero 64") << QVariant(qint64(1) << 40) << true;
+        QTest::newRow("sin signo") << QVariant(7u) << true;
+        QTest::newRow("corto") << QVariant::fromValue<short>(3) << true;
+        QTest::newRow("flotante") << QVariant(1.5f) << true;
+        QTest::newRow("doble") << QVariant(850.75) << true;
+        QTest::newRow("texto de cifras") << QVariant("850") << false;
+        QTest::newRow("booleano") << QVariant(true) << false;
+        QTest::newRow("carácter") << QVariant(QChar('7')) << false;
+        QTest::newRow("fecha") << QVariant(QDate(2027, 1, 1)) << false;
+        QTest::newRow("nada") << QVariant() << false;
+    }
+    void esNumero()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(bool, numero);
+        QCOMPARE(nuva::esNumero(valor), numero);
     }
 };
 

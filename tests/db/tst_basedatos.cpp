@@ -1,3 +1,5 @@
+#include "ListaTemporal.h"
+#include "MensajesBD.h"
 #include "NuvaError.h"
 #include "Query.h"
 #include "Sesion.h"
@@ -5,7 +7,6 @@
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSignalSpy>
@@ -14,6 +15,9 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace nuva;
 
@@ -45,6 +49,60 @@ void crearBase(const QString& carpeta, const QString& clave, const QStringList& 
     sqlite3_close(db);
 }
 
+// A session S2 open with the campus password, and a query on the campus when one is given.
+struct EnCampus {
+    Sesion sesion{QStringLiteral("S2")};
+    Query q;
+    explicit EnCampus(const QString& campus = {})
+    {
+        sesion.AddPassword(kClave);
+        sesion.Open();
+        q.DatabaseName = campus;
+    }
+};
+
+// Runs the call expecting a NuvaError whose message passes the check; otherwise fails the test
+// saying what it saw instead (another message, another exception or none).
+bool fallaCon(const std::function<void()>& llamada, const std::function<bool(const QString&)>& comprobar,
+              const QString& esperado, const char* archivo, int linea)
+{
+    QString visto;
+    try {
+        llamada();
+        visto = QStringLiteral("ningún error");
+    } catch (const NuvaError& e) {
+        if (comprobar(e.mensaje()))
+            return true;
+        visto = QStringLiteral("«%1»").arg(e.mensaje());
+    } catch (const std::exception& e) {
+        visto = QStringLiteral("otra excepción: %1").arg(QString::fromUtf8(e.what()));
+    }
+    QTest::qFail(qPrintable(QStringLiteral("se esperaba el error %1; se vio %2").arg(esperado, visto)), archivo, linea);
+    return false;
+}
+
+// The message exactly.
+#define VERIFICAR_ERROR(llamada, mensaje)                                                                              \
+    do {                                                                                                               \
+        const QString esperado_ = (mensaje);                                                                           \
+        if (!fallaCon([&] { llamada; }, [&](const QString& m) { return m == esperado_; },                             \
+                      QStringLiteral("«%1»").arg(esperado_), __FILE__, __LINE__))                                      \
+            return;                                                                                                    \
+    } while (false)
+
+// A message that holds each of these pieces.
+#define VERIFICAR_ERROR_CON(llamada, piezas)                                                                           \
+    do {                                                                                                               \
+        const QStringList piezas_ = (piezas);                                                                          \
+        if (!fallaCon([&] { llamada; },                                                                                \
+                      [&](const QString& m) {                                                                          \
+                          return std::all_of(piezas_.cbegin(), piezas_.cend(),                                         \
+                                             [&](const QString& p) { return m.contains(p); });                         \
+                      },                                                                                               \
+                      QStringLiteral("con «%1»").arg(piezas_.join(QStringLiteral("», «"))), __FILE__, __LINE__))      \
+            return;                                                                                                    \
+    } while (false)
+
 QByteArray huella(const QString& archivo)
 {
     QFile f(archivo);
@@ -61,16 +119,6 @@ class TstBaseDatos : public QObject {
     QTemporaryDir tmp_;
     QString campus_; // fixture campus folder, no trailing separator
     QString otraClave_; // a database under another password
-
-    QString abrirError(Query& q)
-    {
-        try {
-            q.Open();
-        } catch (const NuvaError& e) {
-            return e.mensaje();
-        }
-        return {};
-    }
 
 private slots:
     void initTestCase()
@@ -106,11 +154,8 @@ private slots:
 
     void resultadosYTipos()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{QStringLiteral("select Clave, CCurso, Costo, Finicio, Alta, Costo * 2 as Doble,"),
                             QStringLiteral("CCurso || '!' as Marca, null as Nada,"),
                             QStringLiteral("Clave + 0 as Numero from GruposEnFormacion where Clave = 101")};
@@ -197,11 +242,8 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, params);
         QFETCH(int, filas);
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{sql};
         q.Params = params;
         q.Open();
@@ -210,11 +252,8 @@ private slots:
 
     void navegacionYCampos()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{QStringLiteral("select p.RegistroProspecto, p.Nombre, p.ApellidoMaterno, g.Costo, g.Finicio,"),
                             QStringLiteral("g.Clave from Prospectos p left join GruposEnFormacion g on p.CGrupo = g.Clave"),
                             QStringLiteral("order by p.RegistroProspecto")};
@@ -239,7 +278,7 @@ private slots:
         QCOMPARE(q.FieldByName(QStringLiteral("finicio")).AsString(), QStringLiteral("15/01/2027"));
         QVERIFY(!q.Locate(QStringLiteral("RegistroProspecto"), 1));
         QCOMPARE(q.RecNo(), 1);
-        QVERIFY_THROWS_EXCEPTION(NuvaError, q.FieldByName(QStringLiteral("NoExiste")));
+        VERIFICAR_ERROR(q.FieldByName(QStringLiteral("NoExiste")), QStringLiteral("Field 'NoExiste' not found"));
 
         q.First();
         QCOMPARE(q.FieldByName(QStringLiteral("Nombre")).AsString(), QStringLiteral("José"));
@@ -247,10 +286,8 @@ private slots:
 
     void modelo()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
+        EnCampus c;
+        Query& q = c.q;
         QAbstractItemModelTester tester(q.modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy reinicios(q.modelo(), &QAbstractItemModel::modelReset);
         QCOMPARE(q.modelo()->columnCount(), 0);
@@ -275,7 +312,7 @@ private slots:
         q.SQL = QStringList{QStringLiteral("select * from Prospectos")};
         q.Open();
         q.SQL = QStringList{QStringLiteral("select * from NoHay")};
-        QVERIFY_THROWS_EXCEPTION(NuvaError, q.Open());
+        VERIFICAR_ERROR_CON(q.Open(), QStringList{QStringLiteral("No existe la tabla NoHay")});
         QCOMPARE(q.modelo()->rowCount(), 0);
         QCOMPARE(q.modelo()->columnCount(), 0);
     }
@@ -312,14 +349,11 @@ private slots:
     // The missing-column message puts the column and the folder where they belong.
     void columnaFaltanteTextoCompleto()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{QStringLiteral("select Telefono from Prospectos")};
-        QCOMPARE(abrirError(q), QStringLiteral("No existe la columna Telefono en la base de datos de la carpeta \"%1\".")
-                                    .arg(campus_));
+        VERIFICAR_ERROR(q.Open(),
+                        QStringLiteral("No existe la columna Telefono en la base de datos de la carpeta \"%1\".").arg(campus_));
     }
 
     void errores()
@@ -349,11 +383,18 @@ private slots:
         q.SessionName = sesion.isEmpty() ? QStringLiteral("S2") : sesion;
         q.DatabaseName = ruta(carpeta);
         q.SQL = QStringList{sql};
-        const QString mensaje = abrirError(q);
-        QVERIFY2(!mensaje.isEmpty(), "Open should have failed");
+        QStringList piezas;
         for (const QString& parte : contiene)
-            QVERIFY2(mensaje.contains(ruta(parte)), qPrintable(mensaje));
-        QVERIFY2(!mensaje.contains(kClave) && !mensaje.contains(kOtraClave), qPrintable(mensaje));
+            piezas << ruta(parte);
+        // Each piece where it belongs, and never a password.
+        if (!fallaCon([&] { q.Open(); },
+                      [&](const QString& m) {
+                          return std::all_of(piezas.cbegin(), piezas.cend(), [&](const QString& p) { return m.contains(p); }) &&
+                                 !m.contains(kClave) && !m.contains(kOtraClave);
+                      },
+                      QStringLiteral("con «%1» y sin contraseñas").arg(piezas.join(QStringLiteral("», «"))), __FILE__,
+                      __LINE__))
+            return;
         QVERIFY(!q.Active());
         QCOMPARE(q.RecordCount(), 0);
         QCOMPARE(q.FieldCount(), 0);
@@ -394,11 +435,8 @@ private slots:
         QFETCH(QStringList, fechas);
         QFETCH(int, tipo);
         QFETCH(QString, falla);
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{sql};
         q.Open();
         QCOMPARE(q.RecordCount(), fechas.size());
@@ -408,16 +446,10 @@ private slots:
             vistas << q.campoEn(0).AsString();
         QCOMPARE(vistas, fechas);
         q.Last();
-        if (falla.isEmpty()) {
+        if (falla.isEmpty())
             q.campoEn(0).AsDateTime();
-        } else {
-            try {
-                q.campoEn(0).AsDateTime();
-                QFAIL("se esperaba ConversionError");
-            } catch (const ConversionError& e) {
-                QCOMPARE(e.mensaje(), falla);
-            }
-        }
+        else
+            VERIFICAR_ERROR(q.campoEn(0).AsDateTime(), falla);
     }
 
     // A NUL inside a stored text is part of the value: nothing after it is lost.
@@ -449,11 +481,8 @@ private slots:
 
     void nulDentroDeUnTexto()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{QStringLiteral("select 'José' || char(0) || 'Ana' as Nombre")};
         q.Open();
         QCOMPARE(q.FieldByName(QStringLiteral("Nombre")).AsString(), QStringLiteral("José") + QChar(0) + QStringLiteral("Ana"));
@@ -480,10 +509,8 @@ private slots:
     // A folder with or without its trailing separator names the same database.
     void separador()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
+        EnCampus c;
+        Query& q = c.q;
         q.SQL = QStringList{QStringLiteral("select * from Prospectos")};
         for (const QString& carpeta : {campus_, campus_ + QLatin1Char('/'), QDir::toNativeSeparators(campus_) + QDir::separator()}) {
             q.DatabaseName = carpeta;
@@ -518,10 +545,10 @@ private slots:
             QVERIFY(!QFileInfo::exists(control));
 
             s.Close();
-            QVERIFY_THROWS_EXCEPTION(NuvaError, q.Open());
+            VERIFICAR_ERROR(q.Open(), QStringLiteral("La sesión de base de datos \"S2\" no está activa."));
             QVERIFY(QFile::remove(copia.filePath(QStringLiteral("nuva.db"))));
             s.Open();
-            QVERIFY_THROWS_EXCEPTION(NuvaError, q.Open());
+            VERIFICAR_ERROR(q.Open(), QStringLiteral("No se encuentra el archivo nuva.db en la carpeta \"%1\".").arg(copia.path()));
         }
         QCOMPARE(Sesion::buscar(QStringLiteral("S2")), nullptr);
     }
@@ -547,30 +574,13 @@ private slots:
         q.Open();
         QCOMPARE(q.valor(0, 0).toString(), QStringLiteral("José"));
 
-        QString aqui;
-        QString aparte;
-        {
+        for (const bool conLatido : {false, true}) {
             Sesion mala(QStringLiteral("S3"));
             mala.AddPassword(QStringLiteral("equivocada"));
             mala.Open();
-            try {
-                mala.conexion(otraClave_);
-            } catch (const NuvaError& e) {
-                aqui = e.mensaje();
-            }
+            VERIFICAR_ERROR(conLatido ? mala.conexion(otraClave_, latido) : mala.conexion(otraClave_),
+                            bd::claveIncorrecta(otraClave_));
         }
-        {
-            Sesion mala(QStringLiteral("S3"));
-            mala.AddPassword(QStringLiteral("equivocada"));
-            mala.Open();
-            try {
-                mala.conexion(otraClave_, latido);
-            } catch (const NuvaError& e) {
-                aparte = e.mensaje();
-            }
-        }
-        QVERIFY(!aqui.isEmpty());
-        QCOMPARE(aparte, aqui);
     }
 
     // Reading never writes: the file keeps its bytes and no journal appears beside it.
@@ -591,7 +601,11 @@ private slots:
                                     "update Prospectos set Nombre = 'x'", "create table t (a)",
                                     "pragma user_version = 7", "drop table Prospectos"}) {
                 q.SQL = QStringList{QString::fromLatin1(sql)};
-                abrirError(q);
+                try {
+                    q.Open();
+                } catch (const NuvaError&) {
+                    // refused or read: either way the file stays as it was
+                }
             }
         }
         QCOMPARE(huella(archivo), antes);
@@ -603,11 +617,8 @@ private slots:
     // it, across the blocks' edges; an empty text is not a missing one.
     void resultadoGrandeEnBloques()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         const int n = 70000;
         q.SQL = QStringList{QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)").arg(n),
                             QStringLiteral("select i as Registro, 'Núñez ' || i || ' ' || substr(hex(randomblob(40)), 1, 70) as Texto,"),
@@ -642,25 +653,193 @@ private slots:
         QVERIFY(!q.valor(0, 6).isValid());
     }
 
-    // A million rows load in memory in a few seconds.
+    // A million rows come back whole, the last one as the engine gave it (how long it takes is
+    // measured by bench_consulta).
     void millonDeFilas()
     {
-        Sesion s(QStringLiteral("S2"));
-        s.AddPassword(kClave);
-        s.Open();
-        Query q;
-        q.DatabaseName = campus_;
+        EnCampus c(campus_);
+        Query& q = c.q;
         q.SQL = QStringList{QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000)"),
                             QStringLiteral("select i as Registro, i * 0.5 as Costo from n")};
-        QElapsedTimer reloj;
-        reloj.start();
         q.Open();
-        qDebug() << "un millón de filas en" << reloj.elapsed() << "ms";
         QCOMPARE(q.RecordCount(), 1000000);
         q.Last();
         QCOMPARE(q.FieldByName(QStringLiteral("registro")).AsInteger(), 1000000);
         QCOMPARE(q.FieldByName(QStringLiteral("costo")).AsFloat(), 500000.0);
         q.Close();
+    }
+
+    // The same rows read with an observer as without: the observer is handed them in order, each
+    // hand-over starting where the last one ended, across the blocks the cells are kept in (70,000
+    // rows of 3 cells fill more than three blocks of 65,536), and sees each whole number as the
+    // finished result holds it.
+    void observadorComoSinObservador()
+    {
+        EnCampus c(campus_);
+        const int n = 70000;
+        const QStringList sql{
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)").arg(n),
+            QStringLiteral("select i as Registro, 'Núñez ' || i || hex(i * 7919) || substr('abcdefghijklmnopqrst', 1, i % 20) as Texto,"),
+            QStringLiteral("case when i % 7 = 0 then null else i * 3 end as Grupo from n")};
+        Query sin;
+        sin.DatabaseName = campus_;
+        sin.SQL = sql;
+        sin.Open();
+
+        Query& con = c.q;
+        con.SQL = sql;
+        QVector<QPair<int, int>> entregas;
+        std::vector<qint64> vistos(size_t(n), -1);
+        std::vector<char> nulos(size_t(n), 0);
+        int cRegistro = -2;
+        int cGrupo = -2;
+        con.abrirObservando([&](const FilasPublicadas& leidas) {
+            entregas.append({leidas.desde(), leidas.hasta()});
+            cRegistro = leidas.columna(QStringLiteral("registro"));
+            cGrupo = leidas.columna(QStringLiteral("GRUPO"));
+            for (int f = leidas.desde(); f < leidas.hasta(); ++f) {
+                qint64 v = 0;
+                bool nulo = false;
+                if (leidas.entero(f, cRegistro, &v))
+                    vistos[size_t(f)] = v;
+                if (!leidas.entero(f, cGrupo, &v, &nulo) && nulo)
+                    nulos[size_t(f)] = 1;
+            }
+        });
+        QCOMPARE(cRegistro, 0);
+        QCOMPARE(cGrupo, 2);
+        QVERIFY(!entregas.isEmpty());
+        QCOMPARE(entregas.first().first, 0);
+        QCOMPARE(entregas.last().second, n);
+        for (qsizetype i = 1; i < entregas.size(); ++i)
+            QVERIFY2(entregas[i].first == entregas[i - 1].second && entregas[i].second >= entregas[i].first,
+                     qPrintable(QStringLiteral("entrega %1: %2–%3 tras %4–%5")
+                                    .arg(i)
+                                    .arg(entregas[i].first)
+                                    .arg(entregas[i].second)
+                                    .arg(entregas[i - 1].first)
+                                    .arg(entregas[i - 1].second)));
+
+        QCOMPARE(con.RecordCount(), n);
+        QCOMPARE(con.FieldCount(), sin.FieldCount());
+        for (int col = 0; col < sin.FieldCount(); ++col)
+            QCOMPARE(int(con.campo(col).tipo), int(sin.campo(col).tipo));
+        for (int f = 0; f < n; ++f) {
+            for (int col = 0; col < sin.FieldCount(); ++col)
+                if (con.valor(f, col) != sin.valor(f, col))
+                    QFAIL(qPrintable(QStringLiteral("fila %1, columna %2: %3 con observador, %4 sin él")
+                                         .arg(f)
+                                         .arg(col)
+                                         .arg(con.valor(f, col).toString(), sin.valor(f, col).toString())));
+            if (vistos[size_t(f)] != f + 1 || bool(nulos[size_t(f)]) != ((f + 1) % 7 == 0))
+                QFAIL(qPrintable(QStringLiteral("fila %1: el observador vio %2").arg(f).arg(vistos[size_t(f)])));
+        }
+    }
+
+    // While the engine steps a query on another thread, its connection is in use: another query
+    // on it, a temporary list or closing the session is refused with a Spanish message instead of
+    // entering the engine beside the worker; once the query ends, the connection serves again.
+    void conexionOcupadaMientrasLee()
+    {
+        EnCampus c(campus_);
+        Query& q = c.q;
+        q.SQL = QStringList{QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000)"),
+                            QStringLiteral("select i from n")};
+        Query otra;
+        otra.DatabaseName = campus_;
+        otra.SQL = QStringList{QStringLiteral("select Nombre from Prospectos")};
+        const QString ocupada = Sesion::textoEnUso(campus_);
+        int vistas = 0;
+        bool bien = true;
+        q.abrirObservando([&](const FilasPublicadas&) {
+            if (vistas++ > 0)
+                return;
+            bien = fallaCon([&] { otra.Open(); }, [&](const QString& m) { return m == ocupada; }, ocupada, __FILE__,
+                            __LINE__) &&
+                   fallaCon([&] { ListaTemporal lista(QStringLiteral("S2"), campus_, {4711}); },
+                            [&](const QString& m) { return m == ocupada; }, ocupada, __FILE__, __LINE__) &&
+                   fallaCon([&] { c.sesion.Close(); }, [&](const QString& m) { return m.contains(QStringLiteral("leyendo")); },
+                            QStringLiteral("cerrar rehusado"), __FILE__, __LINE__);
+            bien = bien && c.sesion.conexionAbierta(campus_) == nullptr;
+        });
+        QVERIFY(bien);
+        QVERIFY(vistas > 0);
+        QCOMPARE(q.RecordCount(), 20000);
+        QVERIFY(c.sesion.conexionAbierta(campus_) != nullptr);
+        otra.Open();
+        QCOMPARE(otra.RecordCount(), 3);
+    }
+
+    // The engine's own texts reach the operator after a Spanish sentence saying what they mean.
+    void textosDelMotor_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("mensaje");
+        const QString danada = QStringLiteral("La base de datos de la carpeta \"C\" está dañada o no es una base de datos "
+                                              "de NUVA; pide que la revisen o la repongan. (El motor dice: %1)");
+        const QString ocupada = QStringLiteral("Otro programa tiene ocupada la base de datos de la carpeta \"C\"; "
+                                               "inténtalo de nuevo cuando termine. (El motor dice: %1)");
+        QTest::newRow("no es una base") << SQLITE_NOTADB << "file is not a database"
+                                        << danada.arg(QStringLiteral("file is not a database"));
+        QTest::newRow("dañada") << SQLITE_CORRUPT << "database disk image is malformed"
+                                << danada.arg(QStringLiteral("database disk image is malformed"));
+        QTest::newRow("dañada, código extendido") << SQLITE_CORRUPT_VTAB << "database disk image is malformed"
+                                                  << danada.arg(QStringLiteral("database disk image is malformed"));
+        QTest::newRow("ocupada") << SQLITE_BUSY << "database is locked" << ocupada.arg(QStringLiteral("database is locked"));
+        QTest::newRow("bloqueada") << SQLITE_LOCKED << "database table is locked"
+                                   << ocupada.arg(QStringLiteral("database table is locked"));
+        QTest::newRow("texto sin su código") << SQLITE_ERROR << "database is locked"
+                                             << ocupada.arg(QStringLiteral("database is locked"));
+        QTest::newRow("otro") << SQLITE_ERROR << "near \"x\": syntax error"
+                              << "Error en la consulta a la base de datos de la carpeta \"C\": near \"x\": syntax error";
+    }
+    void textosDelMotor()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, motor);
+        QFETCH(QString, mensaje);
+        VERIFICAR_ERROR(bd::fallaMotor(codigo, motor, QStringLiteral("C")), mensaje);
+    }
+
+    // A file whose pages past the first are damaged opens (the first page is sound), and the query
+    // that reaches the damage says so, not that the password is wrong.
+    void baseDanada()
+    {
+        const QString carpeta = tmp_.filePath(QStringLiteral("danada"));
+        const QStringList sentencias{
+            QStringLiteral("create table Prospectos (RegistroProspecto INTEGER, Nombre TEXT)"),
+            QStringLiteral("insert into Prospectos with recursive n(i) as (select 1 union all select i + 1 from n "
+                           "where i < 20000) select i, hex(randomblob(100)) from n")};
+        crearBase(carpeta, kClave, sentencias);
+        const QString archivo = QDir(carpeta).filePath(QStringLiteral("nuva.db"));
+        {
+            QFile f(archivo);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 200000);
+            f.seek(f.size() / 2);
+            QVERIFY(f.write(QByteArray(8192, '\x5a')) == 8192);
+        }
+        EnCampus c(carpeta);
+        c.q.SQL = QStringList{QStringLiteral("select count(*), max(length(Nombre)) from Prospectos")};
+        VERIFICAR_ERROR_CON(c.q.Open(), (QStringList{QStringLiteral("está dañada o no es una base de datos de NUVA"),
+                                                     carpeta, QStringLiteral("(El motor dice: ")}));
+    }
+
+    // A file that is no database at all is told apart from nothing else at the first read: the
+    // message says both.
+    void archivoQueNoEsBase()
+    {
+        const QString carpeta = tmp_.filePath(QStringLiteral("texto"));
+        QDir().mkpath(carpeta);
+        {
+            QFile f(QDir(carpeta).filePath(QStringLiteral("nuva.db")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        EnCampus c(carpeta);
+        c.q.SQL = QStringList{QStringLiteral("select * from Prospectos")};
+        VERIFICAR_ERROR(c.q.Open(), bd::claveIncorrecta(carpeta));
     }
 };
 

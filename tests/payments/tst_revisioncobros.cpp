@@ -100,7 +100,8 @@ private slots:
         QVERIFY(std::is_sorted(avance.posiciones.begin(), avance.posiciones.end()));
         QVERIFY(avance.posiciones.contains(4) && avance.posiciones.contains(8));
         QCOMPARE(texto(lista(), 3, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
-        QVERIFY(nucleo->QRevisar->avance == nullptr);
+        // The connection the review read on another thread is free again.
+        QVERIFY(nuva::Sesion::buscar(nucleo->QRevisar->SessionName)->conexionAbierta(nucleo->QRevisar->DatabaseName));
     }
 
     void revisionSinGrupoYMismoRegistro()
@@ -214,7 +215,9 @@ private slots:
             nucleo->RevisarCobrosCargados();
             QFAIL("sin error");
         } catch (const nuva::ConversionError& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("'mil' is not a valid floating point value"));
+            QCOMPARE(e.mensaje(), QStringLiteral("No se puede usar el valor de la columna Costo de la tabla "
+                                                 "GruposEnFormacion del registro 5000: 'mil' is not a valid "
+                                                 "floating point value"));
         }
         nuva::MemTable& t = lista();
         QCOMPARE(texto(t, 0, "ApellidoMaterno"), QStringLiteral("Gil"));
@@ -228,7 +231,9 @@ private slots:
             nucleo->RevisarCobrosCargados();
             QFAIL("sin error");
         } catch (const nuva::ConversionError& e) {
-            QCOMPARE(e.mensaje(), QStringLiteral("'x' is not a valid integer value for field 'CGrupo'"));
+            QCOMPARE(e.mensaje(), QStringLiteral("No se puede usar el valor de la columna CGrupo de la tabla "
+                                                 "Prospectos del registro 5001: 'x' is not a valid integer value "
+                                                 "for field 'CGrupo'"));
         }
     }
 
