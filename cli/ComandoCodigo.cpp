@@ -2,6 +2,7 @@
 
 #include "BuscadorCodigoPago.h"
 #include "DialogosConsola.h"
+#include "EscrituraConsola.h"
 #include "Lanzador.h"
 #include "LineaOrdenes.h"
 #include "NucleoCargaCobros.h"

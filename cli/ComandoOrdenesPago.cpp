@@ -1,6 +1,7 @@
 #include "ComandoOrdenesPago.h"
 
 #include "DialogosConsola.h"
+#include "EscrituraConsola.h"
 #include "Lanzador.h"
 #include "LineaOrdenes.h"
 #include "LoteOrdenesPago.h"

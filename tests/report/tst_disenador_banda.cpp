@@ -1,11 +1,12 @@
 // How the designer's page names the band, judged by pdftotext on the page drawn into a PDF.
 #include "DisenadorReporte.h"
+#include "FormatoPlantilla.h"
+#include "Juez.h"
 #include "LienzoDisenador.h"
 #include "PlantillaReporte.h"
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,10 +35,9 @@ private slots:
             QPainter p(&escritor);
             d.lienzo()->render(&p);
         }
-        QProcess texto;
-        texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-        QVERIFY(texto.waitForFinished(60000) && texto.exitCode() == 0);
-        const QString leido = QString::fromUtf8(texto.readAllStandardOutput());
+        const Juez texto = Juez::correr(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        VERIFICAR_JUEZ(texto);
+        const QString leido = texto.texto();
         QVERIFY2(leido.contains(QStringLiteral("Banda: lista de impresión")), qPrintable(leido));
         QVERIFY2(!leido.contains(QStringLiteral("RvDataSetConnection1")), qPrintable(leido));
         QCOMPARE(d.plantilla().banda.conexion, QStringLiteral("RvDataSetConnection1"));

@@ -1,4 +1,5 @@
 #include "ApoyoReporte.h"
+#include "Juez.h"
 #include "DispositivoImpresora.h"
 #include "NuvaError.h"
 #include "ProyectoReporte.h"
@@ -77,10 +78,10 @@ QStringList carpetasCupsPdf()
     return {salida, anonima};
 }
 
-QString correr(const QString& programa, const QStringList& args)
+// What the print system says of its queues, for counting jobs and for a failure's report.
+QString consultar(const QStringList& args)
 {
-    const auto r = ejecutarHerramienta(programa, args);
-    return r ? QString::fromUtf8(*r) : QString();
+    return Juez::correr(QStringLiteral("lpstat"), args).texto();
 }
 
 } // namespace
@@ -153,13 +154,13 @@ void TestImpresoraCups::esperarPdf(const QString& trabajo, QString& pdf) const
     }
     QFAIL(qPrintable(QStringLiteral("la cola %1 no dejó \"%2*.pdf\" en %3 en dos minutos; sus trabajos:\n%4")
                          .arg(cola_, trabajo, carpetasSalida_.join(QStringLiteral(" ni en ")),
-                              correr(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                              consultar({QStringLiteral("-W"), QStringLiteral("all"),
                                                                  QStringLiteral("-l"), QStringLiteral("-o"), cola_}))));
 }
 
 int TestImpresoraCups::trabajosDe(const QString& cola)
 {
-    return int(correr(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), cola})
+    return int(consultar({QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), cola})
                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                    .size());
 }
@@ -179,13 +180,17 @@ void TestImpresoraCups::ordenDePago()
     if (QTest::currentTestFailed())
         return;
 
-    const QString texto = correr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    const Juez pdftotext = Juez::correr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    VERIFICAR_JUEZ(pdftotext);
+    const QString texto = pdftotext.texto().simplified();
     for (const auto& [nombre, valor] : kParametrosOrden)
         QVERIFY2(texto.contains(valor.simplified()), qPrintable(nombre + QStringLiteral(": ") + valor + " en " + texto));
     const QString png = dir_.filePath(QStringLiteral("orden"));
-    correr(QStringLiteral("pdftoppm"),
-           {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
-    QCOMPARE(correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"}).trimmed(),
+    VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png}));
+    const Juez zbarimg = Juez::correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    VERIFICAR_JUEZ(zbarimg);
+    QCOMPARE(zbarimg.texto().trimmed(),
              QStringLiteral("9901200000047112017040508506"));
     QVERIFY(QFile::remove(pdf));
 }
@@ -210,15 +215,18 @@ void TestImpresoraCups::hojaDeCredenciales()
     if (QTest::currentTestFailed())
         return;
 
-    const QString texto = correr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    const Juez pdftotext = Juez::correr(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    VERIFICAR_JUEZ(pdftotext);
+    const QString texto = pdftotext.texto().simplified();
     for (int i = 0; i < 8; ++i)
         for (const QString& nombre : {QStringLiteral("Nombre%1").arg(i), QStringLiteral("Apellidos%1").arg(i)})
             QVERIFY2(texto.contains(nombre), qPrintable(nombre + " en " + texto));
     const QString png = dir_.filePath(QStringLiteral("credenciales"));
-    correr(QStringLiteral("pdftoppm"),
-           {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
-    QStringList leidos = correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"})
-                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    VERIFICAR_JUEZ(Juez::correr(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
+                                                             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png}));
+    const Juez zbarimg = Juez::correr(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png + ".png"});
+    VERIFICAR_JUEZ(zbarimg);
+    QStringList leidos = zbarimg.texto().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     leidos.sort();
     QCOMPARE(leidos, registros);
     QVERIFY(QFile::remove(pdf));
