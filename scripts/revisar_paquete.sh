@@ -35,18 +35,25 @@ done
 echo "== endurecimiento de los programas"
 # What lintian infers, read from the binaries themselves: position-independent, relocations
 # read-only and bound at start, stack protector, fortified calls, no .comment or .note section.
+# Each reading is taken whole before it is searched: `grep -q` stops at the first match, and under
+# pipefail the reader it leaves behind dies of SIGPIPE and fails the pipeline.
 for p in nuvarix nuvarix-cli; do
     b=$raiz/usr/lib/nuvarix/$p
-    readelf -h "$b" | grep -q 'Type: *DYN' || { echo "$p no es PIE" >&2; exit 1; }
-    readelf -lW "$b" | grep -q GNU_RELRO || { echo "$p no tiene RELRO" >&2; exit 1; }
-    readelf -dW "$b" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || { echo "$p no enlaza al iniciar (BIND_NOW)" >&2; exit 1; }
-    nm -D --undefined-only "$b" | grep -q ' __stack_chk_fail' || { echo "$p no tiene protector de pila" >&2; exit 1; }
-    if readelf -SW "$b" | grep -Eq '\] \.(comment|note) '; then
+    cabecera=$(readelf -h "$b")
+    segmentos=$(readelf -lW "$b")
+    dinamica=$(readelf -dW "$b")
+    secciones=$(readelf -SW "$b")
+    importados=$(nm -D --undefined-only "$b")
+    grep -q 'Type: *DYN' <<<"$cabecera" || { echo "$p no es PIE" >&2; exit 1; }
+    grep -q GNU_RELRO <<<"$segmentos" || { echo "$p no tiene RELRO" >&2; exit 1; }
+    grep -Eq 'BIND_NOW|FLAGS_1.*NOW' <<<"$dinamica" || { echo "$p no enlaza al iniciar (BIND_NOW)" >&2; exit 1; }
+    grep -q ' __stack_chk_fail' <<<"$importados" || { echo "$p no tiene protector de pila" >&2; exit 1; }
+    if grep -Eq '\] \.(comment|note) ' <<<"$secciones"; then
         echo "$p lleva secciones sobrantes (.comment, .note)" >&2
         exit 1
     fi
 done
-nm -D --undefined-only "$raiz/usr/lib/nuvarix/nuvarix-cli" | grep -Eq ' __[a-z0-9_]+_chk' ||
+grep -Eq ' __[a-z0-9_]+_chk' <<<"$(nm -D --undefined-only "$raiz/usr/lib/nuvarix/nuvarix-cli")" ||
     { echo "nuvarix-cli no usa funciones fortificadas (_FORTIFY_SOURCE)" >&2; exit 1; }
 
 echo "== entrada de menú y AppStream"
