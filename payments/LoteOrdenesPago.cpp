@@ -16,16 +16,6 @@ namespace nuva {
 
 namespace {
 
-qint64 centavos(double v)
-{
-    return std::llround(v * 100);
-}
-
-QString pesos(qint64 c)
-{
-    return QLatin1Char('$') + QLocale().toString(c / 100.0, 'f', 2);
-}
-
 QString texto(const Query& q, int fila, const char* campo)
 {
     const int col = q.indiceCampo(QLatin1String(campo));
@@ -46,15 +36,7 @@ std::optional<LoteOrdenes> LoteOrdenesPago::preparar(const QVector<int>& filas, 
 
     // What each prospect has paid: every row of the list counts, highlighted or not.
     const int colRegistro = q.indiceCampo(QStringLiteral("RegistroProspecto"));
-    const int colPagado = q.indiceCampo(QStringLiteral("Pagado"));
-    QHash<QString, qint64> pagado;
-    for (int f = 0; f < q.RecordCount(); ++f) {
-        const QVariant v = colPagado < 0 ? QVariant() : q.valor(f, colPagado);
-        double monto = 0;
-        if (!esNulo(v))
-            monto = v.typeId() == QMetaType::QString ? flotanteDesdeTexto(v.toString()) : v.toDouble();
-        pagado[q.textoCampo(f, colRegistro)] += centavos(monto);
-    }
+    const QHash<QString, qint64> pagado = nucleo_.pagadoPorRegistro();
 
     LoteOrdenes lote;
     const QDateTime momento = Reloj::ahora();
@@ -75,14 +57,14 @@ std::optional<LoteOrdenes> LoteOrdenesPago::preparar(const QVector<int>& filas, 
         try {
             const QVariant valorCosto = q.valor(fila, q.indiceCampo(QStringLiteral("Costo")));
             const double costo = nucleo_.costoDeFila(fila);
-            const qint64 costoCentavos = centavos(costo);
+            const qint64 costoCentavos = NucleoCobros::centavos(costo);
             const qint64 pagadoCentavos = pagado.value(p.registro);
             if (esNulo(valorCosto) || costoCentavos <= 0)
                 p.motivo = QStringLiteral("no tiene costo");
             else if (pagadoCentavos >= costoCentavos)
-                p.motivo = QStringLiteral("ya pagó el costo (%1 de %2)").arg(pesos(pagadoCentavos), pesos(costoCentavos));
+                p.motivo = QStringLiteral("ya pagó el costo (%1 de %2)").arg(NucleoCobros::textoPesos(pagadoCentavos), NucleoCobros::textoPesos(costoCentavos));
             else if (costo > 9999)
-                p.motivo = QStringLiteral("el costo de %1 excede de $9,999.00").arg(pesos(costoCentavos));
+                p.motivo = QStringLiteral("el costo de %1 excede de $9,999.00").arg(NucleoCobros::textoPesos(costoCentavos));
             if (!p.motivo.isEmpty()) {
                 lote.omitidos << p;
                 continue;

@@ -363,6 +363,35 @@ void NucleoCargaCobros::eliminarFila(int fila)
     t.Delete();
 }
 
+QString NucleoCargaCobros::preguntaEliminarFila(int fila, int seleccionadas) const
+{
+    QString texto = QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del archivo cargado)");
+    const MemTable& t = *ClientDataSet_DTSOXXO;
+    if (seleccionadas < 2 || fila < 0 || fila >= t.RecordCount())
+        return texto;
+    const QString registro = t.valor(fila, kRegistroProspecto).toString().trimmed();
+    QStringList nombre;
+    for (int c : {kNombres, kApellidoPaterno, kApellidoMaterno})
+        if (const QString parte = t.valor(fila, c).toString().trimmed(); !parte.isEmpty())
+            nombre.append(parte);
+    const QString cual = registro.isEmpty()
+                             ? QStringLiteral("referencia %1").arg(t.valor(fila, kReferencia).toString())
+                             : QStringLiteral("registro %1").arg(registro)
+                                   + (nombre.isEmpty() ? QString() : QStringLiteral(", ") + nombre.join(QLatin1Char(' ')));
+    return texto + QStringLiteral("\nHay %1 registros resaltados; solo se elimina el actual: %2.").arg(seleccionadas).arg(cual);
+}
+
+QString NucleoCargaCobros::preguntaEliminarTodo(int ocultas) const
+{
+    QString texto = QStringLiteral("¿Eliminar todos los registros? (no se borran de base de datos NUVA ni del archivo cargado)");
+    if (ocultas <= 0)
+        return texto;
+    const int total = ClientDataSet_DTSOXXO->RecordCount();
+    return texto + QStringLiteral("\nSe eliminan los %1 registros de la lista; el filtro oculta %2 de ellos.")
+                       .arg(total)
+                       .arg(ocultas);
+}
+
 void NucleoCargaCobros::eliminarTodo()
 {
     MemTable& t = *ClientDataSet_DTSOXXO;

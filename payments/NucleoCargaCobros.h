@@ -103,6 +103,11 @@ public:
     void eliminarFila(int fila = -1);
     // Empties the list in one step: every row, also those a grid filter hides.
     void eliminarTodo();
+    // The removal questions. The current row's names it (register and name, or its reference
+    // before a review) when several rows are highlighted, since only that one goes; the question
+    // for all rows says how many there are and how many of them a filter hides.
+    QString preguntaEliminarFila(int fila, int seleccionadas) const;
+    QString preguntaEliminarTodo(int ocultas) const;
     // What closing the window does to the list: empty and ready for the next load.
     void vaciar() { eliminarTodo(); }
 

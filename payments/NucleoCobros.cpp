@@ -10,6 +10,7 @@
 #include "UOXXO.h"
 
 #include <QDir>
+#include <QLocale>
 
 
 namespace nuva {
@@ -177,6 +178,29 @@ OrdenPago NucleoCobros::ordenDeFila(int fila, const QString& nombrePlantel, cons
     return orden;
 }
 
+QHash<QString, qint64> NucleoCobros::pagadoPorRegistro() const
+{
+    const Query& q = *QProspectosOrden;
+    const int colRegistro = q.indiceCampo(QStringLiteral("RegistroProspecto"));
+    const int colPagado = q.indiceCampo(QStringLiteral("Pagado"));
+    QHash<QString, qint64> pagado;
+    if (!q.Active() || colRegistro < 0)
+        return pagado;
+    for (int f = 0; f < q.RecordCount(); ++f) {
+        const QVariant v = colPagado < 0 ? QVariant() : q.valor(f, colPagado);
+        double monto = 0;
+        if (!esNulo(v))
+            monto = v.typeId() == QMetaType::QString ? flotanteDesdeTexto(v.toString()) : v.toDouble();
+        pagado[q.textoCampo(f, colRegistro)] += centavos(monto);
+    }
+    return pagado;
+}
+
+QString NucleoCobros::textoPesos(qint64 c)
+{
+    return QLatin1Char('$') + QLocale().toString(c / 100.0, 'f', 2);
+}
+
 std::optional<OrdenPago> NucleoCobros::prepararOrdenActual(const QString& nombrePlantel)
 {
     Query& q = *QProspectosOrden;
@@ -194,6 +218,23 @@ std::optional<OrdenPago> NucleoCobros::prepararOrdenActual(const QString& nombre
     if (costo > 9999) {
         dialogos().mensaje(QStringLiteral("El costo no debe exceder de $9,999.00"));
         return std::nullopt;
+    }
+    // A prospect who has already paid the cost: printing another order is the operator's call.
+    const qint64 costoCentavos = centavos(costo);
+    const QString registro = q.FieldByName(QStringLiteral("RegistroProspecto")).AsString();
+    const qint64 pagado = pagadoPorRegistro().value(registro);
+    if (costoCentavos > 0 && pagado >= costoCentavos) {
+        const QString nombre = QStringList{q.FieldByName(QStringLiteral("Nombre")).AsString(),
+                                           q.FieldByName(QStringLiteral("ApellidoPaterno")).AsString(),
+                                           q.FieldByName(QStringLiteral("ApellidoMaterno")).AsString()}
+                                   .join(QLatin1Char(' '))
+                                   .simplified();
+        const QString pregunta = QStringLiteral("El prospecto %1 %2 ya pagó %3 de un costo de %4. "
+                                                "¿Imprimir su orden de pago de todos modos?")
+                                     .arg(registro, nombre, textoPesos(pagado), textoPesos(costoCentavos));
+        if (dialogos().pregunta(Dialogos::Tipo::Advertencia, pregunta, Dialogos::Botones::YesNo)
+            != Dialogos::Respuesta::Yes)
+            return std::nullopt;
     }
     return ordenDeFila(q.RecNo(), nombrePlantel, Reloj::ahora());
 }

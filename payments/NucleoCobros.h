@@ -4,6 +4,7 @@
 #include "Query.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -48,6 +49,12 @@ public:
     // A row's Costo as the order reads it: no value gives 0; a text that is no number raises
     // ConversionError.
     double costoDeFila(int fila) const;
+    // What each prospect has paid, in cents, by register: the Pagado of all its rows in the list
+    // (each payment is a row). A prospect whose sum reaches its cost has paid it.
+    QHash<QString, qint64> pagadoPorRegistro() const;
+    static qint64 centavos(double pesos) { return std::llround(pesos * 100); }
+    // "$850.00" in the user's locale.
+    static QString textoPesos(qint64 centavos);
     const TFDM& dm() const { return dm_; }
 
     // The code of a prospect's order: campus number, register number, due date and cost.

@@ -5,6 +5,7 @@
 #include "Controles.h"
 #include "EnterPulsaBoton.h"
 #include "DispositivoImpresora.h"
+#include "AvisosRejilla.h"
 #include "GuardarRejilla.h"
 #include "ImagenesCredencial.h"
 #include "ListasCredencial.h"
@@ -431,7 +432,9 @@ void TFCredencial::ToolButton10Click()
 
 void TFCredencial::ExportarGrid(const QString& V_Archivo, int V_tipo, bool V_Todos, nuva::Rejilla* V_Grid)
 {
-    nuva::guardarEntradaCredencial(V_tipo, V_Archivo, *V_Grid->vista(V_Todos));
+    const auto tabla = V_Grid->vista(V_Todos);
+    if (const auto ruta = nuva::guardarEntradaCredencial(V_tipo, V_Archivo, *tabla))
+        estadoDe(V_Grid)->showMessage(nuva::textoGuardado(*ruta, tabla->filas()));
 }
 
 void TFCredencial::guardarConDialogo(nuva::Rejilla* rejilla, bool todas)
@@ -444,8 +447,20 @@ void TFCredencial::guardarConDialogo(nuva::Rejilla* rejilla, bool todas)
     ExportarGrid(elegido->nombre, elegido->indiceFiltro, todas, rejilla);
 }
 
-void TFCredencial::ToolButton1Click() { cxGrid1->copiar(); }
-void TFCredencial::ToolButton5Click() { cxGrid2->copiar(); }
+QStatusBar* TFCredencial::estadoDe(const nuva::Rejilla* rejilla) const
+{
+    return rejilla == cxGrid1 ? StatusBar1 : StatusBar2;
+}
+
+void TFCredencial::copiarRejilla(nuva::Rejilla* rejilla)
+{
+    rejilla->copiar();
+    if (rejilla->filasSeleccionadas().isEmpty())
+        estadoDe(rejilla)->showMessage(nuva::textoCopiaSoloTitulos());
+}
+
+void TFCredencial::ToolButton1Click() { copiarRejilla(cxGrid1); }
+void TFCredencial::ToolButton5Click() { copiarRejilla(cxGrid2); }
 void TFCredencial::Guardarvista1Click() { guardarConDialogo(cxGrid1, true); }
 void TFCredencial::GuardarSeleccin1Click() { guardarConDialogo(cxGrid1, false); }
 void TFCredencial::MenuItem6Click() { guardarConDialogo(cxGrid2, true); }

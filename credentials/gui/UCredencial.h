@@ -116,6 +116,9 @@ protected:
 private:
     void mostrarFilaActual();
     void guardarConDialogo(nuva::Rejilla* rejilla, bool todas);
+    // The status line under a grid: where its saves and copies are reported.
+    QStatusBar* estadoDe(const nuva::Rejilla* rejilla) const;
+    void copiarRejilla(nuva::Rejilla* rejilla);
     QWidget* crearBusqueda();
     QWidget* crearImpresion();
 };

@@ -3,6 +3,7 @@
 #include "BuscadorCodigoPago.h"
 #include "LoteOrdenesPago.h"
 #include "Formato.h"
+#include "AvisosRejilla.h"
 #include "GuardarRejilla.h"
 #include "NuvaError.h"
 #include "ProgresoBarra.h"
@@ -284,7 +285,12 @@ void TFCobros::Edit_NumeroPlantelExit() { FDM->G_NumeroPlantel = Edit_NumeroPlan
 
 void TFCobros::Edit_NombrePlantelExit() { FDM->G_NombrePlantel = Edit_NombrePlantel->text(); }
 
-void TFCobros::ToolButton1Click() { cxGrid1->copiar(); }
+void TFCobros::ToolButton1Click()
+{
+    cxGrid1->copiar();
+    if (cxGrid1->filasSeleccionadas().isEmpty())
+        StatusBar1->showMessage(nuva::textoCopiaSoloTitulos());
+}
 
 void TFCobros::ToolButton2Click()
 {
@@ -304,7 +310,9 @@ void TFCobros::GuardarRegistrosDxDbGrid(nuva::Rejilla* V_Grid, const QString& V_
         return;
     SaveDialog1.nombre = elegido->nombre;
     SaveDialog1.indiceFiltro = elegido->indiceFiltro;
-    nuva::guardarEntradaCobros(elegido->indiceFiltro, elegido->nombre, *V_Grid->vista(V_todos));
+    const auto tabla = V_Grid->vista(V_todos);
+    if (const auto ruta = nuva::guardarEntradaCobros(elegido->indiceFiltro, elegido->nombre, *tabla))
+        (V_Grid == cxGrid1 ? StatusBar1 : StatusBar2)->showMessage(nuva::textoGuardado(*ruta, tabla->filas()));
 }
 
 QString TFCobros::L_SaveDialogTypeChange(int indiceFiltro, const QString& nombre)
@@ -698,27 +706,31 @@ void TFCobros::ToolButton9Click()
     // removed. (An empty list is refused by the list itself, after the question.)
     if (cxGrid2->filaActual() < 0 && ClientDataSet_DTSOXXO->RecordCount() > 0)
         throw nuva::NuvaError(nuva::MemTable::textoSinFilaActual());
-    if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia,
-                                  QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del "
-                                                 "archivo cargado)"),
-                                  nuva::Dialogos::Botones::YesNo) != nuva::Dialogos::Respuesta::Yes)
-        return;
     // The grid's focused row; the other selected rows stay.
     const int vista = cxGrid2->filaActual();
+    const QString pregunta = cargaCobros->preguntaEliminarFila(vista >= 0 ? cxGrid2->filaFuente(vista) : -1,
+                                                               int(cxGrid2->filasSeleccionadas().size()));
+    if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia, pregunta, nuva::Dialogos::Botones::YesNo)
+        != nuva::Dialogos::Respuesta::Yes)
+        return;
     cargaCobros->eliminarFila(vista >= 0 ? cxGrid2->filaFuente(vista) : -1);
 }
 
 void TFCobros::ToolButton12Click()
 {
-    if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia,
-                                  QStringLiteral("¿Eliminar todos los registros? (no se borran de base de datos NUVA ni "
-                                                 "del archivo cargado)"),
+    const int ocultas = ClientDataSet_DTSOXXO->RecordCount() - cxGrid2->filasVista();
+    if (nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia, cargaCobros->preguntaEliminarTodo(ocultas),
                                   nuva::Dialogos::Botones::YesNo) != nuva::Dialogos::Respuesta::Yes)
         return;
     cargaCobros->eliminarTodo();
 }
 
-void TFCobros::ToolButton5Click() { rejillaPagos()->copiar(); }
+void TFCobros::ToolButton5Click()
+{
+    rejillaPagos()->copiar();
+    if (rejillaPagos()->filasSeleccionadas().isEmpty())
+        StatusBar2->showMessage(nuva::textoCopiaSoloTitulos());
+}
 
 void TFCobros::ToolButton6Click()
 {
@@ -737,5 +749,7 @@ void TFCobros::ToolButton11Click()
         return;
     SaveDialog1.nombre = elegido->nombre;
     // The rows the operator selected (highlighted), or every row of the view when none is.
-    nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *cxGrid2->vista(false));
+    const auto tabla = cxGrid2->vista(false);
+    const QString ruta = nuva::NucleoCargaCobros::exportarCsv(elegido->nombre, *tabla);
+    StatusBar2->showMessage(nuva::textoGuardado(ruta, tabla->filas()));
 }

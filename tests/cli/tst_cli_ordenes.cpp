@@ -154,6 +154,27 @@ private slots:
         QVERIFY(l.value(4).startsWith(pendiente1 + QLatin1Char(' ')));
     }
 
+    // One order for a prospect who has already paid: asked about, declined without --si.
+    void unoYaPagado()
+    {
+        if (pagados.isEmpty())
+            QSKIP("depende de grupoCompleto");
+        const QString pagado = pagados.first();
+        const QString archivo = tmp.filePath(QStringLiteral("pagado.pdf"));
+        const QStringList base{"orden-pago", "-PATHNUVA", demo + "/", "--grupo", "1201", "--registro", pagado,
+                               "--vigencia", kVigencia, "--pdf", archivo};
+        const QString pregunta = QStringLiteral("El prospecto %1 %2 ya pagó $850.75 de un costo de $850.75.")
+                                     .arg(pagado, nombres.value(pagado));
+        SalidaCli s = cli(base);
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.err.contains(pregunta), qPrintable(s.err));
+        QVERIFY(!QFile::exists(archivo));
+        s = cli(base + QStringList{"--si"});
+        QCOMPARE(s.codigo, 0);
+        QVERIFY2(s.out.contains(pregunta) && s.out.contains(QStringLiteral("[Sí]")), qPrintable(s.out));
+        QVERIFY(QFileInfo(archivo).size() > 1000);
+    }
+
     void codigo_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QStatusBar>
 #include <QtTest>
 
 // Saving and copying the credentials window's grids, on rows put into its print list.
@@ -63,9 +64,12 @@ private slots:
         w->ToolButton5Click();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("RegistroAlumno\tApellidos\tNombres\r\nA001\tPeña Muñoz\tJosé\r\n00123\tÁvila\tÍñigo"));
+        QVERIFY(w->StatusBar2->currentMessage().isEmpty());
         seleccionar({});
         w->ToolButton5Click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("RegistroAlumno\tApellidos\tNombres"));
+        QCOMPARE(w->StatusBar2->currentMessage(),
+                 QStringLiteral("No hay filas resaltadas: se copiaron solo los títulos de las columnas."));
     }
 
     void cincoEntradas_data()
@@ -124,10 +128,12 @@ private slots:
                                 "A001            Peña Muñoz  José     \r\n"
                                 "00123           Ávila       Íñigo    \r\n"
                                 "A004            Ruiz        Ana      \r\n"));
+        QCOMPARE(w->StatusBar2->currentMessage(), QStringLiteral("Guardado en %1: 3 registros").arg(tmp.filePath("sel.txt")));
         seleccionar({});
         d.esperarGuardar(tmp.filePath("todas.txt"), 3);
         w->MenuItem7Click();
         QCOMPARE(leerTexto(tmp.filePath("todas.txt")).count(QStringLiteral("\r\n")), 5);
+        QCOMPARE(w->StatusBar2->currentMessage(), QStringLiteral("Guardado en %1: 4 registros").arg(tmp.filePath("todas.txt")));
     }
 
     void errorDeEscritura()

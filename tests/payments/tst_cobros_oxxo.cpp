@@ -303,11 +303,13 @@ private slots:
     {
         cargar(escribir("e.txt", {linea(1), linea(2), linea(3), linea(4)}), exito(4, 0));
         seleccionar(FCobros->cxGrid2, {0, 1, 2}, 1);
+        // Three rows highlighted: the question names the one that goes.
+        const QString pregunta = kEliminarUno + QStringLiteral("\nHay 3 registros resaltados; solo se elimina el actual: registro 2.");
         DialogosGuion d;
-        d.esperarPregunta(kEliminarUno, Respuesta::No, Tipo::Advertencia, Botones::YesNo);
+        d.esperarPregunta(pregunta, Respuesta::No, Tipo::Advertencia, Botones::YesNo);
         FCobros->ToolButton9->trigger();
         QCOMPARE(lista().RecordCount(), 4);
-        d.esperarPregunta(kEliminarUno, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        d.esperarPregunta(pregunta, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
         FCobros->Eilminarseleccionados1->trigger();
         VERIFICAR_DIALOGOS(d);
         // Only the focused row goes.
@@ -357,11 +359,14 @@ private slots:
         cargar(escribir("t.txt", {linea(1), linea(2, "851.00"), linea(3)}), exito(3, 0));
         FCobros->cxGrid2->setFiltro(QStringLiteral("Importe"), QStringLiteral("851"));
         QCOMPARE(FCobros->cxGrid2->filasVista(), 1);
+        // The question says that the rows the filter hides go too.
+        const QString conOcultas =
+            kEliminarTodos + QStringLiteral("\nSe eliminan los 3 registros de la lista; el filtro oculta 2 de ellos.");
         DialogosGuion d;
-        d.esperarPregunta(kEliminarTodos, Respuesta::No, Tipo::Advertencia, Botones::YesNo);
+        d.esperarPregunta(conOcultas, Respuesta::No, Tipo::Advertencia, Botones::YesNo);
         FCobros->ToolButton12->trigger();
         QCOMPARE(lista().RecordCount(), 3);
-        d.esperarPregunta(kEliminarTodos, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        d.esperarPregunta(conOcultas, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
         FCobros->Eliminartodoslosregistros1->trigger();
         QCOMPARE(lista().RecordCount(), 0);
         // On an empty list: nothing to remove and nothing said; removing the current row is refused.
@@ -463,6 +468,14 @@ private slots:
         FCobros->ToolButton6->trigger();
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(d.ultimaPeticionGuardar.nombre, QStringLiteral("20170405_Cobros.xls"));
+        QCOMPARE(FCobros->StatusBar2->currentMessage(),
+                 QStringLiteral("Guardado en %1: 1 registro").arg(tmp.filePath("dobles.txt")));
+        // With no row highlighted only the captions go, and the status line says so.
+        seleccionar(r, {}, 0);
+        FCobros->ToolButton5->trigger();
+        QVERIFY(!QGuiApplication::clipboard()->text().contains(QStringLiteral("\r\n")));
+        QCOMPARE(FCobros->StatusBar2->currentMessage(),
+                 QStringLiteral("No hay filas resaltadas: se copiaron solo los títulos de las columnas."));
         const QStringList guardado = lineasUtf16(tmp.filePath("dobles.txt"));
         QCOMPARE(guardado.size(), 3);
         QVERIFY(guardado[1].startsWith(QStringLiteral("0120000000002,50CEN,20270301,08:15,850.00,50CEN,20270302")));
@@ -551,11 +564,14 @@ private slots:
         FCobros->ToolButton11->trigger();
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(lineasUtf16(tmp.filePath("once.CSV")).size(), 1 + 11 + 1); // header, rows, end of the last line
+        QCOMPARE(FCobros->StatusBar2->currentMessage(),
+                 QStringLiteral("Guardado en %1: 11 registros").arg(tmp.filePath("once.CSV")));
 
         // "Eliminar todos los registros" takes the filter with the rows.
         r->setFiltro(QStringLiteral("Tienda"), QStringLiteral("31NOR"));
         QCOMPARE(r->filasVista(), 6);
-        d.esperarPregunta(kEliminarTodos, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+        d.esperarPregunta(kEliminarTodos + QStringLiteral("\nSe eliminan los 11 registros de la lista; el filtro oculta 5 de ellos."),
+                          Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
         FCobros->Eliminartodoslosregistros1->trigger();
         VERIFICAR_DIALOGOS(d);
         QVERIFY(!r->hayFiltro() && !r->barraFiltro()->isVisible());

@@ -188,6 +188,48 @@ private slots:
         QCOMPARE(lote->ordenes.at(0).parametros.at(2).second, QStringLiteral("3001"));
     }
 
+    // The single order of a prospect who has already paid the cost asks first, naming what was
+    // paid; No prints nothing. A part paid asks nothing.
+    void ordenDeQuienYaPago_data()
+    {
+        QTest::addColumn<QString>("registro");
+        QTest::addColumn<QString>("pregunta"); // empty: none
+        QTest::addColumn<bool>("si");
+        const QString ana = QStringLiteral("El prospecto 3002 Ana López ya pagó $850.00 de un costo de $850.00. "
+                                           "¿Imprimir su orden de pago de todos modos?");
+        QTest::newRow("pagó todo, sí") << "3002" << ana << true;
+        QTest::newRow("pagó todo, no") << "3002" << ana << false;
+        QTest::newRow("pagó en dos mitades")
+            << "3003"
+            << "El prospecto 3003 Luis Pérez Ruiz ya pagó $850.00 de un costo de $850.00. "
+               "¿Imprimir su orden de pago de todos modos?"
+            << false;
+        QTest::newRow("pagó de más")
+            << "3005"
+            << "El prospecto 3005 Íñigo Ortiz Vega ya pagó $900.00 de un costo de $850.00. "
+               "¿Imprimir su orden de pago de todos modos?"
+            << true;
+        QTest::newRow("pagó una parte") << "3004" << "" << true;
+        QTest::newRow("no ha pagado") << "3001" << "" << true;
+    }
+
+    void ordenDeQuienYaPago()
+    {
+        QFETCH(QString, registro);
+        QFETCH(QString, pregunta);
+        QFETCH(bool, si);
+        DialogosGuion d;
+        nucleo->buscarporGrupo(QStringLiteral("3"));
+        QVERIFY(nucleo->QProspectosOrden->Locate(QStringLiteral("RegistroProspecto"), registro));
+        if (!pregunta.isEmpty())
+            d.esperarPregunta(pregunta, si ? Respuesta::Yes : Respuesta::No, Tipo::Advertencia, Botones::YesNo);
+        const auto orden = nucleo->prepararOrdenActual(QStringLiteral("Centro"));
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(orden.has_value(), si);
+        if (orden)
+            QCOMPARE(orden->parametros.at(2).second, registro);
+    }
+
     void nadaSeleccionado()
     {
         DialogosGuion d;

@@ -257,9 +257,15 @@ private slots:
                 FCobros->RadioGroup1->findChildren<QRadioButton*>().at(2)->click();
             else if (paso == QLatin1String("eliminar")) {
                 DialogosGuion d;
-                d.esperarPregunta(QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del "
-                                                 "archivo cargado)"),
-                                  Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
+                // With several rows highlighted the question names the focused one, the one that goes.
+                QString pregunta = QStringLiteral("¿Eliminar registro actual? (no se borra de base de datos NUVA ni del "
+                                                  "archivo cargado)");
+                const qsizetype seleccionadas = r->filasSeleccionadas().size();
+                if (seleccionadas > 1)
+                    pregunta += QStringLiteral("\nHay %1 registros resaltados; solo se elimina el actual: registro %2.")
+                                    .arg(seleccionadas)
+                                    .arg(r->texto(r->filaActual(), r->columnaPorNombre("RegistroProspecto")));
+                d.esperarPregunta(pregunta, Respuesta::Yes, Tipo::Advertencia, Botones::YesNo);
                 FCobros->ToolButton9->trigger();
                 VERIFICAR_DIALOGOS(d);
             } else
