@@ -274,13 +274,16 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
         d.volcar(!hecha);
         if (!hecha)
             return 1;
+        // What the grid's tooltips say of the marked rows; standard output stays the listing alone.
+        for (const QString& aviso : cobros.avisosPorReferencia())
+            escribirConsola(stderr, aviso + QLatin1Char('\n'));
     }
     if (csv) {
         imprimir(nuva::NucleoCargaCobros::exportarCsv(destino, *cobros.tablaVista(nuva::VistaPagos::Exportacion)) +
                  QLatin1Char('\n'));
         return 0;
     }
-    return mostrarOGuardar(*cobros.tablaVista(*vista), entrada, destino);
+    return mostrarOGuardar(revisar ? *cobros.tablaRevisada(*vista) : *cobros.tablaVista(*vista), entrada, destino);
 }
 
 // The help of "cobros" states the limits of a stream.

@@ -30,7 +30,15 @@ bool EscritorHtml::escribir(const TablaVista& tabla, QIODevice& destino)
     s += QLatin1String("</tr>\n</thead>\n<tbody>\n");
 
     for (qsizetype f = 0; f < nfilas; ++f) {
-        s += QLatin1String("<tr>");
+        if (const auto marca = tabla.marca(f)) {
+            s += QLatin1String("<tr style=\"background-color: #");
+            s += QStringLiteral("%1").arg(marca->fondo & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+            s += QLatin1String("\" title=\"");
+            s += escaparMarcado(marca->nota, ContextoMarcado::Html);
+            s += QLatin1String("\">");
+        } else {
+            s += QLatin1String("<tr>");
+        }
         for (int c = 0; c < ncol; ++c) {
             s += columnas[c].numerica ? QLatin1String("<td class=\"n\">") : QLatin1String("<td>");
             s += html(tabla.texto(f, c));

@@ -35,12 +35,16 @@ enum Registro : quint16 {
     R_LABELSST = 0x00FD,
     R_NUMBER = 0x0203,
     R_WINDOW2 = 0x023E,
+    R_PALETTE = 0x0092,
+    R_BLANK = 0x0201,
 };
 
 constexpr qsizetype maxDatosRegistro = 8224;
 constexpr quint16 xfCelda = 15;  // default cell format
 constexpr quint16 xfTitulo = 16; // bold, for the header row
 constexpr quint16 xfFecha = 17;  // date cells, number format kFormatoFecha
+constexpr quint16 xfMarcas = 18; // then a cell and a date format for each background of marked rows
+constexpr int maxFondos = 8;       // backgrounds take the palette's last entries, 63 down to 56
 constexpr quint16 kFormatoFecha = 164; // the first number format index a workbook may define
 // Excel wants the Workbook stream in big blocks; shorter streams are padded after the last EOF.
 constexpr qsizetype minLibro = 4096;
@@ -145,7 +149,8 @@ QByteArray formatoNumero(quint16 indice, const QString& patron)
     return b;
 }
 
-QByteArray xf(quint16 indiceFuente, bool estilo, quint8 atributos, quint16 formato = 0)
+// colorFondo: the palette index of a solid background; 0 for none.
+QByteArray xf(quint16 indiceFuente, bool estilo, quint8 atributos, quint16 formato = 0, quint8 colorFondo = 0)
 {
     QByteArray b;
     u16(b, indiceFuente);
@@ -154,7 +159,13 @@ QByteArray xf(quint16 indiceFuente, bool estilo, quint8 atributos, quint16 forma
     u8(b, 0x20);                        // general horizontal, bottom vertical alignment
     u8(b, 0);                           // no rotation
     u8(b, 0);                           // no indent
-    u8(b, atributos);                   // attribute groups used
+    u8(b, colorFondo != 0 ? atributos | 0x40 : atributos); // attribute groups used (0x40: background)
+    if (colorFondo != 0) {
+        u32(b, 0);                     // no borders
+        u32(b, 1u << 26);              // solid fill
+        u16(b, quint16(colorFondo | 0x41 << 7)); // pattern colour / system background
+        return b;
+    }
     u32(b, 0);                          // no borders
     u32(b, 0);                          // no fill
     u16(b, 0x20C0);                     // pattern colours: system foreground / background
@@ -323,6 +334,7 @@ public:
         : tabla_(tabla), columnas_(tabla.columnas()), nfilas_(tabla.filas()), porHoja_(filasPorHoja - 1)
     {
         nhojas_ = std::max<qsizetype>(1, (nfilas_ + porHoja_ - 1) / porHoja_);
+        fondos_ = tabla.fondosMarca().mid(0, maxFondos);
     }
 
     qsizetype hojas() const { return nhojas_; }
@@ -377,11 +389,17 @@ public:
         registro(g, R_XF, xf(0, false, 0x00)); // 15: cells
         registro(g, R_XF, xf(5, false, 0x08)); // 16: header, bold font
         registro(g, R_XF, xf(0, false, 0x04, kFormatoFecha)); // 17: dates
+        for (int i = 0; i < fondos_.size(); ++i) {
+            registro(g, R_XF, xf(0, false, 0x00, 0, colorPaleta(i)));
+            registro(g, R_XF, xf(0, false, 0x04, kFormatoFecha, colorPaleta(i)));
+        }
         d.clear();
         u16(d, 0x8000); // built-in style on XF 0
         u8(d, 0);       // "Normal"
         u8(d, 0xFF);
         registro(g, R_STYLE, d);
+        if (!fondos_.isEmpty())
+            registro(g, R_PALETTE, paleta());
 
         QVector<qsizetype> posiciones;
         for (qsizetype h = 0; h < nhojas_; ++h) {
@@ -430,6 +448,19 @@ public:
 
         for (qsizetype f = desde; f < hasta; ++f) {
             const auto fila = quint16(1 + f - desde);
+            quint16 formatoCelda = xfCelda;
+            quint16 formatoFecha = xfFecha;
+            bool marcada = false;
+            if (!fondos_.isEmpty()) {
+                if (const auto marca = tabla_.marca(f)) {
+                    const int i = fondos_.indexOf(marca->fondo);
+                    if (i >= 0) {
+                        marcada = true;
+                        formatoCelda = quint16(xfMarcas + 2 * i);
+                        formatoFecha = quint16(formatoCelda + 1);
+                    }
+                }
+            }
             for (int c = 0; c < ncol; ++c) {
                 const auto celda = EscritorGrid::celdaHoja(tabla_, columnas_[c], f, c);
                 if (celda.numero || celda.fecha) {
@@ -437,10 +468,17 @@ public:
                     u16(b, 14);
                     u16(b, fila);
                     u16(b, quint16(c));
-                    u16(b, celda.fecha ? xfFecha : xfCelda);
+                    u16(b, celda.fecha ? formatoFecha : formatoCelda);
                     f64(b, celda.fecha ? *celda.fecha : *celda.numero);
                 } else if (!celda.texto.isEmpty()) {
-                    etiqueta(b, fila, c, xfCelda, sinSustitutosSueltos(celda.texto));
+                    etiqueta(b, fila, c, formatoCelda, sinSustitutosSueltos(celda.texto));
+                } else if (marcada) {
+                    // An empty cell of a marked row is coloured too, as in the grid.
+                    u16(b, R_BLANK);
+                    u16(b, 6);
+                    u16(b, fila);
+                    u16(b, quint16(c));
+                    u16(b, formatoCelda);
                 }
             }
             vaciar(b);
@@ -452,6 +490,33 @@ public:
     }
 
 private:
+    static quint8 colorPaleta(int fondo) { return quint8(63 - fondo); }
+
+    // The default palette of the format, with the backgrounds of marked rows in its last entries.
+    QByteArray paleta() const
+    {
+        static const quint32 predeterminada[56] = {
+            0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+            0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+            0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+            0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+            0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+            0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+        QByteArray b;
+        u16(b, 56);
+        for (int i = 0; i < 56; ++i) {
+            quint32 c = predeterminada[i];
+            const int fondo = 63 - (8 + i);
+            if (fondo < fondos_.size())
+                c = fondos_[fondo];
+            u8(b, quint8(c >> 16));
+            u8(b, quint8(c >> 8));
+            u8(b, quint8(c));
+            u8(b, 0);
+        }
+        return b;
+    }
+
     void etiqueta(QByteArray& b, quint16 fila, int columna, quint16 formato, const QString& texto)
     {
         u16(b, R_LABELSST);
@@ -537,6 +602,7 @@ private:
 
     const TablaVista& tabla_;
     const QVector<TablaVista::Columna> columnas_;
+    QVector<quint32> fondos_; // backgrounds of marked rows, one palette entry each
     const qsizetype nfilas_;
     const qsizetype porHoja_;
     qsizetype nhojas_ = 1;

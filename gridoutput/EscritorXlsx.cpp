@@ -6,6 +6,7 @@
 #include "SilencioStderr.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -88,6 +89,21 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
     format_set_bold(negrita);
     lxw_format* fechas = workbook_add_format(libro.get());
     format_set_num_format(fechas, formatoFecha);
+    // A marked row's cells, as the grid colours it: one format for texts and numbers, one for dates.
+    struct FormatosFondo {
+        lxw_format* celda;
+        lxw_format* fecha;
+    };
+    QHash<quint32, FormatosFondo> porFondo;
+    for (const quint32 fondo : tabla.fondosMarca()) {
+        FormatosFondo ff{workbook_add_format(libro.get()), workbook_add_format(libro.get())};
+        for (lxw_format* f : {ff.celda, ff.fecha}) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, lxw_color_t(fondo & 0xFFFFFF));
+        }
+        format_set_num_format(ff.fecha, formatoFecha);
+        porFondo.insert(fondo, ff);
+    }
 
     QVector<QByteArray> titulos;
     for (const auto& col : columnas)
@@ -118,16 +134,32 @@ bool EscritorXlsx::escribir(const TablaVista& tabla, QIODevice& destino)
             return false;
         const auto fila = lxw_row_t(1 + f % porHoja);
         errno = 0;
+        const std::optional<TablaVista::Marca> marca = tabla.marca(f);
+        const FormatosFondo* fondo = nullptr;
+        if (marca) {
+            const auto it = porFondo.constFind(marca->fondo);
+            if (it != porFondo.constEnd())
+                fondo = &it.value();
+        }
         for (int c = 0; c < ncol; ++c) {
             const CeldaHoja celda = celdaHoja(tabla, columnas[c], f, c);
+            lxw_format* formato = fondo ? fondo->celda : nullptr;
             lxw_error e = LXW_NO_ERROR;
             if (celda.numero)
-                e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.numero, nullptr);
+                e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.numero, formato);
             else if (celda.fecha)
-                e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.fecha, fechas);
+                e = worksheet_write_number(hoja, fila, lxw_col_t(c), *celda.fecha, fondo ? fondo->fecha : fechas);
             else if (!celda.texto.isEmpty())
-                e = worksheet_write_string(hoja, fila, lxw_col_t(c), celdaUtf8(celda.texto).constData(), nullptr);
+                e = worksheet_write_string(hoja, fila, lxw_col_t(c), celdaUtf8(celda.texto).constData(), formato);
+            else if (formato)
+                e = worksheet_write_blank(hoja, fila, lxw_col_t(c), formato);
             if (e != LXW_NO_ERROR)
+                return fallar(mensajeLibreria(e, silencio.texto()));
+        }
+        // The note the grid's tooltip shows, on the row's first cell.
+        if (marca && !marca->nota.isEmpty() && ncol > 0) {
+            const QByteArray nota = celdaUtf8(recortarCelda(marca->nota));
+            if (lxw_error e = worksheet_write_comment(hoja, fila, 0, nota.constData()))
                 return fallar(mensajeLibreria(e, silencio.texto()));
         }
         // Each finished row goes to the sheet's scratch file: a full disk shows here.

@@ -1,5 +1,7 @@
 #include "NucleoCargaCobros.h"
 
+#include "TablaCobrosRevisada.h"
+
 #include "CamposPagos.h"
 
 #include "ArchivoCargado.h"
@@ -419,5 +421,24 @@ QString NucleoCargaCobros::RegistrosProspectos()
 }
 
 void NucleoCargaCobros::ComplementarDatosProspectos() { revision_.complementar(*QRevisar, numeroPlantel); }
+
+std::unique_ptr<TablaVista> NucleoCargaCobros::tablaRevisada(VistaPagos vista) const
+{
+    if (vista != VistaPagos::Cobros)
+        return tablaVista(vista);
+    return std::make_unique<TablaCobrosRevisada>(tablaVista(vista), revision_);
+}
+
+QStringList NucleoCargaCobros::avisosPorReferencia() const
+{
+    QStringList r;
+    const MemTable& t = *ClientDataSet_DTSOXXO;
+    for (int f = 0, n = t.RecordCount(); f < n; ++f) {
+        const Aviso a = aviso(f);
+        if (a != Aviso::Ninguno)
+            r << QStringLiteral("Referencia %1: %2").arg(t.valor(f, kReferencia).toString(), motivoAviso(f, a));
+    }
+    return r;
+}
 
 } // namespace nuva

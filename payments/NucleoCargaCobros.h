@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -140,6 +141,12 @@ public:
     {
         return VistasPagos::tablaVista(vista, *ClientDataSet_DTSOXXO, *ClientDataSet_Dobles);
     }
+    // The same with the marks the grid shows in "Vista Cobros" after a review (TablaCobrosRevisada);
+    // the other views have none.
+    std::unique_ptr<TablaVista> tablaRevisada(VistaPagos vista) const;
+    // Every warning of the list, first row to last, each as its row's reference and the text the
+    // grid's tooltip shows ("Referencia 123: Cobro de otro plantel (027)").
+    QStringList avisosPorReferencia() const;
     static QString nombreGuardar() { return VistasPagos::nombreGuardar(); }
     QString nombreExportar() const { return VistasPagos::nombreExportar(*ClientDataSet_DTSOXXO); }
     static QString exportarCsv(const QString& nombre, const TablaVista& tabla)

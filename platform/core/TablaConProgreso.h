@@ -28,6 +28,8 @@ public:
     std::unique_ptr<LectorTexto> lectorTexto(int columna) const override;
     // Only the first column's reader reports the rows: a row's other cells go straight to theirs.
     std::vector<std::unique_ptr<LectorTexto>> lectoresPorFila(int columnas) const override;
+    std::optional<Marca> marca(qsizetype fila) const override { return tabla_.marca(fila); }
+    QVector<quint32> fondosMarca() const override { return tabla_.fondosMarca(); }
     // The operator asked to stop, possibly after the last row was read.
     bool cancelado() const { return progreso_->cancelado(); }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace nuva {
@@ -31,6 +32,11 @@ public:
         bool numerica = false; // numbers are written as number cells, everything else as text
         bool fecha = false;    // dates (QDate/QDateTime values) are written as date cells by spreadsheets
     };
+    // How a row stands out where the grid marks it: its background and the note that says why.
+    struct Marca {
+        quint32 fondo = 0; // 0xRRGGBB
+        QString nota;
+    };
 
     virtual ~TablaVista() = default;
     virtual QVector<Columna> columnas() const = 0;
@@ -50,6 +56,15 @@ public:
     // A reader for each of the first `columnas` columns, for a writer that reads every row's
     // cells from the first column on: what is done once a row may be left to the first reader.
     virtual std::vector<std::unique_ptr<LectorTexto>> lectoresPorFila(int columnas) const;
+    // The row's mark; most tables have none, and their files are written as if marks did not exist.
+    virtual std::optional<Marca> marca(qsizetype fila) const
+    {
+        Q_UNUSED(fila);
+        return std::nullopt;
+    }
+    // Every background marca() gives, each once, so that a writer declares its formats before the
+    // rows; empty when no row is marked.
+    virtual QVector<quint32> fondosMarca() const { return {}; }
 };
 
 // A reader for each column, in order, for a writer that reads every row's cells from the first

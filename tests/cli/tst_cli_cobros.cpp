@@ -15,6 +15,45 @@ const QString kExito = QStringLiteral("Lectura exitosa.\n11   Agregados.\n1   Om
 const QString kDoble = QStringLiteral("1 posible pago doble (repetido con otra tienda, fecha, hora o importe): véalo en "
                                       "Ver, «Posibles pagos dobles».\n");
 
+
+// Per data row of a save: its background (six hex digits, "" for none) and its note, "fondo|nota".
+const char* leerFilas = R"(
+import sys
+ruta, tipo = sys.argv[1], sys.argv[2]
+filas = []
+if tipo == "html":
+    from html.parser import HTMLParser
+    class P(HTMLParser):
+        def __init__(s):
+            super().__init__(); s.cuerpo = False
+        def handle_starttag(s, t, a):
+            a = dict(a)
+            if t == "tbody": s.cuerpo = True
+            if t == "tr" and s.cuerpo:
+                estilo = a.get("style") or ""
+                fondo = estilo.split("#")[1][:6].upper() if "background-color: #" in estilo else ""
+                filas.append(fondo + "|" + (a.get("title") or ""))
+    P().feed(open(ruta, encoding="utf-8").read())
+elif tipo == "xls":
+    import xlrd
+    b = xlrd.open_workbook(ruta, formatting_info=True)
+    s = b.sheet_by_index(0)
+    for r in range(1, s.nrows):
+        fondos = set()
+        for c in range(s.ncols):
+            f = b.xf_list[s.cell_xf_index(r, c)].background
+            fondos.add("%02X%02X%02X" % b.colour_map[f.pattern_colour_index] if f.fill_pattern else "")
+        filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|")
+else:
+    import openpyxl
+    s = openpyxl.load_workbook(ruta).worksheets[0]
+    for fila in s.iter_rows(min_row=2):
+        fondos = {c.fill.fgColor.rgb[-6:].upper() if c.fill.fill_type == "solid" else "" for c in fila}
+        nota = fila[0].comment.text if fila[0].comment else ""
+        filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|" + nota)
+print("\n".join(filas))
+)";
+
 } // namespace
 
 class TstCliCobros : public QObject {
@@ -82,7 +121,9 @@ private slots:
                                                  "todos los usuarios.\n")
                                       .arg(ajustes)),
                  qPrintable(sin.err));
-        QCOMPARE(con.err, QString());
+        // Only the review's warnings, one per marked row, reach standard error.
+        QCOMPARE(con.err.count(QStringLiteral("\nReferencia ")) + 1, con.err.count(QLatin1Char('\n')));
+        QVERIFY2(con.err.startsWith(QStringLiteral("Referencia ")), qPrintable(con.err));
         QCOMPARE(con.codigo, 0);
         QVERIFY(con.out.contains(QStringLiteral("Hay diferencia en numero de registros\nen NUVA:10\nregistros cargados:11\n")));
     }
@@ -153,6 +194,66 @@ private slots:
         QCOMPARE(r[1], QStringLiteral("Fecha|Hora|Importe|Plantel|CGrupo|RegistroProspecto|ImporteNUVA|Nombres|"
                                       "ApellidoPaterno|ApellidoMaterno"));
         QCOMPARE(r[2], QStringLiteral("850.75 José")); // numbers stay numbers, names as the campus has them
+    }
+
+    // A list with a row of each mark: the console names each marked row on standard error with the
+    // grid's tooltip, the listing is as without marks, and the saves colour the rows as the grid.
+    void marcasEnConsolaYHojas_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("notas"); // XLS carries the colours only
+        QTest::newRow("html") << "html" << true;
+        QTest::newRow("xls") << "xls" << false;
+        QTest::newRow("xlsx") << "xlsx" << true;
+    }
+
+    void marcasEnConsolaYHojas()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, notas);
+        // The demo's list (an unknown prospect, amounts that differ from the cost) and a payment
+        // for campus 027.
+        QFile original(cobros);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QString archivo = tmp.filePath("marcas.txt");
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(original.readAll() + "CDMX,50CEN,20270114,08:00,99027000001032,32027011508506,850.00\r\n");
+        f.close();
+
+        const SalidaCli s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", archivo});
+        QCOMPARE(s.codigo, 0);
+        const QStringList avisos = s.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(avisos.size(), 6);
+        QVERIFY2(avisos.contains("Referencia 0120000099901: No se encontró el prospecto 99901 en NUVA al revisar."),
+                 qPrintable(s.err));
+        QVERIFY2(avisos.contains("Referencia 0120000010323: Lo pagado (850.00) no coincide con el costo en NUVA "
+                                 "(850.75)."),
+                 qPrintable(s.err));
+        QVERIFY2(avisos.contains("Referencia 0270000010323: Cobro de otro plantel (027)"), qPrintable(s.err));
+        QVERIFY(!s.out.contains("Referencia "));
+
+        const QString ruta = tmp.filePath("marcas." + tipo);
+        const SalidaCli g = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", "--exportar", ruta, archivo});
+        QCOMPARE(g.codigo, 0);
+        QCOMPARE(g.err, s.err);
+        const Juez leido = Juez::python(leerFilas, {ruta, tipo});
+        VERIFICAR_JUEZ(leido);
+        const QStringList filas = leido.texto().trimmed().split('\n');
+        QCOMPARE(filas.size(), 12); // eleven loaded (one repeated line omitted) and the other campus's
+        QStringList esperadas; // the marked rows, in the list's order, as the console named them
+        for (const QString& aviso : avisos) {
+            const QString motivo = aviso.section(": ", 1);
+            const QString fondo = motivo.startsWith("No se encontró") ? "FFCDD2"
+                                  : motivo.startsWith("Cobro de otro") ? "BBDEFB"
+                                                                       : "FFECB3";
+            esperadas << fondo + "|" + (notas ? motivo : QString());
+        }
+        QStringList marcadas;
+        for (const QString& fila : filas)
+            if (fila != "|")
+                marcadas << fila;
+        QCOMPARE(marcadas, esperadas);
     }
 
     void rechazos_data()
