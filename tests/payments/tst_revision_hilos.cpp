@@ -114,10 +114,11 @@ private slots:
             QStringLiteral("UPDATE Prospectos SET CGrupo = 3 WHERE RegistroProspecto = 18"),
             QStringLiteral("INSERT INTO Prospectos VALUES (20, 2, 'Otra', 'Vez', 'Dos')")};
         carpeta.crearCampus(QStringLiteral("limpio"), comunes);
-        // The same values, one of them kept as text: the completion goes row after row.
+        // The same values, one name kept as bytes: the completion goes row after row. (A digit text
+        // in CGrupo would not do: the column's integer affinity stores it as a number.)
         carpeta.crearCampus(QStringLiteral("texto"),
-                            comunes + QStringList{QStringLiteral("UPDATE Prospectos SET CGrupo = '2' WHERE "
-                                                                 "RegistroProspecto = 40001")});
+                            comunes + QStringList{QStringLiteral("UPDATE Prospectos SET Nombre = CAST(Nombre AS BLOB) "
+                                                                 "WHERE RegistroProspecto = 40001")});
         QStringList lineas;
         for (int r = 1; r <= kProspectos; ++r)
             lineas << linea(r);
