@@ -429,6 +429,11 @@ std::unique_ptr<TablaVista> NucleoCargaCobros::tablaRevisada(VistaPagos vista) c
     return std::make_unique<TablaCobrosRevisada>(tablaVista(vista), revision_);
 }
 
+ResumenAvisos NucleoCargaCobros::resumenAvisos() const
+{
+    return ResumenAvisos(ClientDataSet_DTSOXXO->RecordCount(), [this](int f) { return aviso(f); });
+}
+
 QStringList NucleoCargaCobros::avisosPorReferencia() const
 {
     QStringList r;

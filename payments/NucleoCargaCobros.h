@@ -5,6 +5,7 @@
 #include "MemTable.h"
 #include "PosiblesDobles.h"
 #include "ProgresoCarga.h"
+#include "ResumenAvisos.h"
 #include "Query.h"
 #include "RevisionCobros.h"
 #include "VistasPagos.h"
@@ -144,6 +145,8 @@ public:
     // The same with the marks the grid shows in "Vista Cobros" after a review (TablaCobrosRevisada);
     // the other views have none.
     std::unique_ptr<TablaVista> tablaRevisada(VistaPagos vista) const;
+    // How many rows carry each warning now.
+    ResumenAvisos resumenAvisos() const;
     // Every warning of the list, first row to last, each as its row's reference and the text the
     // grid's tooltip shows ("Referencia 123: Cobro de otro plantel (027)").
     QStringList avisosPorReferencia() const;

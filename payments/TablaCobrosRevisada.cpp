@@ -1,5 +1,7 @@
 #include "TablaCobrosRevisada.h"
 
+#include "ColoresAviso.h"
+
 namespace nuva {
 
 TablaCobrosRevisada::TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, const RevisionCobros& revision)
@@ -13,21 +15,7 @@ TablaCobrosRevisada::TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, cons
     }
 }
 
-quint32 TablaCobrosRevisada::fondoAviso(AvisoCobro aviso)
-{
-    // The same as the payments grid.
-    switch (aviso) {
-    case AvisoCobro::Ninguno:
-        return 0;
-    case AvisoCobro::NoEncontrado:
-        return 0xFFCDD2;
-    case AvisoCobro::Importe:
-        return 0xFFECB3;
-    case AvisoCobro::OtroPlantel:
-        return 0xBBDEFB;
-    }
-    return 0;
-}
+quint32 TablaCobrosRevisada::fondoAviso(AvisoCobro aviso) { return ColoresAviso::fondo(aviso); }
 
 std::optional<TablaVista::Marca> TablaCobrosRevisada::marca(qsizetype fila) const
 {

@@ -15,7 +15,7 @@ class TablaCobrosRevisada : public TablaVista {
 public:
     TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, const RevisionCobros& revision);
 
-    // The grid's background for a warning, 0xRRGGBB.
+    // The grid's background for a warning, 0xRRGGBB (ColoresAviso).
     static quint32 fondoAviso(AvisoCobro aviso);
 
     QVector<Columna> columnas() const override { return tabla_->columnas(); }

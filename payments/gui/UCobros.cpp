@@ -1,6 +1,8 @@
 #include "UCobros.h"
 
 #include "BuscadorCodigoPago.h"
+#include "ColoresAviso.h"
+#include "LeyendaAvisos.h"
 #include "LoteOrdenesPago.h"
 #include "Formato.h"
 #include "AvisosRejilla.h"
@@ -552,6 +554,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     StatusBar2 = new QStatusBar(hoja);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setSizeGripEnabled(false);
+    Leyenda = new nuva::LeyendaAvisos(hoja);
 
     auto* columna = new QVBoxLayout(hoja);
     columna->setContentsMargins(4, 2, 4, 0);
@@ -560,6 +563,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     columna->addLayout(panel);
     columna->addWidget(ToolBar2);
     columna->addWidget(pilaPagos_, 1);
+    columna->addWidget(Leyenda);
     columna->addWidget(StatusBar2);
 
     connect(grupoVer_, &QButtonGroup::idClicked, this, [this] { nuva::ejecutarProtegido([this] { RadioGroup1Click(); }); });
@@ -578,6 +582,12 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     connect(cargaCobros, &nuva::NucleoCargaCobros::doblesCambiados, this,
             [this] { StatusBar2->showMessage(cargaCobros->textoDobles()); });
     connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, cxGrid2, &nuva::Rejilla::actualizarEstilos);
+    // The legend counts the marks again whenever they may have changed: a review, a removal, the list emptied.
+    connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, this, &TFCobros::actualizarLeyenda);
+    connect(ClientDataSet_DTSOXXO->modelo(), &QAbstractItemModel::rowsRemoved, this, &TFCobros::actualizarLeyenda);
+    connect(ClientDataSet_DTSOXXO->modelo(), &QAbstractItemModel::modelReset, this, &TFCobros::actualizarLeyenda);
+    connect(Leyenda, &nuva::LeyendaAvisos::verNoEncontrados, this,
+            [this] { nuva::ejecutarProtegido([this] { verNoEncontrados(); }); });
     return hoja;
 }
 
@@ -624,6 +634,7 @@ void TFCobros::aplicarVista(nuva::VistaPagos vista)
         cxGrid2->actualizarEstilos();
     }
     pilaPagos_->setCurrentWidget(rejillaPagos());
+    actualizarLeyenda();
     // The list's current row is not on screen while the possible doubles are.
     const bool lista = vista != nuva::VistaPagos::Dobles;
     ToolButton9->setEnabled(lista);
@@ -643,17 +654,23 @@ nuva::EstiloFila TFCobros::estiloPago(int fila) const
     if (vista_ != nuva::VistaPagos::Cobros)
         return {};
     const auto aviso = cargaCobros->aviso(fila);
-    switch (aviso) {
-    case nuva::NucleoCargaCobros::Aviso::Ninguno:
+    if (aviso == nuva::AvisoCobro::Ninguno)
         return {};
-    case nuva::NucleoCargaCobros::Aviso::NoEncontrado:
-        return {QBrush(QColor(255, 205, 210)), cargaCobros->motivoAviso(fila, aviso)};
-    case nuva::NucleoCargaCobros::Aviso::Importe:
-        return {QBrush(QColor(255, 236, 179)), cargaCobros->motivoAviso(fila, aviso)};
-    case nuva::NucleoCargaCobros::Aviso::OtroPlantel:
-        return {QBrush(QColor(187, 222, 251)), cargaCobros->motivoAviso(fila, aviso)};
-    }
-    return {};
+    return {QBrush(QColor::fromRgb(nuva::ColoresAviso::fondo(aviso))), cargaCobros->motivoAviso(fila, aviso)};
+}
+
+void TFCobros::actualizarLeyenda()
+{
+    // Only "Vista Cobros" colours rows.
+    Leyenda->mostrar(vista_ == nuva::VistaPagos::Cobros ? cargaCobros->resumenAvisos() : nuva::ResumenAvisos());
+}
+
+void TFCobros::verNoEncontrados()
+{
+    setRadioGroup1ItemIndex(0);
+    cxGrid2->setFiltroFilas(QStringLiteral("No encontrado en NUVA"), [this](int fila) {
+        return cargaCobros->aviso(fila) == nuva::AvisoCobro::NoEncontrado;
+    });
 }
 
 void TFCobros::SpeedButton2Click() { CargarDatosOXXO(); }
