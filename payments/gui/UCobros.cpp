@@ -312,7 +312,14 @@ void TFCobros::GuardarRegistrosDxDbGrid(nuva::Rejilla* V_Grid, const QString& V_
         return;
     SaveDialog1.nombre = elegido->nombre;
     SaveDialog1.indiceFiltro = elegido->indiceFiltro;
-    const auto tabla = V_Grid->vista(V_todos);
+    auto tabla = V_Grid->vista(V_todos);
+    // "Vista Cobros" saves the rows as the grid marks them (the writers that have no marks ignore them).
+    if (V_Grid == cxGrid2 && vista_ == nuva::VistaPagos::Cobros && V_todos) {
+        QVector<int> filasLista(cxGrid2->filasVista());
+        for (int v = 0; v < filasLista.size(); ++v)
+            filasLista[v] = cxGrid2->filaFuente(v);
+        tabla = cargaCobros->marcarFilas(std::move(tabla), std::move(filasLista));
+    }
     if (const auto ruta = nuva::guardarEntradaCobros(elegido->indiceFiltro, elegido->nombre, *tabla))
         (V_Grid == cxGrid1 ? StatusBar1 : StatusBar2)->showMessage(nuva::textoGuardado(*ruta, tabla->filas()));
 }

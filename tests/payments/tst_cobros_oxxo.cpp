@@ -3,6 +3,8 @@
 #include "BaseCifrada.h"
 #include "ColoresAviso.h"
 #include "DialogosGuion.h"
+#include "Juez.h"
+#include "LeerFilasMarcadas.h"
 #include "LeyendaAvisos.h"
 #include "ModeloRejilla.h"
 #include "Programa.h"
@@ -502,6 +504,44 @@ private slots:
         QVERIFY(soloFaltantes->isHidden());
         FCobros->cargaCobros->eliminarTodo();
         QVERIFY(FCobros->Leyenda->isHidden());
+    }
+
+    // "Guardar" of a reviewed "Vista Cobros" writes each row as the grid shows it, in the grid's
+    // order: its background and (where the format has notes) its tooltip. Read by outside readers.
+    void guardarVistaRevisada_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("entrada"); // the save dialog's type
+        QTest::addColumn<bool>("notas");
+        QTest::newRow("html") << "html" << 1 << true;
+        QTest::newRow("xls") << "xls" << 3 << false;
+        QTest::newRow("xlsx") << "xlsx" << 5 << true;
+    }
+
+    void guardarVistaRevisada()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, entrada);
+        QFETCH(bool, notas);
+        revisarConFaltantes();
+        nuva::Rejilla* g = FCobros->cxGrid2;
+        g->ordenar(g->columnaPorNombre("RegistroProspecto"), Qt::DescendingOrder);
+        const QString ruta = tmp.filePath("revisada." + tipo);
+        DialogosGuion d;
+        d.esperarGuardar(ruta, entrada);
+        FCobros->ToolButton6->trigger();
+        VERIFICAR_DIALOGOS(d);
+        const Juez leido = Juez::python(leerFilas, {ruta, tipo});
+        VERIFICAR_JUEZ(leido);
+        const QAbstractItemModel* m = g->tabla()->model();
+        QStringList esperado;
+        for (int v = 0; v < g->filasVista(); ++v) {
+            const QVariant fondo = m->index(v, 2).data(Qt::BackgroundRole);
+            esperado << (fondo.isValid() ? fondo.value<QBrush>().color().name().mid(1).toUpper() : QString()) + "|" +
+                            (notas ? m->index(v, 5).data(Qt::ToolTipRole).toString() : QString());
+        }
+        QCOMPARE(esperado.count(QStringLiteral("|")), 2); // the rows found, as they were
+        QCOMPARE(leido.texto().trimmed().split('\n'), esperado);
     }
 
     void posiblesDoblesYBarraDeEstado()
