@@ -429,6 +429,17 @@ std::unique_ptr<TablaVista> NucleoCargaCobros::tablaRevisada(VistaPagos vista) c
     return std::make_unique<TablaCobrosRevisada>(tablaVista(vista), revision_);
 }
 
+std::unique_ptr<TablaVista> NucleoCargaCobros::marcarFilas(std::unique_ptr<TablaVista> tabla,
+                                                           QVector<int> filasLista) const
+{
+    return std::make_unique<TablaCobrosRevisada>(std::move(tabla), revision_, std::move(filasLista));
+}
+
+ResumenAvisos NucleoCargaCobros::resumenAvisos() const
+{
+    return ResumenAvisos(ClientDataSet_DTSOXXO->RecordCount(), [this](int f) { return aviso(f); });
+}
+
 QStringList NucleoCargaCobros::avisosPorReferencia() const
 {
     QStringList r;

@@ -5,6 +5,7 @@
 #include "MemTable.h"
 #include "PosiblesDobles.h"
 #include "ProgresoCarga.h"
+#include "ResumenAvisos.h"
 #include "Query.h"
 #include "RevisionCobros.h"
 #include "VistasPagos.h"
@@ -144,6 +145,11 @@ public:
     // The same with the marks the grid shows in "Vista Cobros" after a review (TablaCobrosRevisada);
     // the other views have none.
     std::unique_ptr<TablaVista> tablaRevisada(VistaPagos vista) const;
+    // A grid's table of "Vista Cobros" with the same marks; filasLista: the list row of each of
+    // its rows, as the grid shows them.
+    std::unique_ptr<TablaVista> marcarFilas(std::unique_ptr<TablaVista> tabla, QVector<int> filasLista) const;
+    // How many rows carry each warning now.
+    ResumenAvisos resumenAvisos() const;
     // Every warning of the list, first row to last, each as its row's reference and the text the
     // grid's tooltip shows ("Referencia 123: Cobro de otro plantel (027)").
     QStringList avisosPorReferencia() const;

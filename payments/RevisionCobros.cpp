@@ -1,5 +1,7 @@
 #include "RevisionCobros.h"
 
+#include "ResumenAvisos.h"
+
 #include "CamposPagos.h"
 #include "ProgresoCarga.h"
 
@@ -163,11 +165,25 @@ ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>
     registrosLeidosCompletos_ = aparte && todosEnteros && cLeido >= 0;
     if (progreso)
         progreso->posicion(2 * n);
-    if (QRevisar->RecordCount() != n)
-        dialogos().mensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
-                               .arg(QRevisar->RecordCount())
-                               .arg(n));
+    const int enNuva = QRevisar->RecordCount();
+    // The message names the rows not found, which the completion marks: it follows the completion.
     complementar(q, numeroPlantel);
+    if (enNuva != n) {
+        // Only the references named are read: a list of a million rows may have them all missing.
+        const MemTable& t = t_;
+        QStringList nombradas;
+        qsizetype noEncontradas = 0;
+        for (size_t f = 0; f < estado_.size() && int(f) < t.RecordCount(); ++f) {
+            if (estado_[f] != 2)
+                continue;
+            if (++noEncontradas <= ResumenAvisos::kReferenciasNombradas)
+                nombradas.append(t.valor(int(f), kReferencia).toString());
+        }
+        dialogos().mensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
+                               .arg(enNuva)
+                               .arg(n)
+                           + ResumenAvisos::textoNoEncontradas(nombradas, noEncontradas));
+    }
     if (progreso)
         progreso->posicion(3 * n);
     return ResultadoRevision::Hecha;

@@ -1,40 +1,30 @@
 #include "TablaCobrosRevisada.h"
 
+#include "ColoresAviso.h"
+
 namespace nuva {
 
-TablaCobrosRevisada::TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, const RevisionCobros& revision)
-    : tabla_(std::move(tabla)), revision_(revision)
+TablaCobrosRevisada::TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, const RevisionCobros& revision,
+                                         QVector<int> filasLista)
+    : tabla_(std::move(tabla)), revision_(revision), filasLista_(std::move(filasLista))
 {
     // Only the backgrounds that occur: a list without warnings is written as an unmarked one.
     for (qsizetype f = 0, n = tabla_->filas(); f < n; ++f) {
-        const AvisoCobro a = revision_.aviso(int(f));
+        const AvisoCobro a = revision_.aviso(filaLista(f));
         if (a != AvisoCobro::Ninguno && !fondos_.contains(fondoAviso(a)))
             fondos_.append(fondoAviso(a));
     }
 }
 
-quint32 TablaCobrosRevisada::fondoAviso(AvisoCobro aviso)
-{
-    // The same as the payments grid.
-    switch (aviso) {
-    case AvisoCobro::Ninguno:
-        return 0;
-    case AvisoCobro::NoEncontrado:
-        return 0xFFCDD2;
-    case AvisoCobro::Importe:
-        return 0xFFECB3;
-    case AvisoCobro::OtroPlantel:
-        return 0xBBDEFB;
-    }
-    return 0;
-}
+quint32 TablaCobrosRevisada::fondoAviso(AvisoCobro aviso) { return ColoresAviso::fondo(aviso); }
 
 std::optional<TablaVista::Marca> TablaCobrosRevisada::marca(qsizetype fila) const
 {
-    const AvisoCobro a = revision_.aviso(int(fila));
+    const int f = filaLista(fila);
+    const AvisoCobro a = revision_.aviso(f);
     if (a == AvisoCobro::Ninguno)
         return std::nullopt;
-    return Marca{fondoAviso(a), revision_.motivoAviso(int(fila), a)};
+    return Marca{fondoAviso(a), revision_.motivoAviso(f, a)};
 }
 
 } // namespace nuva

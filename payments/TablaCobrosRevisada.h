@@ -9,13 +9,15 @@ namespace nuva {
 
 class MemTable;
 
-// A view of the payment list, every row in the list's order, with the marks the grid shows after
-// a review: each row with a warning gets the grid's background and the warning's text as its note.
+// A view of the payment list with the marks the grid shows after a review: each row with a warning
+// gets the grid's background and the warning's text as its note. The rows are the list's, in its
+// order, or, with filasLista, the list rows a grid shows (its sort and filter), one per view row.
 class TablaCobrosRevisada : public TablaVista {
 public:
-    TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, const RevisionCobros& revision);
+    TablaCobrosRevisada(std::unique_ptr<TablaVista> tabla, const RevisionCobros& revision,
+                        QVector<int> filasLista = {});
 
-    // The grid's background for a warning, 0xRRGGBB.
+    // The grid's background for a warning, 0xRRGGBB (ColoresAviso).
     static quint32 fondoAviso(AvisoCobro aviso);
 
     QVector<Columna> columnas() const override { return tabla_->columnas(); }
@@ -36,8 +38,11 @@ public:
     QVector<quint32> fondosMarca() const override { return fondos_; }
 
 private:
+    int filaLista(qsizetype fila) const { return filasLista_.isEmpty() ? int(fila) : filasLista_.value(fila, -1); }
+
     std::unique_ptr<TablaVista> tabla_;
     const RevisionCobros& revision_;
+    QVector<int> filasLista_;
     QVector<quint32> fondos_;
 };
 

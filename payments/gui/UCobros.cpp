@@ -1,6 +1,8 @@
 #include "UCobros.h"
 
 #include "BuscadorCodigoPago.h"
+#include "ColoresAviso.h"
+#include "LeyendaAvisos.h"
 #include "LoteOrdenesPago.h"
 #include "Formato.h"
 #include "AvisosRejilla.h"
@@ -310,7 +312,14 @@ void TFCobros::GuardarRegistrosDxDbGrid(nuva::Rejilla* V_Grid, const QString& V_
         return;
     SaveDialog1.nombre = elegido->nombre;
     SaveDialog1.indiceFiltro = elegido->indiceFiltro;
-    const auto tabla = V_Grid->vista(V_todos);
+    auto tabla = V_Grid->vista(V_todos);
+    // "Vista Cobros" saves the rows as the grid marks them (the writers that have no marks ignore them).
+    if (V_Grid == cxGrid2 && vista_ == nuva::VistaPagos::Cobros && V_todos) {
+        QVector<int> filasLista(cxGrid2->filasVista());
+        for (int v = 0; v < filasLista.size(); ++v)
+            filasLista[v] = cxGrid2->filaFuente(v);
+        tabla = cargaCobros->marcarFilas(std::move(tabla), std::move(filasLista));
+    }
     if (const auto ruta = nuva::guardarEntradaCobros(elegido->indiceFiltro, elegido->nombre, *tabla))
         (V_Grid == cxGrid1 ? StatusBar1 : StatusBar2)->showMessage(nuva::textoGuardado(*ruta, tabla->filas()));
 }
@@ -552,6 +561,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     StatusBar2 = new QStatusBar(hoja);
     StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
     StatusBar2->setSizeGripEnabled(false);
+    Leyenda = new nuva::LeyendaAvisos(hoja);
 
     auto* columna = new QVBoxLayout(hoja);
     columna->setContentsMargins(4, 2, 4, 0);
@@ -560,6 +570,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     columna->addLayout(panel);
     columna->addWidget(ToolBar2);
     columna->addWidget(pilaPagos_, 1);
+    columna->addWidget(Leyenda);
     columna->addWidget(StatusBar2);
 
     connect(grupoVer_, &QButtonGroup::idClicked, this, [this] { nuva::ejecutarProtegido([this] { RadioGroup1Click(); }); });
@@ -578,6 +589,12 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     connect(cargaCobros, &nuva::NucleoCargaCobros::doblesCambiados, this,
             [this] { StatusBar2->showMessage(cargaCobros->textoDobles()); });
     connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, cxGrid2, &nuva::Rejilla::actualizarEstilos);
+    // The legend counts the marks again whenever they may have changed: a review, a removal, the list emptied.
+    connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, this, &TFCobros::actualizarLeyenda);
+    connect(ClientDataSet_DTSOXXO->modelo(), &QAbstractItemModel::rowsRemoved, this, &TFCobros::actualizarLeyenda);
+    connect(ClientDataSet_DTSOXXO->modelo(), &QAbstractItemModel::modelReset, this, &TFCobros::actualizarLeyenda);
+    connect(Leyenda, &nuva::LeyendaAvisos::verNoEncontrados, this,
+            [this] { nuva::ejecutarProtegido([this] { verNoEncontrados(); }); });
     return hoja;
 }
 
@@ -624,6 +641,7 @@ void TFCobros::aplicarVista(nuva::VistaPagos vista)
         cxGrid2->actualizarEstilos();
     }
     pilaPagos_->setCurrentWidget(rejillaPagos());
+    actualizarLeyenda();
     // The list's current row is not on screen while the possible doubles are.
     const bool lista = vista != nuva::VistaPagos::Dobles;
     ToolButton9->setEnabled(lista);
@@ -643,17 +661,23 @@ nuva::EstiloFila TFCobros::estiloPago(int fila) const
     if (vista_ != nuva::VistaPagos::Cobros)
         return {};
     const auto aviso = cargaCobros->aviso(fila);
-    switch (aviso) {
-    case nuva::NucleoCargaCobros::Aviso::Ninguno:
+    if (aviso == nuva::AvisoCobro::Ninguno)
         return {};
-    case nuva::NucleoCargaCobros::Aviso::NoEncontrado:
-        return {QBrush(QColor(255, 205, 210)), cargaCobros->motivoAviso(fila, aviso)};
-    case nuva::NucleoCargaCobros::Aviso::Importe:
-        return {QBrush(QColor(255, 236, 179)), cargaCobros->motivoAviso(fila, aviso)};
-    case nuva::NucleoCargaCobros::Aviso::OtroPlantel:
-        return {QBrush(QColor(187, 222, 251)), cargaCobros->motivoAviso(fila, aviso)};
-    }
-    return {};
+    return {QBrush(QColor::fromRgb(nuva::ColoresAviso::fondo(aviso))), cargaCobros->motivoAviso(fila, aviso)};
+}
+
+void TFCobros::actualizarLeyenda()
+{
+    // Only "Vista Cobros" colours rows.
+    Leyenda->mostrar(vista_ == nuva::VistaPagos::Cobros ? cargaCobros->resumenAvisos() : nuva::ResumenAvisos());
+}
+
+void TFCobros::verNoEncontrados()
+{
+    setRadioGroup1ItemIndex(0);
+    cxGrid2->setFiltroFilas(QStringLiteral("No encontrado en NUVA"), [this](int fila) {
+        return cargaCobros->aviso(fila) == nuva::AvisoCobro::NoEncontrado;
+    });
 }
 
 void TFCobros::SpeedButton2Click() { CargarDatosOXXO(); }

@@ -23,6 +23,7 @@ class QToolButton;
 class QAction;
 
 namespace nuva {
+class LeyendaAvisos;
 class Rejilla;
 }
 
@@ -98,6 +99,8 @@ public:
     QAction* Guardarvista2;
     QAction* MenuItem5;    // "Generar Cobro en NUVA": enabled, does nothing
     QStatusBar* StatusBar2; // how many possible double payments the list keeps
+    // Under the grid after a review: the colours' meanings and counts, and the not-found filter.
+    nuva::LeyendaAvisos* Leyenda;
 
     // The radio group's chosen item, 0 to 3. Choosing another one runs RadioGroup1Click, as the
     // operator's click does.
@@ -162,6 +165,8 @@ private:
     void mostrarPago(int fila);
     void aplicarVista(nuva::VistaPagos vista);
     nuva::EstiloFila estiloPago(int fila) const;
+    void actualizarLeyenda();
+    void verNoEncontrados();
 
     QButtonGroup* grupoVer_ = nullptr;
     QStackedWidget* pilaPagos_ = nullptr;

@@ -97,6 +97,7 @@ void ModeloRejilla::setColumnas(const QVector<ColumnaRejilla>& columnas)
     columnaFiltro_ = -1;
     textoFiltro_.clear();
     filtroPlegado_.clear();
+    condicion_ = nullptr;
     reconstruir();
     endResetModel();
 }
@@ -157,7 +158,11 @@ void ModeloRejilla::reconstruir()
     const int n = filasFuente();
     movida_.assign(n, 0);
     orden_.reserve(n);
-    if (hayFiltro()) {
+    if (condicion_) {
+        for (int s = 0; s < n; ++s)
+            if (condicion_(s))
+                orden_.push_back(s);
+    } else if (hayFiltro()) {
         // Columns repeat their texts: each distinct one is folded once.
         const int col = columnaFuente(columnaFiltro_);
         const QAbstractItemModel* m = sourceModel();
@@ -231,6 +236,8 @@ void ModeloRejilla::recalcularPosiciones()
 
 bool ModeloRejilla::pasa(int filaFuente) const
 {
+    if (condicion_)
+        return condicion_(filaFuente);
     if (columnaFiltro_ < 0)
         return true;
     const int col = columnaFuente(columnaFiltro_);
@@ -365,9 +372,24 @@ void ModeloRejilla::setFiltro(int columna, const QString& texto)
         return;
     }
     beginResetModel();
+    condicion_ = nullptr;
     columnaFiltro_ = columna;
     textoFiltro_ = texto;
     filtroPlegado_ = plegado;
+    reconstruir();
+    endResetModel();
+}
+
+void ModeloRejilla::setFiltroFilas(const QString& descripcion, std::function<bool(int filaFuente)> condicion)
+{
+    if (!condicion) {
+        quitarFiltro();
+        return;
+    }
+    beginResetModel();
+    olvidarFiltro();
+    condicion_ = std::move(condicion);
+    descripcionCondicion_ = descripcion;
     reconstruir();
     endResetModel();
 }
@@ -384,6 +406,8 @@ void ModeloRejilla::quitarFiltro()
 
 void ModeloRejilla::olvidarFiltro()
 {
+    condicion_ = nullptr;
+    descripcionCondicion_.clear();
     columnaFiltro_ = -1;
     textoFiltro_.clear();
     filtroPlegado_.clear();
@@ -541,7 +565,7 @@ void ModeloRejilla::alCambiarDatos(const QModelIndex& desde, const QModelIndex& 
         return c >= 0 && c >= desde.column() && c <= hasta.column();
     };
     const bool tocaOrden = ordenado() && toca(columnaOrden_);
-    const bool tocaFiltro = hayFiltro() && toca(columnaFiltro_);
+    const bool tocaFiltro = columnaFiltro_ >= 0 && toca(columnaFiltro_);
     if (tocaFiltro && r2 - r1 + 1 > kCambioGrande) {
         beginResetModel();
         reconstruir();

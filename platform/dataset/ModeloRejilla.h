@@ -46,8 +46,13 @@ public:
     // it goes when the source is left without rows (emptied, reset with none, its last row
     // removed), so that rows arriving later are not hidden by a condition set on others.
     void setFiltro(int columna, const QString& texto);
+    // Keeps the rows a condition on the source row accepts, in place of a text filter, described
+    // for the operator by `descripcion`; it goes as a text filter goes. A condition on what the
+    // source's values do not say (a review's marks) is not followed when values change.
+    void setFiltroFilas(const QString& descripcion, std::function<bool(int filaFuente)> condicion);
+    QString descripcionFiltroFilas() const { return condicion_ ? descripcionCondicion_ : QString(); }
     void quitarFiltro();
-    bool hayFiltro() const { return columnaFiltro_ >= 0; }
+    bool hayFiltro() const { return columnaFiltro_ >= 0 || bool(condicion_); }
     int columnaFiltro() const { return columnaFiltro_; }
     QString textoFiltro() const { return textoFiltro_; }
 
@@ -129,6 +134,8 @@ private:
     int columnaFiltro_ = -1;
     QString textoFiltro_;
     QString filtroPlegado_;
+    std::function<bool(int)> condicion_;
+    QString descripcionCondicion_;
 
     QVector<QMetaObject::Connection> conexiones_;
     FuncionEstilo estilo_;

@@ -482,6 +482,12 @@ void Rejilla::setFiltro(int columna, const QString& texto)
 
 void Rejilla::setFiltro(const QString& campo, const QString& texto) { setFiltro(columnaPorNombre(campo), texto); }
 
+void Rejilla::setFiltroFilas(const QString& descripcion, std::function<bool(int filaFuente)> condicion)
+{
+    modelo_->setFiltroFilas(descripcion, std::move(condicion));
+    sincronizar();
+}
+
 void Rejilla::quitarFiltro()
 {
     modelo_->quitarFiltro();
@@ -492,7 +498,9 @@ bool Rejilla::hayFiltro() const { return modelo_->hayFiltro(); }
 
 void Rejilla::actualizarBotonFiltro()
 {
-    if (modelo_->hayFiltro())
+    if (!modelo_->descripcionFiltroFilas().isEmpty())
+        navegador_->setFiltro(true, tr("Filtrar (%1)").arg(modelo_->descripcionFiltroFilas()));
+    else if (modelo_->hayFiltro())
         navegador_->setFiltro(true, tr("Filtrar (%1 contiene \"%2\")")
                                         .arg(tituloColumna(modelo_->columnaFiltro()), modelo_->textoFiltro()));
     else
@@ -505,8 +513,10 @@ void Rejilla::actualizarBarraFiltro()
         barraFiltro_->hide();
         return;
     }
-    const QString condicion = tr("Filtro: %1 contiene «%2»").arg(tituloColumna(modelo_->columnaFiltro()),
-                                                                  modelo_->textoFiltro());
+    const QString condicion = !modelo_->descripcionFiltroFilas().isEmpty()
+                                  ? tr("Filtro: %1").arg(modelo_->descripcionFiltroFilas())
+                                  : tr("Filtro: %1 contiene «%2»")
+                                        .arg(tituloColumna(modelo_->columnaFiltro()), modelo_->textoFiltro());
     barraFiltro_->mostrar(condicion, tr("%1 de %2 registros visibles").arg(filasVista()).arg(filasDataSet()));
 }
 

@@ -90,6 +90,9 @@ public:
     // Rows whose display text in the column contains the text (case and accents ignored).
     void setFiltro(int columna, const QString& texto);
     void setFiltro(const QString& campo, const QString& texto);
+    // Rows a condition of the window accepts (by dataset row), described in the filter bar
+    // ("Filtro: <descripcion>"), which clears it as it clears any other.
+    void setFiltroFilas(const QString& descripcion, std::function<bool(int filaFuente)> condicion);
     void quitarFiltro();
     bool hayFiltro() const;
     // The filter button: asks for a column and a text, or clears the filter.

@@ -1,7 +1,11 @@
 // The tab "Cargar cobros OXXO" of the payments window: its controls, and its commands driven as
 // the operator drives them, with scripted dialogs.
 #include "BaseCifrada.h"
+#include "ColoresAviso.h"
 #include "DialogosGuion.h"
+#include "Juez.h"
+#include "LeerFilasMarcadas.h"
+#include "LeyendaAvisos.h"
 #include "ModeloRejilla.h"
 #include "Programa.h"
 #include "Rejilla.h"
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -114,6 +119,19 @@ class TstCobrosOxxo : public QObject {
     }
 
     nuva::MemTable& lista() { return *FCobros->ClientDataSet_DTSOXXO; }
+
+    // Two prospects not found (9 and 8) and one amount that differs from its cost (1).
+    void revisarConFaltantes()
+    {
+        cargar(escribir("f.txt", {linea(1), linea(9), linea(3, "900"), linea(8), linea(4, "900")}), exito(5, 0));
+        const int cRef = lista().indiceCampo("Referencia");
+        DialogosGuion d;
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:5"
+                                        "\r\rReferencias no encontradas:\r%1\r%2")
+                             .arg(lista().textoCampo(1, cRef), lista().textoCampo(3, cRef)));
+        FCobros->SpeedButton3->click();
+        VERIFICAR_DIALOGOS(d);
+    }
 
 private slots:
     void initTestCase()
@@ -412,7 +430,8 @@ private slots:
                exito(5, 0));
         FDM->G_NumeroPlantel = QStringLiteral("012");
         DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:5"));
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:5"
+                                        "\r\rReferencias no encontradas:\r0120000000009"));
         FCobros->SpeedButton3->click();
         VERIFICAR_DIALOGOS(d);
         const QAbstractItemModel* m = FCobros->cxGrid2->tabla()->model();
@@ -443,6 +462,86 @@ private slots:
         FCobros->show();
         cargar(tmp.filePath("r.txt"), exito(5, 0));
         QVERIFY(!fondo(2).isValid() && !fondo(4).isValid());
+    }
+
+    // After a review the legend under the grid gives each colour the grid shows, with its count;
+    // it follows removals, shows in "Vista Cobros" only and goes with the marks. Its button leaves
+    // only the rows not found, behind the grid's filter bar, which clears it.
+    void leyendaYNoEncontrados()
+    {
+        QVERIFY(FCobros->Leyenda->isHidden());
+        revisarConFaltantes();
+        QVERIFY(FCobros->Leyenda->isVisible());
+        QCOMPARE(FCobros->Leyenda->textos(),
+                 QStringList({QStringLiteral("Importe distinto del costo: 1"), QStringLiteral("No encontrado en NUVA: 2")}));
+        // The legend's colour is the grid's.
+        const QAbstractItemModel* m = FCobros->cxGrid2->tabla()->model();
+        QCOMPARE(m->index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor::fromRgb(nuva::ColoresAviso::fondo(nuva::AvisoCobro::NoEncontrado)));
+
+        QPushButton* soloFaltantes = FCobros->Leyenda->botonNoEncontrados();
+        QVERIFY(soloFaltantes->isVisible());
+        QTest::mouseClick(soloFaltantes, Qt::LeftButton);
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 2);
+        QCOMPARE(FCobros->cxGrid2->filaFuente(0), 1);
+        QCOMPARE(FCobros->cxGrid2->filaFuente(1), 3);
+        QVERIFY2(FCobros->cxGrid2->textoBarraFiltro().contains(QStringLiteral("No encontrado en NUVA")),
+                 qPrintable(FCobros->cxGrid2->textoBarraFiltro()));
+        QVERIFY(FCobros->cxGrid2->barraFiltro()->isVisible());
+        FCobros->cxGrid2->quitarFiltro();
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 5);
+
+        elegirVista(2);
+        QVERIFY(FCobros->Leyenda->isHidden());
+        elegirVista(0);
+        QVERIFY(FCobros->Leyenda->isVisible());
+
+        FCobros->cargaCobros->eliminarFila(1);
+        QCOMPARE(FCobros->Leyenda->textos(),
+                 QStringList({QStringLiteral("Importe distinto del costo: 1"), QStringLiteral("No encontrado en NUVA: 1")}));
+        FCobros->cargaCobros->eliminarFila(2);
+        QCOMPARE(FCobros->Leyenda->textos(), QStringList{QStringLiteral("Importe distinto del costo: 1")});
+        QVERIFY(soloFaltantes->isHidden());
+        FCobros->cargaCobros->eliminarTodo();
+        QVERIFY(FCobros->Leyenda->isHidden());
+    }
+
+    // "Guardar" of a reviewed "Vista Cobros" writes each row as the grid shows it, in the grid's
+    // order: its background and (where the format has notes) its tooltip. Read by outside readers.
+    void guardarVistaRevisada_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("entrada"); // the save dialog's type
+        QTest::addColumn<bool>("notas");
+        QTest::newRow("html") << "html" << 1 << true;
+        QTest::newRow("xls") << "xls" << 3 << false;
+        QTest::newRow("xlsx") << "xlsx" << 5 << true;
+    }
+
+    void guardarVistaRevisada()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, entrada);
+        QFETCH(bool, notas);
+        revisarConFaltantes();
+        nuva::Rejilla* g = FCobros->cxGrid2;
+        g->ordenar(g->columnaPorNombre("RegistroProspecto"), Qt::DescendingOrder);
+        const QString ruta = tmp.filePath("revisada." + tipo);
+        DialogosGuion d;
+        d.esperarGuardar(ruta, entrada);
+        FCobros->ToolButton6->trigger();
+        VERIFICAR_DIALOGOS(d);
+        const Juez leido = Juez::python(leerFilas, {ruta, tipo});
+        VERIFICAR_JUEZ(leido);
+        const QAbstractItemModel* m = g->tabla()->model();
+        QStringList esperado;
+        for (int v = 0; v < g->filasVista(); ++v) {
+            const QVariant fondo = m->index(v, 2).data(Qt::BackgroundRole);
+            esperado << (fondo.isValid() ? fondo.value<QBrush>().color().name().mid(1).toUpper() : QString()) + "|" +
+                            (notas ? m->index(v, 5).data(Qt::ToolTipRole).toString() : QString());
+        }
+        QCOMPARE(esperado.count(QStringLiteral("|")), 2); // the rows found, as they were
+        QCOMPARE(leido.texto().trimmed().split('\n'), esperado);
     }
 
     void posiblesDoblesYBarraDeEstado()

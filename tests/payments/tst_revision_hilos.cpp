@@ -58,7 +58,8 @@ class TstRevisionHilos : public QObject {
         DialogosGuion d;
         d.esperarPregunta(QStringLiteral("Lectura exitosa.\r%1   Agregados.\r0   Omitidos (repetidos)").arg(kProspectos + 2),
                           Respuesta::Ok, Tipo::Informacion, Botones::Ok);
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2")
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:%2"
+                                        "\r\rReferencias no encontradas:\r0120000000019\r0120000099999\r0120000088888")
                              .arg(kProspectos)
                              .arg(kProspectos + 2));
         nucleo.CargarArchivoOXXO(archivo, false);

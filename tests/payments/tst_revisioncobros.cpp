@@ -50,7 +50,8 @@ private slots:
         const QString db = campus + QStringLiteral("/nuva.db");
         const QByteArray antes = huella(db);
         DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"));
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"
+                         "\r\rReferencias no encontradas:\r0120000009001\r0120000009002\r01"));
         QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::Hecha);
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(huella(db), antes);
@@ -77,7 +78,8 @@ private slots:
 
         // The same review again gives the same list and the same message.
         DialogosGuion d2;
-        d2.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"));
+        d2.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"
+                         "\r\rReferencias no encontradas:\r0120000009001\r0120000009002\r01"));
         nucleo->RevisarCobrosCargados();
         VERIFICAR_DIALOGOS(d2);
         QCOMPARE(texto(t, 4, "ApellidoPaterno"), QStringLiteral("Fernández de Córdoba"));
@@ -89,7 +91,8 @@ private slots:
     {
         cargar(escribir("a.txt", QStringList{linea(1), linea(9001), linea(2), linea(1102)}), exito(4, 0));
         DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"
+                         "\r\rReferencias no encontradas:\r0120000009001"));
         Avance avance;
         QCOMPARE(nucleo->RevisarCobrosCargados(&avance), NucleoCargaCobros::Revision::Hecha);
         VERIFICAR_DIALOGOS(d);
@@ -181,7 +184,8 @@ private slots:
             }
             return r;
         };
-        const QString mensaje = QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:9");
+        const QString mensaje = QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:9"
+                                               "\r\rReferencias no encontradas:\r0120000009001");
         DialogosGuion d;
         d.esperarMensaje(mensaje.arg(7));
         nucleo->RevisarCobrosCargados(nullptr, NucleoCargaCobros::Lectura::EnEsteHilo);
@@ -285,7 +289,8 @@ private slots:
             }
             return r;
         };
-        const QString mensaje = QStringLiteral("Hay diferencia en numero de registros\ren NUVA:2\rregistros cargados:3");
+        const QString mensaje = QStringLiteral("Hay diferencia en numero de registros\ren NUVA:2\rregistros cargados:3"
+                                               "\r\rReferencias no encontradas:\r0120000009001");
         const QStringList esperada{QStringLiteral("1|Texto|Pérez|Luna|850|0"), QStringLiteral("1|Ceros|Uno|Dos|850|0"),
                                    QStringLiteral("∅|∅|∅|∅|∅|1")};
         auto revisar = [&](const char* como, nuva::ProgresoCarga* progreso, NucleoCargaCobros::Lectura lectura) {
