@@ -69,6 +69,8 @@ VentanaResumenCobros::VentanaResumenCobros(ResumenCobros resumen, QWidget* paren
     division->setStretchFactor(0, 3);
     division->setStretchFactor(1, 2);
     division->setChildrenCollapsible(false);
+    // The chart takes most of the height: its dates stand upright under the bars.
+    division->setSizes({380, 200});
 
     auto* copiar = new QPushButton(QStringLiteral("Copiar"), this);
     copiar->setObjectName(QStringLiteral("copiar"));
@@ -94,7 +96,7 @@ VentanaResumenCobros::VentanaResumenCobros(ResumenCobros resumen, QWidget* paren
     capas->addWidget(division, 1);
     capas->addLayout(botones);
     // Room for the chart and a table on a 1366×768 screen, with the taskbar and the title bar.
-    resize(1000, 640);
+    resize(1000, 680);
 }
 
 VentanaResumenCobros::~VentanaResumenCobros() = default;
@@ -136,7 +138,7 @@ QChartView* VentanaResumenCobros::crearGrafica()
     auto* vista = new QChartView(grafica_, this);
     vista->setObjectName(QStringLiteral("grafica"));
     vista->setRenderHint(QPainter::Antialiasing);
-    vista->setMinimumHeight(200);
+    vista->setMinimumHeight(300);
     return vista;
 }
 
@@ -175,7 +177,8 @@ void VentanaResumenCobros::guardar()
 void VentanaResumenCobros::imprimir()
 {
     try {
-        ReporteResumenCobros reporte(resumen_, imagenGrafica({1850, 800}));
+        // Drawn at about screen size, so that its labels keep a readable size on the page.
+        ReporteResumenCobros reporte(resumen_, imagenGrafica({1000, 432}));
         SistemaReporte sistema;
         sistema.TitleSetup = QStringLiteral("Imprimir resumen");
         sistema.TitlePreview = QStringLiteral("Resumen de cobros");
