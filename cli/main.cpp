@@ -17,6 +17,8 @@
 #include "NucleoCobros.h"
 #include "NuvaError.h"
 #include "PlataformaConsola.h"
+#include "ResumenCobros.h"
+#include "ResumenConsola.h"
 #include "TablaDataSet.h"
 #include "TextoAlineado.h"
 #include "UDM.h"
@@ -249,6 +251,9 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
                 QStringLiteral("Formato no reconocido (use .csv, .html, .xml, .xls, .txt o .xlsx): %1").arg(destino));
     }
     const bool revisar = a.bandera(QStringLiteral("revisar"));
+    const bool resumen = a.bandera(QStringLiteral("resumen"));
+    if (resumen && (a.tiene(QStringLiteral("exportar")) || a.tiene(QStringLiteral("vista"))))
+        throw nuva::NuvaError(QStringLiteral("--resumen no se combina con --vista ni con --exportar"));
     std::optional<Campus> campus;
     if (revisar)
         campus.emplace(carpetaNuva(a));
@@ -277,6 +282,12 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
         // What the grid's tooltips say of the marked rows; standard output stays the listing alone.
         for (const QString& aviso : cobros.avisosPorReferencia())
             escribirConsola(stderr, aviso + QLatin1Char('\n'));
+    }
+    if (resumen) {
+        const nuva::ResumenCobros r(*cobros.ClientDataSet_DTSOXXO, &cobros.revision(), cobros.posiblesDobles(),
+                                    cobros.archivosCargados());
+        imprimir(textoResumenConsola(r));
+        return 0;
     }
     if (csv) {
         imprimir(nuva::NucleoCargaCobros::exportarCsv(destino, *cobros.tablaVista(nuva::VistaPagos::Exportacion)) +
@@ -332,14 +343,16 @@ const QList<Comando> kComandos = {
      {{"revisar", nullptr, "Revisa la lista contra el plantel de -PATHNUVA, como \"Revisar\"."},
       {"vista", "cobros|exportacion|todos|dobles", "Vista que se muestra o se guarda; la de cobros si no se da."},
       {"exportar", "ARCHIVO", ".csv como \"Exportar\" (vista de exportación); .txt, .html, .xml, .xls o .xlsx como "
-                              "\"Guardar\" de la vista elegida."}},
+                              "\"Guardar\" de la vista elegida."},
+      {"resumen", nullptr, "En lugar de la lista, su resumen como \"Resumen\": totales, por fecha de pago, por tienda, "
+                           "por plantel, la comparación con NUVA (con --revisar) y los posibles pagos dobles."}},
      true, "ARCHIVO...",
      "Archivos de cobros de la tienda, cargados en este orden: archivos normales o tuberías; - es la entrada "
      "estándar. De una tubería se leen a lo más 512 MiB y se deja de esperar tras 30 s sin datos. Después de -- "
      "todo es un archivo, aunque empiece con guion.",
      cmdCobros,
      "nuvarix-cli cobros [-PATHNUVA CARPETA/] [--revisar] [--vista cobros|exportacion|todos|dobles] "
-     "[--exportar ARCHIVO] ARCHIVO..."},
+     "[--exportar ARCHIVO] [--resumen] ARCHIVO..."},
 };
 
 void uso()

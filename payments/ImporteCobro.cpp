@@ -69,4 +69,47 @@ double LectorImporte::leer(QStringView texto) const
     return v;
 }
 
+std::optional<qint64> LectorImporte::centavos(QStringView texto) const
+{
+    constexpr qint64 kLimite = qint64(1) << 53; // whole cents beyond it would not survive leer()
+    qint64 c = 0;
+    int decimales = 0;
+    int digitos = 0;
+    bool punto = false;
+    bool subir = false;
+    qsizetype i = 0;
+    for (; i < texto.size(); ++i) {
+        const char16_t ch = texto.at(i).unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            ++digitos;
+            if (!punto || decimales < 2) {
+                c = c * 10 + (ch - u'0');
+                if (c >= kLimite)
+                    return std::nullopt;
+                if (punto)
+                    ++decimales;
+            } else if (decimales++ == 2) {
+                subir = ch >= u'5';
+            }
+        } else if ((ch == u'.' || ch == separador_) && !punto && digitos > 0) {
+            punto = true;
+        } else {
+            break;
+        }
+    }
+    if (i == texto.size() && digitos > 0 && (!punto || decimales > 0)) {
+        for (; decimales < 2; ++decimales)
+            c *= 10;
+        return c + (subir ? 1 : 0);
+    }
+    try {
+        const double v = leer(texto) * 100;
+        if (std::abs(v) >= double(kLimite))
+            return std::nullopt;
+        return std::llround(v);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace nuva

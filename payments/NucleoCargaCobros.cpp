@@ -133,6 +133,8 @@ void NucleoCargaCobros::alReiniciar()
 {
     indice_.reconstruir(*ClientDataSet_DTSOXXO, kReferencia);
     revision_.olvidar(ClientDataSet_DTSOXXO->RecordCount());
+    if (ClientDataSet_DTSOXXO->RecordCount() == 0)
+        archivos_.clear();
     if (!dobles_.vacia()) {
         dobles_.vaciar();
         reconstruirDobles();
@@ -321,6 +323,8 @@ ResultadoCarga NucleoCargaCobros::cargarBytes(QByteArray datos, bool IncluyeEnca
                         .arg(r.error);
     }
     cargando_ = false;
+    if ((r.agregados > 0 || r.omitidos > 0) && !archivos_.contains(nombreParaDobles))
+        archivos_.append(nombreParaDobles);
     r.dobles = lote.dobles;
     if (lote.actual >= 0)
         tabla.setRecNo(lote.actual);

@@ -79,6 +79,9 @@ public:
     bool AltaCobroOXXO(TCobrosOXXO V_CobrosOXXO);
     static void limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO);
     bool cargando() const { return cargando_; }
+    // The names of the files whose lines reached the list, each once, in the order first loaded;
+    // emptying the list forgets them.
+    const QStringList& archivosCargados() const { return archivos_; }
 
     // ---- Review ----
 
@@ -127,6 +130,8 @@ public:
     // nothing is wrong.
     using Aviso = AvisoCobro;
     Aviso aviso(int fila) const { return revision_.aviso(fila); }
+    // What the last review did with each row.
+    const RevisionCobros& revision() const { return revision_; }
     QString motivoAviso(int fila) const { return motivoAviso(fila, aviso(fila)); }
     // The same for a row whose warning is already known.
     QString motivoAviso(int fila, Aviso aviso) const { return revision_.motivoAviso(fila, aviso); }
@@ -181,6 +186,7 @@ private:
     IndiceReferencias indice_;
     PosiblesDobles dobles_;
     RevisionCobros revision_;
+    QStringList archivos_;
     bool cargando_ = false;
     bool doblesQuitados_ = false;
     Query* propia_ = nullptr;

@@ -16,6 +16,7 @@
 #include "TrabajoAparte.h"
 #include "UOXXO.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -431,6 +432,27 @@ AvisoCobro RevisionCobros::aviso(int fila) const
     } catch (const ConversionError&) {
         return AvisoCobro::Importe;
     }
+}
+
+RevisionCobros::Estado RevisionCobros::estado(int fila) const
+{
+    if (fila < 0 || size_t(fila) >= estado_.size())
+        return Estado::SinRevisar;
+    switch (estado_[size_t(fila)]) {
+    case 1:
+        return Estado::Completado;
+    case 2:
+        return Estado::NoEncontrado;
+    case 3:
+        return Estado::OtroPlantel;
+    default:
+        return Estado::SinRevisar;
+    }
+}
+
+bool RevisionCobros::revisada() const
+{
+    return std::any_of(estado_.begin(), estado_.end(), [](char e) { return e != 0; });
 }
 
 QString RevisionCobros::motivoAviso(int fila, AvisoCobro a) const

@@ -53,6 +53,12 @@ public:
     void complementar(Query& q, const std::optional<QString>& numeroPlantel);
 
     AvisoCobro aviso(int fila) const;
+    // What the last review did with a row: not reviewed (also a row loaded after it), completed,
+    // not found, or left alone as another campus's payment.
+    enum class Estado { SinRevisar, Completado, NoEncontrado, OtroPlantel };
+    Estado estado(int fila) const;
+    // Whether some row of the list went through a review.
+    bool revisada() const;
     QString motivoAviso(int fila, AvisoCobro aviso) const;
 
     // The list's rows moved: the marks follow them.

@@ -3,7 +3,7 @@
 set -euo pipefail
 paquetes=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-charts-dev
     libsqlcipher-dev sqlcipher
     libxlsxwriter-dev libgsf-1-dev libzint-dev zlib1g-dev
     zbar-tools poppler-utils libxml2-utils python3-xlrd python3-openpyxl

@@ -12,6 +12,8 @@
 #include "Controles.h"
 #include "EnterPulsaBoton.h"
 #include "Rejilla.h"
+#include "ResumenCobros.h"
+#include "VentanaResumenCobros.h"
 #include "Reloj.h"
 #include "UDM.h"
 #include "UImpresionOXXO.h"
@@ -495,6 +497,8 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     SpeedButton4 = botonGrande(hoja, "SpeedButton4", QStringLiteral("Registrar"),
                                style()->standardIcon(QStyle::SP_DialogApplyButton));
     SpeedButton4->setEnabled(false);
+    SpeedButton_Resumen = botonGrande(hoja, "SpeedButton_Resumen", QStringLiteral("Resumen"),
+                                      style()->standardIcon(QStyle::SP_FileDialogInfoView));
 
     auto* panel = new QHBoxLayout;
     panel->setSpacing(4);
@@ -502,6 +506,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     panel->addWidget(SpeedButton2, 0, Qt::AlignVCenter);
     panel->addWidget(SpeedButton3, 0, Qt::AlignVCenter);
     panel->addWidget(SpeedButton4, 0, Qt::AlignVCenter);
+    panel->addWidget(SpeedButton_Resumen, 0, Qt::AlignVCenter);
     panel->addStretch(1);
 
     ToolBar2 = new QToolBar(hoja);
@@ -585,6 +590,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     nuva::conectarAccion(ToolButton6, this, [this] { ToolButton6Click(); });
     nuva::conectarAccion(Guardarvista2, this, [this] { ToolButton6Click(); });
     nuva::conectarAccion(ToolButton11, this, [this] { ToolButton11Click(); });
+    connect(SpeedButton_Resumen, &QToolButton::clicked, this, [this] { nuva::ejecutarProtegido([this] { ResumenClick(); }); });
 
     connect(cargaCobros, &nuva::NucleoCargaCobros::doblesCambiados, this,
             [this] { StatusBar2->showMessage(cargaCobros->textoDobles()); });
@@ -759,6 +765,17 @@ void TFCobros::ToolButton5Click()
 void TFCobros::ToolButton6Click()
 {
     GuardarRegistrosDxDbGrid(rejillaPagos(), nuva::NucleoCargaCobros::nombreGuardar(), true);
+}
+
+void TFCobros::ResumenClick()
+{
+    // Every row of the list, whatever the grid's view, filter or selection.
+    ClientDataSet_DTSOXXO->Post();
+    nuva::ResumenCobros resumen(*ClientDataSet_DTSOXXO, &cargaCobros->revision(), cargaCobros->posiblesDobles(),
+                                cargaCobros->archivosCargados());
+    auto* ventana = new nuva::VentanaResumenCobros(std::move(resumen), this);
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->open();
 }
 
 void TFCobros::ToolButton11Click()

@@ -82,6 +82,7 @@ public:
     QToolButton* SpeedButton2; // "Cargar"
     QToolButton* SpeedButton3; // "Revisar"
     QToolButton* SpeedButton4; // "Registrar", disabled
+    QToolButton* SpeedButton_Resumen; // "Resumen": the summary of every row, with its chart
     QToolBar* ToolBar2;
     QAction* ToolButton9;  // "Eliminar registro actual"
     QAction* ToolButton12; // "Eliminar todo"
@@ -152,6 +153,8 @@ public:
     void ToolButton5Click();
     void ToolButton6Click();
     void ToolButton11Click();
+    // Opens the summary of the whole list (VentanaResumenCobros).
+    void ResumenClick();
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

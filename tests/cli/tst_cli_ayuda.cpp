@@ -77,7 +77,7 @@ private slots:
                                       << QStringList{"-PATHNUVA", "--autorizacion", "--director", "--si", "--pdf",
                                                      "-h, --help"};
         QTest::newRow("cobros") << "cobros"
-                                << QStringList{"-PATHNUVA", "--revisar", "--vista", "--exportar", "-h, --help"};
+                                << QStringList{"-PATHNUVA", "--revisar", "--vista", "--exportar", "--resumen", "-h, --help"};
     }
     void ayudaDeCadaOrden()
     {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -290,6 +291,78 @@ private slots:
         QCOMPARE(s.out, kExito);
         QCOMPARE(s.err, QStringLiteral("Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\n"
                                        "El archivo está vacío.\n"));
+    }
+
+    // The summary on the console, of a small file worked out by hand: its tables in order, each
+    // line's cells as the columns align them.
+    void resumen()
+    {
+        const QString archivo = tmp.filePath("resumen.txt");
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("CDMX,50CEN,20270301,08:15,99012000000000,12027030108506,0.10\r\n"
+                "CDMX,50CEN,20270301,09:00,99012000000000,22027030108506,0.20\r\n"
+                "CDMX,Z\xC3\xB3" "calo,02/03/2027,10:00,99012000000000,32027030108506,1234.56\r\n");
+        f.close();
+        const SalidaCli s = cli({"cobros", "--resumen", archivo});
+        QCOMPARE(s.err, QString());
+        QCOMPARE(s.codigo, 0);
+        const QString exito = QStringLiteral("Lectura exitosa.\n3   Agregados.\n0   Omitidos (repetidos)\n");
+        QVERIFY2(s.out.startsWith(exito), qPrintable(s.out));
+        QStringList celdas;
+        for (const QString& l : s.out.mid(exito.size()).split('\n'))
+            celdas << l.trimmed().replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral("|"));
+        QCOMPARE(celdas, (QStringList{"Resumen de cobros: 3 filas de resumen.txt", "",
+                                      "Totales", "Concepto|Valor", "Archivos|resumen.txt", "Filas|3",
+                                      "Importe pagado|$1,234.86", "Primer pago|01/03/2027", "Último pago|02/03/2027",
+                                      "Comparación con NUVA|La comparación con NUVA necesita \"Revisar\".", "",
+                                      "Por fecha de pago", "Fecha|Filas|Importe", "01/03/2027|2|$0.30",
+                                      "02/03/2027|1|$1,234.56", "",
+                                      "Por tienda", "Tienda|Filas|Importe", "50CEN|2|$0.30", "Zócalo|1|$1,234.56", "",
+                                      "Por plantel", "Plantel|Filas|Importe", "012|3|$1,234.86", "",
+                                      "Posibles pagos dobles", "Concepto|Filas|Importe en juego",
+                                      "Posibles pagos dobles|0|$0.00", ""}));
+    }
+
+    // After the review the comparison's table comes between the campuses and the doubles, and
+    // its first four kinds of row account for every row of the list.
+    void resumenRevisado()
+    {
+        const SalidaCli s = cli({"cobros", "-PATHNUVA", demo + "/", "--revisar", "--resumen", cobros});
+        QCOMPARE(s.codigo, 0);
+        const QStringList lineas = s.out.split('\n');
+        QStringList titulos;
+        for (qsizetype i = 1; i < lineas.size(); ++i)
+            if (lineas[i - 1].isEmpty() && !lineas[i].isEmpty())
+                titulos << lineas[i];
+        QCOMPARE(titulos, (QStringList{"Totales", "Por fecha de pago", "Por tienda", "Por plantel",
+                                       "Comparación con NUVA", "Posibles pagos dobles"}));
+        QVERIFY(!s.out.contains(QStringLiteral("necesita")));
+        qint64 filas = 0;
+        for (const char* tipo : {"Completados con datos de NUVA", "No encontrados en NUVA", "Cobros de otro plantel",
+                                 "Sin revisar"}) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\n%1[^\n]*? {2,}(\\d+) {2,}\\$").arg(QLatin1String(tipo))).match(s.out);
+            QVERIFY2(m.hasMatch(), tipo);
+            filas += m.captured(1).toLongLong();
+        }
+        QCOMPARE(filas, 11);
+        QVERIFY(s.out.contains(QStringLiteral("Resumen de cobros: 11 filas de cobros_ejemplo.txt\n")));
+    }
+
+    void resumenNoSeCombina_data()
+    {
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("vista") << QStringList{"--vista", "todos"};
+        QTest::newRow("exportar") << QStringList{"--exportar", "x.csv"};
+    }
+    void resumenNoSeCombina()
+    {
+        QFETCH(QStringList, opciones);
+        const SalidaCli s = cli(QStringList{"cobros", "--resumen"} + opciones + QStringList{cobros});
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.err, QStringLiteral("--resumen no se combina con --vista ni con --exportar\n"));
+        QCOMPARE(s.out, QString());
     }
 };
 
