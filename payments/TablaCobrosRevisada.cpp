@@ -25,6 +25,8 @@ quint32 TablaCobrosRevisada::fondoAviso(AvisoCobro aviso)
         return 0xFFECB3;
     case AvisoCobro::OtroPlantel:
         return 0xBBDEFB;
+    case AvisoCobro::PlantelSinRevisar:
+        return 0xE0E0E0;
     }
     return 0;
 }

@@ -80,6 +80,7 @@ public:
     QGroupBox* RadioGroup1; // "Ver": Vista Cobros, Vista Exportación, Todos, Posibles pagos dobles
     QToolButton* SpeedButton2; // "Cargar"
     QToolButton* SpeedButton3; // "Revisar"
+    QToolButton* BotonRevisarTodos; // "Revisar en todos los planteles"
     QToolButton* SpeedButton4; // "Registrar", disabled
     QToolBar* ToolBar2;
     QAction* ToolButton9;  // "Eliminar registro actual"
@@ -111,6 +112,7 @@ public:
     bool AltaCobroOXXO(TCobrosOXXO V_CobrosOXXO);
     void limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO);
     void RevisarCobrosCargados();
+    void RevisarTodosLosPlanteles();
     QString RegistrosProspectos();
     void ComplementarDatosProspectos();
     void VistaCobros();
@@ -161,11 +163,13 @@ private:
     QWidget* crearPanelCodigo();
     void mostrarPago(int fila);
     void aplicarVista(nuva::VistaPagos vista);
+    QVector<nuva::ColumnaRejilla> columnasRejillaPagos() const;
     nuva::EstiloFila estiloPago(int fila) const;
 
     QButtonGroup* grupoVer_ = nullptr;
     QStackedWidget* pilaPagos_ = nullptr;
     nuva::VistaPagos vista_ = nuva::VistaPagos::Cobros;
+    bool nombresEnRejilla_ = false; // the grid has the campus-name column
 };
 
 extern TFCobros* FCobros;
