@@ -74,11 +74,13 @@ ResultadoTodosPlanteles RevisionTodosPlanteles::revisar(Query& abierta, const st
     sesion.AddPassword(clave);
     sesion.Open();
 
-    // The campus table, first row of each number.
+    // The campus table, first row of each number; read through the open campus's session when it
+    // is there, which has the server's database open already since it loaded the campus record.
     std::map<QString, Plantel> planteles;
     {
         Query q;
-        q.SessionName = sesion.SessionName();
+        const Sesion* abiertaSesion = Sesion::buscar(abierta.SessionName);
+        q.SessionName = abiertaSesion && abiertaSesion->Active() ? abierta.SessionName : sesion.SessionName();
         q.DatabaseName = servidor;
         q.SQL = QStringList{QStringLiteral("select Clave, Nombre, claveCorta from planteles")};
         q.Open();
