@@ -254,6 +254,9 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
     const bool resumen = a.bandera(QStringLiteral("resumen"));
     if (resumen && (a.tiene(QStringLiteral("exportar")) || a.tiene(QStringLiteral("vista"))))
         throw nuva::NuvaError(QStringLiteral("--resumen no se combina con --vista ni con --exportar"));
+    const bool todos = a.bandera(QStringLiteral("todos-los-planteles"));
+    if (todos && !revisar)
+        throw nuva::NuvaError(QStringLiteral("--todos-los-planteles va con --revisar"));
     std::optional<Campus> campus;
     if (revisar)
         campus.emplace(carpetaNuva(a));
@@ -274,7 +277,10 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
     if (!cobros.textoDobles().isEmpty())
         imprimir(cobros.textoDobles() + QLatin1Char('\n'));
     if (revisar) {
-        const auto revision = cobros.RevisarCobrosCargados();
+        nuva::ResultadoTodosPlanteles todas;
+        if (todos)
+            todas = cobros.RevisarTodosLosPlanteles(campus->dm.G_PathDBServidor);
+        const auto revision = todos ? todas.revision : cobros.RevisarCobrosCargados();
         const bool hecha = revision == nuva::NucleoCargaCobros::Revision::Hecha;
         d.volcar(!hecha);
         if (!hecha)
@@ -282,6 +288,8 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
         // What the grid's tooltips say of the marked rows; standard output stays the listing alone.
         for (const QString& aviso : cobros.avisosPorReferencia())
             escribirConsola(stderr, aviso + QLatin1Char('\n'));
+        if (!todas.mensaje.isEmpty())
+            escribirConsola(stderr, textoConsola(todas.mensaje) + QLatin1Char('\n'));
     }
     if (resumen) {
         const nuva::ResumenCobros r(*cobros.ClientDataSet_DTSOXXO, &cobros.revision(), cobros.posiblesDobles(),
@@ -341,6 +349,9 @@ const QList<Comando> kComandos = {
      "nuvarix-cli credenciales -PATHNUVA CARPETA/ --autorizacion A [--director D] [--si] --pdf ARCHIVO"},
     {"cobros", "Carga archivos de cobros de la tienda en una lista, la revisa contra el plantel y la muestra o exporta.",
      {{"revisar", nullptr, "Revisa la lista contra el plantel de -PATHNUVA, como \"Revisar\"."},
+      {"todos-los-planteles", nullptr, "Con --revisar: cada cobro contra la base de datos de su propio plantel, "
+                                       "como \"Revisar en todos los planteles\"; los planteles que no se pudieron "
+                                       "revisar se dicen en la salida de errores."},
       {"vista", "cobros|exportacion|todos|dobles", "Vista que se muestra o se guarda; la de cobros si no se da."},
       {"exportar", "ARCHIVO", ".csv como \"Exportar\" (vista de exportación); .txt, .html, .xml, .xls o .xlsx como "
                               "\"Guardar\" de la vista elegida."},
@@ -351,7 +362,8 @@ const QList<Comando> kComandos = {
      "estándar. De una tubería se leen a lo más 512 MiB y se deja de esperar tras 30 s sin datos. Después de -- "
      "todo es un archivo, aunque empiece con guion.",
      cmdCobros,
-     "nuvarix-cli cobros [-PATHNUVA CARPETA/] [--revisar] [--vista cobros|exportacion|todos|dobles] "
+     "nuvarix-cli cobros [-PATHNUVA CARPETA/] [--revisar [--todos-los-planteles]] "
+     "[--vista cobros|exportacion|todos|dobles] "
      "[--exportar ARCHIVO] [--resumen] ARCHIVO..."},
 };
 

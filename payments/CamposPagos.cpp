@@ -20,6 +20,7 @@ const QVector<DefCampo>& camposPagos()
         {QStringLiteral("Nombres"), TipoCampo::Texto, 20},
         {QStringLiteral("ApellidoPaterno"), TipoCampo::Texto, 20},
         {QStringLiteral("ApellidoMaterno"), TipoCampo::Texto, 20},
+        {QStringLiteral("NombrePlantel"), TipoCampo::Texto, 60},
     };
     return campos;
 }

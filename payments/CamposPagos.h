@@ -27,10 +27,11 @@ enum Campo {
     kNombres,
     kApellidoPaterno,
     kApellidoMaterno,
+    kNombrePlantel, // the campus's name, written only by the review across every campus
     kCampos
 };
 
-// The list's fifteen fields with their types and widths.
+// The list's sixteen fields with their types and widths.
 const QVector<DefCampo>& camposPagos();
 
 // The first seven fields of a line of a store payments file, as read.

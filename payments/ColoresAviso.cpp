@@ -8,6 +8,7 @@ const QVector<ColorAviso>& ColoresAviso::todos()
         {AvisoCobro::Importe, 0xFFECB3, QStringLiteral("Importe distinto del costo")},
         {AvisoCobro::NoEncontrado, 0xFFCDD2, QStringLiteral("No encontrado en NUVA")},
         {AvisoCobro::OtroPlantel, 0xBBDEFB, QStringLiteral("Cobro de otro plantel")},
+        {AvisoCobro::PlantelSinRevisar, 0xE0E0E0, QStringLiteral("Plantel sin revisar")},
     };
     return colores;
 }

@@ -1,5 +1,7 @@
 #include "NucleoCargaCobros.h"
 
+#include "Programa.h"
+
 #include "TablaCobrosRevisada.h"
 
 #include "CamposPagos.h"
@@ -134,7 +136,10 @@ void NucleoCargaCobros::alReiniciar()
     indice_.reconstruir(*ClientDataSet_DTSOXXO, kReferencia);
     revision_.olvidar(ClientDataSet_DTSOXXO->RecordCount());
     if (ClientDataSet_DTSOXXO->RecordCount() == 0)
-        archivos_.clear();
+        {
+            archivos_.clear();
+            nombresPlantel_ = false;
+        }
     if (!dobles_.vacia()) {
         dobles_.vaciar();
         reconstruirDobles();
@@ -411,6 +416,15 @@ void NucleoCargaCobros::eliminarTodo()
 NucleoCargaCobros::Revision NucleoCargaCobros::RevisarCobrosCargados(ProgresoCarga* progreso, Lectura lectura)
 {
     return revision_.revisar(*QRevisar, numeroPlantel, progreso, lectura);
+}
+
+ResultadoTodosPlanteles NucleoCargaCobros::RevisarTodosLosPlanteles(const QString& servidor, ProgresoCarga* progreso)
+{
+    RevisionTodosPlanteles todos(*ClientDataSet_DTSOXXO, revision_);
+    // The names go in before the first campus is reviewed: the views show them even when a
+    // campus's completion fails.
+    nombresPlantel_ = ClientDataSet_DTSOXXO->RecordCount() > 0;
+    return todos.revisar(*QRevisar, numeroPlantel, servidor, claveBaseDatos(), progreso);
 }
 
 QString NucleoCargaCobros::RegistrosProspectos()

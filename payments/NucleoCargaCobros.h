@@ -8,6 +8,7 @@
 #include "ResumenAvisos.h"
 #include "Query.h"
 #include "RevisionCobros.h"
+#include "RevisionTodosPlanteles.h"
 #include "VistasPagos.h"
 
 #include <QByteArray>
@@ -59,7 +60,7 @@ public:
     explicit NucleoCargaCobros(Query* QRevisar = nullptr, QObject* parent = nullptr);
     ~NucleoCargaCobros() override;
 
-    MemTable* ClientDataSet_DTSOXXO; // the payment list, fifteen fields
+    MemTable* ClientDataSet_DTSOXXO; // the payment list, sixteen fields
     MemTable* ClientDataSet_Dobles;  // the possible double payments, as the fourth view shows them
     Query* QRevisar;
 
@@ -95,6 +96,13 @@ public:
     // The review (RevisionCobros::revisar) of the list through QRevisar. The window and the
     // command line read the query on a thread of their own, the window with its progress.
     Revision RevisarCobrosCargados(ProgresoCarga* progreso = nullptr, Lectura lectura = Lectura::Aparte);
+    // The review across every campus (RevisionTodosPlanteles): the open campus's rows through
+    // QRevisar, every other campus's through its folder under `servidor`, with the table password
+    // the open campus takes. Its message at the end is the caller's to show.
+    ResultadoTodosPlanteles RevisarTodosLosPlanteles(const QString& servidor, ProgresoCarga* progreso = nullptr);
+    // Whether the rows carry their campus's name (a review across every campus ran since the list
+    // was last emptied): the views then show it.
+    bool nombresPlantel() const { return nombresPlantel_; }
     // The review's statement over a list of register numbers ("select n from ...").
     static QString sqlRevision(const QString& claves) { return RevisionCobros::sqlRevision(claves); }
     // The register numbers of the rows that have one, first to last, joined by commas.
@@ -141,11 +149,16 @@ public:
     // What VistasPagos says of this list.
     static const QVector<ColumnaRejilla>& columnasPagos() { return VistasPagos::columnasPagos(); }
     static QVector<ColumnaRejilla> columnasVista(VistaPagos vista) { return VistasPagos::columnasVista(vista); }
+    // The same with the campus's name once the rows carry it.
+    QVector<ColumnaRejilla> columnasVistaActual(VistaPagos vista) const
+    {
+        return VistasPagos::columnasVista(vista, nombresPlantel_);
+    }
     static const QVector<ColumnaRejilla>& columnasDobles() { return VistasPagos::columnasDobles(); }
     static std::optional<VistaPagos> vistaPorNombre(const QString& nombre) { return VistasPagos::vistaPorNombre(nombre); }
     std::unique_ptr<TablaVista> tablaVista(VistaPagos vista) const
     {
-        return VistasPagos::tablaVista(vista, *ClientDataSet_DTSOXXO, *ClientDataSet_Dobles);
+        return VistasPagos::tablaVista(vista, *ClientDataSet_DTSOXXO, *ClientDataSet_Dobles, nombresPlantel_);
     }
     // The same with the marks the grid shows in "Vista Cobros" after a review (TablaCobrosRevisada);
     // the other views have none.
@@ -188,6 +201,7 @@ private:
     RevisionCobros revision_;
     QStringList archivos_;
     bool cargando_ = false;
+    bool nombresPlantel_ = false;
     bool doblesQuitados_ = false;
     Query* propia_ = nullptr;
 };

@@ -56,13 +56,13 @@ int campoPorNombre(const DataSet& ds, const char* nombre)
     return c;
 }
 
-// The campus's name, when a review across campuses added it after the list's own fields.
+// The campus's name, which only a review across every campus writes.
 int campoNombrePlantel(const DataSet& ds)
 {
-    for (int c = ds.FieldCount() - 1; c >= pagos::kCampos; --c) {
+    for (int c = 0; c < ds.FieldCount(); ++c) {
         const QString n = ds.campo(c).nombre;
-        if (n.compare(QLatin1String("Plantel"), Qt::CaseInsensitive) == 0 ||
-            n.compare(QLatin1String("NombrePlantel"), Qt::CaseInsensitive) == 0)
+        if (n.compare(QLatin1String("NombrePlantel"), Qt::CaseInsensitive) == 0 ||
+            (c >= pagos::kCampos && n.compare(QLatin1String("Plantel"), Qt::CaseInsensitive) == 0))
             return c;
     }
     return -1;
@@ -80,11 +80,19 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
     const int cNumero = campoPorNombre(lista, "Plantel");
     const int cCosto = campoPorNombre(lista, "ImporteNUVA");
     const int cNombre = campoNombrePlantel(lista);
-    porNombre_ = cNombre >= 0;
-    const int cPlantel = porNombre_ ? cNombre : cNumero;
     revisada_ = revision && revision->revisada();
 
-    enum Linea { kCompletados, kNoEncontrados, kMenos, kMas, kSinCosto, kOtroPlantel, kSinRevisar, kLineas };
+    enum Linea {
+        kCompletados,
+        kNoEncontrados,
+        kMenos,
+        kMas,
+        kSinCosto,
+        kOtroPlantel,
+        kPlantelSinRevisar,
+        kSinRevisar,
+        kLineas
+    };
     QVector<Renglon> lineas(kLineas);
     lineas[kCompletados].concepto = QStringLiteral("Completados con datos de NUVA");
     lineas[kNoEncontrados].concepto = QStringLiteral("No encontrados en NUVA");
@@ -93,12 +101,13 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
     lineas[kSinCosto].concepto = QStringLiteral("Completados sin costo en NUVA");
     lineas[kOtroPlantel].concepto = QStringLiteral("Cobros de otro plantel");
     lineas[kSinRevisar].concepto = QStringLiteral("Sin revisar (cargados después)");
+    lineas[kPlantelSinRevisar].concepto = QStringLiteral("De planteles que no se pudieron revisar");
     lineas[kMenos].diferencia = 0;
     lineas[kMas].diferencia = 0;
 
     const LectorImporte lector;
     Acumulado fechas, tiendas, planteles;
-    QString tienda, fecha, importe, plantel;
+    QString tienda, fecha, importe, plantel, nombrePlantel;
     const int n = lista.RecordCount();
     filas_ = n;
     for (int f = 0; f < n; ++f) {
@@ -109,7 +118,17 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
         lista.leerTextoCampo(f, cTienda, tienda);
         lista.leerTextoCampo(f, cFecha, fecha);
         lista.leerTextoCampo(f, cImporte, importe);
-        lista.leerTextoCampo(f, cPlantel, plantel);
+        // After a review across every campus the campus goes by its name; a number no campus
+        // holds keeps the number.
+        nombrePlantel.resize(0);
+        if (cNombre >= 0)
+            lista.leerTextoCampo(f, cNombre, nombrePlantel);
+        if (nombrePlantel.isEmpty()) {
+            lista.leerTextoCampo(f, cNumero, plantel);
+        } else {
+            plantel.swap(nombrePlantel);
+            porNombre_ = true;
+        }
         const std::optional<qint64> c = lector.centavos(importe);
         const qint64 pagado = c.value_or(0);
         if (c)
@@ -136,6 +155,9 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
         case RevisionCobros::Estado::OtroPlantel:
             anotar(kOtroPlantel);
             break;
+        case RevisionCobros::Estado::PlantelSinRevisar:
+            anotar(kPlantelSinRevisar);
+            break;
         case RevisionCobros::Estado::Completado: {
             anotar(kCompletados);
             const QVariant costo = lista.valor(f, cCosto);
@@ -156,6 +178,9 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
         }
         }
     }
+    // Only a review across every campus leaves rows of a campus it could not open.
+    if (lineas[kPlantelSinRevisar].filas == 0)
+        lineas.remove(kPlantelSinRevisar);
     if (revisada_)
         revision_ = lineas;
 

@@ -92,16 +92,53 @@ QString RevisionCobros::sqlRevision(const QString& claves)
 ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>& numeroPlantel, ProgresoCarga* progreso,
                                           Lectura lectura)
 {
+    return revisarEn(q, numeroPlantel, nullptr, progreso, lectura);
+}
+
+ResultadoRevision RevisionCobros::revisarFilas(Query& q, const std::vector<int>& filas, ProgresoCarga* progreso)
+{
+    return revisarEn(q, std::nullopt, &filas, progreso, Lectura::Aparte);
+}
+
+void RevisionCobros::marcarSinRevisar(const QString& plantel, const std::vector<int>& filas, const QString& motivo)
+{
+    estado_.resize(size_t(t_.RecordCount()), char(0));
+    for (const int f : filas)
+        estado_[size_t(f)] = 4;
+    motivos_.insert(plantel, motivo);
+    avisosCambiados_();
+}
+
+ResultadoRevision RevisionCobros::revisarEn(Query& q, const std::optional<QString>& numeroPlantel,
+                                            const std::vector<int>* filas, ProgresoCarga* progreso, Lectura lectura)
+{
     Query* const QRevisar = &q;
     MemTable& t = t_;
     t.Post();
-    const int n = t.RecordCount();
-    if (n == 0) {
+    // n: the rows reviewed, all of the list's or the given ones.
+    const int n = filas ? int(filas->size()) : t.RecordCount();
+    if (n == 0 && !filas) {
         dialogos().mensaje(QStringLiteral("Carga primero los cobros"));
         return ResultadoRevision::ListaVacia;
     }
     // The numbers as the list holds them, never as text put into the statement.
-    const QVector<qint64> claves = registrosCargados();
+    QVector<qint64> claves;
+    if (filas) {
+        claves.reserve(n);
+        for (const int f : *filas)
+            if (const QVariant v = t.valor(f, kRegistroProspecto); !esNulo(v))
+                claves.append(v.toLongLong());
+    } else {
+        claves = registrosCargados();
+    }
+    if (claves.isEmpty() && filas) {
+        // Nothing to look up: every row stays not found.
+        estado_.resize(size_t(t.RecordCount()), char(0));
+        for (const int f : *filas)
+            estado_[size_t(f)] = 2;
+        avisosCambiados_();
+        return ResultadoRevision::Hecha;
+    }
     if (claves.isEmpty()) {
         dialogos().mensaje(
             QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
@@ -168,8 +205,9 @@ ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>
         progreso->posicion(2 * n);
     const int enNuva = QRevisar->RecordCount();
     // The message names the rows not found, which the completion marks: it follows the completion.
-    complementar(q, numeroPlantel);
-    if (enNuva != n) {
+    complementarEn(q, numeroPlantel, filas);
+    // A review of some rows (one campus of several) leaves the count to its caller.
+    if (enNuva != n && !filas) {
         // Only the references named are read: a list of a million rows may have them all missing.
         const MemTable& t = t_;
         QStringList nombradas;
@@ -192,6 +230,11 @@ ResultadoRevision RevisionCobros::revisar(Query& q, const std::optional<QString>
 
 void RevisionCobros::complementar(Query& q, const std::optional<QString>& numeroPlantel)
 {
+    complementarEn(q, numeroPlantel, nullptr);
+}
+
+void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& numeroPlantel, const std::vector<int>* filas)
+{
     MemTable& t = t_;
     auto columna = [&](const char* nombre) {
         q.FieldByName(QLatin1String(nombre)); // a missing column raises the dataset's own error
@@ -204,7 +247,9 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
     const int cMaterno = columna("ApellidoMaterno");
     const int cCosto = columna("Costo");
     const int nq = q.RecordCount();
-    const int n = t.RecordCount();
+    // n: the rows completed; the list's row of the i-th is fila(i).
+    const int n = filas ? int(filas->size()) : t.RecordCount();
+    auto fila = [filas](int i) { return filas ? (*filas)[size_t(i)] : i; };
     auto avanzar = [&](int hechas) {
         if (progreso_)
             progreso_->posicion(2 * n + hechas);
@@ -226,7 +271,7 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
     };
     auto texto = [](const QVariant& v) { return esNulo(v) ? v : QVariant(textoValor(v)); };
 
-    estado_.resize(size_t(n), char(0));
+    estado_.resize(size_t(t.RecordCount()), char(0));
     // A payment of another campus is not the open campus's prospect of the same number.
     const bool porPlantel = numeroPlantel && !numeroPlantel->isEmpty();
     const QString propio = porPlantel ? TOOXXO::rellenaCeros(numeroPlantel->left(3), 3) : QString();
@@ -287,17 +332,17 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
         registrosLeidos_ = IndiceFilas();
         constexpr int kAdelanto = 8;
         std::vector<qint64> registros(size_t(n), -1);
-        for (f = 0; f < n; ++f)
-            if (const auto reg = registro(f))
-                registros[size_t(f)] = *reg;
-        std::vector<int> filaQ(size_t(n), -1);
-        for (f = 0; f < n; ++f) {
-            if ((f & 16383) == 0)
+        for (int i = 0; i < n; ++i)
+            if (const auto reg = registro(fila(i)))
+                registros[size_t(i)] = *reg;
+        std::vector<int> filaQ(size_t(n), -1); // by i
+        for (int i = 0; i < n; ++i) {
+            if ((i & 16383) == 0)
                 avanzar(0);
-            if (f + kAdelanto < n && registros[size_t(f + kAdelanto)] >= 0)
-                porRegistro.precargar(quint64(registros[size_t(f + kAdelanto)]));
-            if (registros[size_t(f)] >= 0)
-                filaQ[size_t(f)] = porRegistro.buscar(quint64(registros[size_t(f)]));
+            if (i + kAdelanto < n && registros[size_t(i + kAdelanto)] >= 0)
+                porRegistro.precargar(quint64(registros[size_t(i + kAdelanto)]));
+            if (registros[size_t(i)] >= 0)
+                filaQ[size_t(i)] = porRegistro.buscar(quint64(registros[size_t(i)]));
         }
         std::vector<qint64>().swap(registros);
 
@@ -317,26 +362,27 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
         }
 
         // Each database row's cells and texts are fetched a few rows ahead of their list row.
-        auto precargar = [&](int fila, std::initializer_list<int> textos) {
-            if (fila + 2 * kAdelanto < n)
-                q.precargarFila(filaQ[size_t(fila + 2 * kAdelanto)]);
-            if (fila + kAdelanto < n)
-                if (const int r = filaQ[size_t(fila + kAdelanto)]; r >= 0)
+        auto precargar = [&](int i, std::initializer_list<int> textos) {
+            if (i + 2 * kAdelanto < n)
+                q.precargarFila(filaQ[size_t(i + 2 * kAdelanto)]);
+            if (i + kAdelanto < n)
+                if (const int r = filaQ[size_t(i + kAdelanto)]; r >= 0)
                     for (const int c : textos)
                         q.precargarTexto(r, c);
         };
         QString textoQ;
         if (!sinFallas) {
             // Row after row and field after field, as a failing value stops the completion there.
-            for (f = 0; f < n; ++f) {
-                if ((f & 4095) == 0)
-                    avanzar(f);
-                precargar(f, {cNombre, cPaterno, cMaterno});
+            for (int i = 0; i < n; ++i) {
+                f = fila(i);
+                if ((i & 4095) == 0)
+                    avanzar(i);
+                precargar(i, {cNombre, cPaterno, cMaterno});
                 if (deOtroPlantel(f)) {
                     estado_[size_t(f)] = 3;
                     continue;
                 }
-                const int r = filaQ[size_t(f)];
+                const int r = filaQ[size_t(i)];
                 if (r < 0) {
                     estado_[size_t(f)] = 2; // what an earlier review wrote stays
                     continue;
@@ -364,11 +410,12 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
                 }
             }
         } else {
-            for (f = 0; f < n; ++f) {
+            for (int i = 0; i < n; ++i) {
+                f = fila(i);
                 if (deOtroPlantel(f))
                     estado_[size_t(f)] = 3;
                 else
-                    estado_[size_t(f)] = filaQ[size_t(f)] < 0 ? 2 : 1;
+                    estado_[size_t(f)] = filaQ[size_t(i)] < 0 ? 2 : 1;
             }
             // Two threads, each writing fields of its own through a writer that holds them, a
             // stretch of rows at a time; the window is painted between stretches, while no thread
@@ -381,27 +428,29 @@ void RevisionCobros::complementar(Query& q, const std::optional<QString>& numero
                 const int hasta = std::min(n, desde + kTramo);
                 TrabajoAparte apellidos([&, desde, hasta] {
                     QString textoA;
-                    for (int g = desde; g < hasta; ++g) {
-                        precargar(g, {cPaterno, cMaterno});
+                    for (int i = desde; i < hasta; ++i) {
+                        precargar(i, {cPaterno, cMaterno});
+                        const int g = fila(i);
                         if (estado_[size_t(g)] != 1)
                             continue;
-                        const int r = filaQ[size_t(g)];
+                        const int r = filaQ[size_t(i)];
                         copiarTexto(escritorApellidos, textoA, g, kApellidoPaterno, r, cPaterno);
                         copiarTexto(escritorApellidos, textoA, g, kApellidoMaterno, r, cMaterno);
                     }
                 });
-                for (f = desde; f < hasta; ++f) {
-                    precargar(f, {cNombre});
+                for (int i = desde; i < hasta; ++i) {
+                    precargar(i, {cNombre});
+                    f = fila(i);
                     if (estado_[size_t(f)] != 1)
                         continue;
-                    const int r = filaQ[size_t(f)];
+                    const int r = filaQ[size_t(i)];
                     copiarGrupo(escritorNombres, f, r);
                     copiarTexto(escritorNombres, textoQ, f, kNombres, r, cNombre);
                     copiarCosto(escritorNombres, f, r);
                 }
                 apellidos.esperar();
             }
-            f = n - 1;
+            f = n > 0 ? fila(n - 1) : 0;
         }
     } catch (...) {
         t.setRecNo(f); // the row being completed, as when it failed
@@ -423,6 +472,8 @@ AvisoCobro RevisionCobros::aviso(int fila) const
         return AvisoCobro::NoEncontrado;
     if (estado_[size_t(fila)] == 3)
         return AvisoCobro::OtroPlantel;
+    if (estado_[size_t(fila)] == 4)
+        return AvisoCobro::PlantelSinRevisar;
     const QVariant nuva = t.valor(fila, kImporteNUVA);
     if (esNulo(nuva))
         return estado_[size_t(fila)] == 1 ? AvisoCobro::Importe : AvisoCobro::Ninguno;
@@ -445,6 +496,8 @@ RevisionCobros::Estado RevisionCobros::estado(int fila) const
         return Estado::NoEncontrado;
     case 3:
         return Estado::OtroPlantel;
+    case 4:
+        return Estado::PlantelSinRevisar;
     default:
         return Estado::SinRevisar;
     }
@@ -469,6 +522,8 @@ QString RevisionCobros::motivoAviso(int fila, AvisoCobro a) const
     }
     case AvisoCobro::OtroPlantel:
         return QStringLiteral("Cobro de otro plantel (%1)").arg(t.valor(fila, kPlantel).toString());
+    case AvisoCobro::PlantelSinRevisar:
+        return motivos_.value(t.valor(fila, kPlantel).toString());
     case AvisoCobro::Importe: {
         const QString pagado = t.valor(fila, kImporte).toString();
         const QVariant nuva = t.valor(fila, kImporteNUVA);
@@ -494,6 +549,10 @@ void RevisionCobros::filasInsertadas(int primera, int cuantas)
     estado_.insert(estado_.begin() + std::min(size_t(primera), estado_.size()), size_t(cuantas), char(0));
 }
 
-void RevisionCobros::olvidar(int filas) { estado_.assign(size_t(filas), char(0)); }
+void RevisionCobros::olvidar(int filas)
+{
+    estado_.assign(size_t(filas), char(0));
+    motivos_.clear();
+}
 
 } // namespace nuva

@@ -2,6 +2,7 @@
 
 #include "IndiceFilas.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -19,8 +20,9 @@ class Query;
 enum class ResultadoRevision { Hecha, ListaVacia, SinClaves };
 
 // Why a row needs the operator's eye in "Vista Cobros": its prospect was not found by the last
-// review, it was paid for another campus, or what was paid differs from the cost in NUVA.
-enum class AvisoCobro { Ninguno, NoEncontrado, Importe, OtroPlantel };
+// review, it was paid for another campus, or what was paid differs from the cost in NUVA; or the
+// review across every campus could not reach its campus's database (PlantelSinRevisar).
+enum class AvisoCobro { Ninguno, NoEncontrado, Importe, OtroPlantel, PlantelSinRevisar };
 
 // The review of the payment list against the campus database: the list's register numbers go
 // into the database, one query brings back their prospects, and the found rows are completed
@@ -45,6 +47,13 @@ public:
     // completed. Unset or empty, every row is looked up.
     ResultadoRevision revisar(Query& q, const std::optional<QString>& numeroPlantel, ProgresoCarga* progreso,
                               Lectura lectura);
+    // The same review of the given rows alone (ascending, each once) against q's database, whose
+    // campus they all belong to: the other rows keep their marks and values, and the window
+    // hears of the rows once the completion ends. No box: the caller tells what it needs to.
+    ResultadoRevision revisarFilas(Query& q, const std::vector<int>& filas, ProgresoCarga* progreso);
+    // The rows of a campus the review could not reach (all with that Plantel) stay as they are
+    // and carry the reason.
+    void marcarSinRevisar(const QString& plantel, const std::vector<int>& filas, const QString& motivo);
     // The review's statement over a list of register numbers ("select n from ...").
     static QString sqlRevision(const QString& claves);
     // The register numbers of the rows that have one, first to last; leaves the last row current.
@@ -55,7 +64,7 @@ public:
     AvisoCobro aviso(int fila) const;
     // What the last review did with a row: not reviewed (also a row loaded after it), completed,
     // not found, or left alone as another campus's payment.
-    enum class Estado { SinRevisar, Completado, NoEncontrado, OtroPlantel };
+    enum class Estado { SinRevisar, Completado, NoEncontrado, OtroPlantel, PlantelSinRevisar };
     Estado estado(int fila) const;
     // Whether some row of the list went through a review.
     bool revisada() const;
@@ -64,14 +73,19 @@ public:
     // The list's rows moved: the marks follow them.
     void filasQuitadas(int primera, int ultima);
     void filasInsertadas(int primera, int cuantas);
-    // The list was replaced: no row is reviewed.
+    // The list was replaced, or a new review across every campus starts: no row is reviewed.
     void olvidar(int filas);
 
 private:
+    ResultadoRevision revisarEn(Query& q, const std::optional<QString>& numeroPlantel, const std::vector<int>* filas,
+                                ProgresoCarga* progreso, Lectura lectura);
+    void complementarEn(Query& q, const std::optional<QString>& numeroPlantel, const std::vector<int>* filas);
+
     MemTable& t_;
     std::function<void()> avisosCambiados_;
     std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
-                               // 3 another campus's payment
+                               // 3 another campus's payment, 4 its campus could not be reached
+    QHash<QString, QString> motivos_; // reasons of the rows in state 4, by their Plantel
     ProgresoCarga* progreso_ = nullptr; // during a review that shows its progress
     // The first row of the query of each register number, gathered while the review's query
     // reads; complete when every register it read was a whole number or empty.

@@ -16,27 +16,31 @@ using namespace pagos;
 const QVector<ColumnaRejilla>& VistasPagos::columnasPagos()
 {
     static const QVector<ColumnaRejilla> columnas = [] {
-        const int anchos[kCampos] = {94, 93, 0, 40, 0, 0, 0, 106, 43, 0, 104, 95, 0, 0, 0};
+        const int anchos[kNombrePlantel] = {94, 93, 0, 40, 0, 0, 0, 106, 43, 0, 104, 95, 0, 0, 0};
         QVector<ColumnaRejilla> r;
-        for (int c = 0; c < kCampos; ++c)
+        for (int c = 0; c < kNombrePlantel; ++c)
             r.append({camposPagos()[c].nombre, QString(), anchos[c], true});
         return r;
     }();
     return columnas;
 }
 
-QVector<ColumnaRejilla> VistasPagos::columnasVista(VistaPagos vista)
+QVector<ColumnaRejilla> VistasPagos::columnasVista(VistaPagos vista, bool nombresPlantel)
 {
     // Shown in "Vista Cobros" / "Vista Exportación", by field.
-    static const bool cobros[kCampos] = {false, false, true, true, false, false, false, true,
-                                         true,  true,  true, true, true,  true,  true};
-    static const bool exportacion[kCampos] = {true,  true,  true,  true,  true,  true,  false, true,
-                                              true,  false, false, false, false, false, false};
+    static const bool cobros[kNombrePlantel] = {false, false, true, true, false, false, false, true,
+                                                true,  true,  true, true, true,  true,  true};
+    static const bool exportacion[kNombrePlantel] = {true,  true,  true,  true,  true,  true,  false, true,
+                                                     true,  false, false, false, false, false, false};
     if (vista == VistaPagos::Dobles)
         return columnasDobles();
     QVector<ColumnaRejilla> r = columnasPagos();
-    for (int c = 0; c < kCampos; ++c)
+    for (int c = 0; c < kNombrePlantel; ++c)
         r[c].visible = vista == VistaPagos::Todos || (vista == VistaPagos::Cobros ? cobros[c] : exportacion[c]);
+    // The campus's name beside its number; the export keeps the store file's layout.
+    if (nombresPlantel)
+        r.insert(kPlantel + 1, ColumnaRejilla{camposPagos()[kNombrePlantel].nombre, QStringLiteral("Plantel"), 140,
+                                              vista != VistaPagos::Exportacion});
     return r;
 }
 
@@ -65,11 +69,12 @@ std::optional<VistaPagos> VistasPagos::vistaPorNombre(const QString& nombre)
     return std::nullopt;
 }
 
-std::unique_ptr<TablaVista> VistasPagos::tablaVista(VistaPagos vista, const MemTable& lista, const MemTable& dobles)
+std::unique_ptr<TablaVista> VistasPagos::tablaVista(VistaPagos vista, const MemTable& lista, const MemTable& dobles,
+                                                    bool nombresPlantel)
 {
     const MemTable& t = vista == VistaPagos::Dobles ? dobles : lista;
     QVector<TablaDataSet::Columna> columnas;
-    for (const ColumnaRejilla& c : columnasVista(vista))
+    for (const ColumnaRejilla& c : columnasVista(vista, nombresPlantel))
         if (c.visible)
             columnas.append({t.indiceCampo(c.campo), c.titulo.isEmpty() ? c.campo : c.titulo});
     return std::make_unique<TablaDataSet>(t, columnas);

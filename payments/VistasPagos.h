@@ -20,16 +20,19 @@ enum class VistaPagos { Cobros, Exportacion, Todos, Dobles };
 // exporters read them, and the names and the form of the files it is saved to.
 class VistasPagos {
 public:
-    // The list's fifteen columns with their widths, and which are shown in a view.
+    // The list's fifteen columns of the store file and the review, with their widths, and which
+    // are shown in a view. With nombresPlantel (after a review across every campus) the campus's
+    // name follows its number, as "Plantel", in every view but the export.
     static const QVector<ColumnaRejilla>& columnasPagos();
-    static QVector<ColumnaRejilla> columnasVista(VistaPagos vista);
+    static QVector<ColumnaRejilla> columnasVista(VistaPagos vista, bool nombresPlantel = false);
     static const QVector<ColumnaRejilla>& columnasDobles();
     // The names the views are chosen by on the command line ("cobros", "exportacion", "todos",
     // "dobles"); nullopt for any other.
     static std::optional<VistaPagos> vistaPorNombre(const QString& nombre);
     // The rows of a view: the list (or the double payments) with the view's visible columns,
     // every row.
-    static std::unique_ptr<TablaVista> tablaVista(VistaPagos vista, const MemTable& lista, const MemTable& dobles);
+    static std::unique_ptr<TablaVista> tablaVista(VistaPagos vista, const MemTable& lista, const MemTable& dobles,
+                                                  bool nombresPlantel = false);
     // "YYYYMMDD_Cobros.xls"
     static QString nombreGuardar();
     // "YYYYMMDD_Cobros" + Plantel of the list's current row + ".CSV"

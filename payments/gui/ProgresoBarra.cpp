@@ -2,12 +2,32 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QStatusBar>
 
 #include <algorithm>
 
 namespace nuva {
 
-ProgresoBarra::ProgresoBarra(QProgressBar* barra) : barra_(barra) { reloj_.start(); }
+ProgresoBarra::ProgresoBarra(QProgressBar* barra, QStatusBar* estado)
+    : barra_(barra), estado_(estado), formato_(barra->format()), mensaje_(estado ? estado->currentMessage() : QString())
+{
+    reloj_.start();
+}
+
+ProgresoBarra::~ProgresoBarra()
+{
+    barra_->setFormat(formato_);
+    if (estado_ && estado_->currentMessage() != mensaje_)
+        estado_->showMessage(mensaje_);
+}
+
+void ProgresoBarra::etapa(const QString& texto)
+{
+    barra_->setFormat(texto.isEmpty() ? formato_ : texto + QStringLiteral(": ") + formato_);
+    if (estado_)
+        estado_->showMessage(texto.isEmpty() ? mensaje_ : texto);
+    repintar();
+}
 
 void ProgresoBarra::rango(int maximo)
 {

@@ -494,6 +494,10 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     SpeedButton2 = botonGrande(hoja, "SpeedButton2", QStringLiteral("Cargar"), style()->standardIcon(QStyle::SP_DialogOpenButton));
     SpeedButton3 = botonGrande(hoja, "SpeedButton3", QStringLiteral("Revisar"),
                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BotonRevisarTodos = botonGrande(hoja, "BotonRevisarTodos", QStringLiteral("Revisar en todos los planteles"),
+                                    style()->standardIcon(QStyle::SP_FileDialogListView));
+    BotonRevisarTodos->setFixedWidth(
+        std::max(74, BotonRevisarTodos->fontMetrics().horizontalAdvance(BotonRevisarTodos->text()) + 16));
     SpeedButton4 = botonGrande(hoja, "SpeedButton4", QStringLiteral("Registrar"),
                                style()->standardIcon(QStyle::SP_DialogApplyButton));
     SpeedButton4->setEnabled(false);
@@ -505,6 +509,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     panel->addWidget(RadioGroup1);
     panel->addWidget(SpeedButton2, 0, Qt::AlignVCenter);
     panel->addWidget(SpeedButton3, 0, Qt::AlignVCenter);
+    panel->addWidget(BotonRevisarTodos, 0, Qt::AlignVCenter);
     panel->addWidget(SpeedButton4, 0, Qt::AlignVCenter);
     panel->addWidget(SpeedButton_Resumen, 0, Qt::AlignVCenter);
     panel->addStretch(1);
@@ -542,16 +547,7 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     cxGrid2 = new nuva::Rejilla(hoja);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setDataSet(ClientDataSet_DTSOXXO);
-    // The given widths (the grid widens one that would cut its caption: the fallback for Tahoma is
-    // wider); the parts of the payment code as wide as their fourteen digits.
-    QVector<nuva::ColumnaRejilla> columnas = nuva::NucleoCargaCobros::columnasVista(nuva::VistaPagos::Cobros);
-    const QFontMetrics medidas(font());
-    for (nuva::ColumnaRejilla& c : columnas) {
-        if (c.ancho <= 0 && (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
-                             c.campo == QLatin1String("Referencia")))
-            c.ancho = medidas.horizontalAdvance(QStringLiteral("00000000000000")) + 12;
-    }
-    cxGrid2->setColumnas(columnas);
+    cxGrid2->setColumnas(columnasRejillaPagos());
     cxGrid2->setMenuContextual(PopupMenu_OXXO);
     cxGrid2->setEstiloFila([this](int fila) { return estiloPago(fila); });
     cxGrid2Dobles = new nuva::Rejilla(hoja);
@@ -581,6 +577,8 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     connect(grupoVer_, &QButtonGroup::idClicked, this, [this] { nuva::ejecutarProtegido([this] { RadioGroup1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { nuva::ejecutarProtegido([this] { SpeedButton2Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { nuva::ejecutarProtegido([this] { SpeedButton3Click(); }); });
+    connect(BotonRevisarTodos, &QToolButton::clicked, this,
+            [this] { nuva::ejecutarProtegido([this] { RevisarTodosLosPlanteles(); }); });
     nuva::conectarAccion(ToolButton9, this, [this] { ToolButton9Click(); });
     nuva::conectarAccion(Eilminarseleccionados1, this, [this] { ToolButton9Click(); });
     nuva::conectarAccion(ToolButton12, this, [this] { ToolButton12Click(); });
@@ -614,6 +612,23 @@ void TFCobros::setRadioGroup1ItemIndex(int indice)
     RadioGroup1Click();
 }
 
+QVector<nuva::ColumnaRejilla> TFCobros::columnasRejillaPagos() const
+{
+    // The given widths (the grid widens one that would cut its caption: the fallback for Tahoma is
+    // wider); the parts of the payment code as wide as their fourteen digits.
+    QVector<nuva::ColumnaRejilla> columnas =
+        nuva::NucleoCargaCobros::columnasVista(nuva::VistaPagos::Cobros);
+    if (nombresEnRejilla_)
+        columnas = cargaCobros->columnasVistaActual(nuva::VistaPagos::Cobros);
+    const QFontMetrics medidas(font());
+    for (nuva::ColumnaRejilla& c : columnas) {
+        if (c.ancho <= 0 && (c.campo == QLatin1String("RPU") || c.campo == QLatin1String("Sin_uso") ||
+                             c.campo == QLatin1String("Referencia")))
+            c.ancho = medidas.horizontalAdvance(QStringLiteral("00000000000000")) + 12;
+    }
+    return columnas;
+}
+
 nuva::Rejilla* TFCobros::rejillaPagos() const { return vista_ == nuva::VistaPagos::Dobles ? cxGrid2Dobles : cxGrid2; }
 
 void TFCobros::RadioGroup1Click()
@@ -641,7 +656,7 @@ void TFCobros::aplicarVista(nuva::VistaPagos vista)
     vista_ = vista;
     if (vista != nuva::VistaPagos::Dobles) {
         // Visibility only: widths, order, sort, filter and selection stay as they are.
-        const QVector<nuva::ColumnaRejilla> columnas = nuva::NucleoCargaCobros::columnasVista(vista);
+        const QVector<nuva::ColumnaRejilla> columnas = nuva::VistasPagos::columnasVista(vista, nombresEnRejilla_);
         for (int c = 0; c < columnas.size(); ++c)
             cxGrid2->setColumnaVisible(c, columnas[c].visible);
         cxGrid2->actualizarEstilos();
@@ -724,6 +739,31 @@ void TFCobros::RevisarCobrosCargados()
     nuva::ProgresoBarra progreso(ProgressBar1);
     cargaCobros->numeroPlantel = FDM->G_NumeroPlantel;
     cargaCobros->RevisarCobrosCargados(&progreso);
+}
+
+void TFCobros::RevisarTodosLosPlanteles()
+{
+    nuva::ResultadoTodosPlanteles r;
+    {
+        // The bar and the status line say which campus is being reviewed; both are back as they
+        // were before the message at the end.
+        ProgressBar1->setVisible(true);
+        struct Ocultar {
+            QProgressBar* barra;
+            ~Ocultar() { barra->setVisible(false); }
+        } ocultar{ProgressBar1};
+        nuva::ProgresoBarra progreso(ProgressBar1, StatusBar2);
+        cargaCobros->numeroPlantel = FDM->G_NumeroPlantel;
+        r = cargaCobros->RevisarTodosLosPlanteles(FDM->G_PathDBServidor, &progreso);
+    }
+    if (cargaCobros->nombresPlantel() && !nombresEnRejilla_) {
+        // The campus's name joins the grid beside its number, the view as it was.
+        nombresEnRejilla_ = true;
+        cxGrid2->setColumnas(columnasRejillaPagos());
+        aplicarVista(vista_);
+    }
+    if (!r.mensaje.isEmpty())
+        nuva::dialogos().pregunta(nuva::Dialogos::Tipo::Advertencia, r.mensaje, nuva::Dialogos::Botones::Ok);
 }
 
 QString TFCobros::RegistrosProspectos() { return cargaCobros->RegistrosProspectos(); }

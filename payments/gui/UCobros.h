@@ -81,6 +81,7 @@ public:
     QGroupBox* RadioGroup1; // "Ver": Vista Cobros, Vista Exportación, Todos, Posibles pagos dobles
     QToolButton* SpeedButton2; // "Cargar"
     QToolButton* SpeedButton3; // "Revisar"
+    QToolButton* BotonRevisarTodos; // "Revisar en todos los planteles"
     QToolButton* SpeedButton4; // "Registrar", disabled
     QToolButton* SpeedButton_Resumen; // "Resumen": the summary of every row, with its chart
     QToolBar* ToolBar2;
@@ -115,6 +116,7 @@ public:
     bool AltaCobroOXXO(TCobrosOXXO V_CobrosOXXO);
     void limpiarPagosOXXO(TCobrosOXXO& V_PagosOXXO);
     void RevisarCobrosCargados();
+    void RevisarTodosLosPlanteles();
     QString RegistrosProspectos();
     void ComplementarDatosProspectos();
     void VistaCobros();
@@ -167,6 +169,7 @@ private:
     QWidget* crearPanelCodigo();
     void mostrarPago(int fila);
     void aplicarVista(nuva::VistaPagos vista);
+    QVector<nuva::ColumnaRejilla> columnasRejillaPagos() const;
     nuva::EstiloFila estiloPago(int fila) const;
     void actualizarLeyenda();
     void verNoEncontrados();
@@ -174,6 +177,7 @@ private:
     QButtonGroup* grupoVer_ = nullptr;
     QStackedWidget* pilaPagos_ = nullptr;
     nuva::VistaPagos vista_ = nuva::VistaPagos::Cobros;
+    bool nombresEnRejilla_ = false; // the grid has the campus-name column
 };
 
 extern TFCobros* FCobros;

@@ -13,7 +13,7 @@ QStringList opcionesDe(const QString& ayuda)
 {
     QStringList r;
     const QString opciones = ayuda.mid(ayuda.indexOf(QStringLiteral("\nOpciones:\n")));
-    static const QRegularExpression re(QStringLiteral("^  (-PATHNUVA|--[a-z]+|-h, --help)"),
+    static const QRegularExpression re(QStringLiteral("^  (-PATHNUVA|--[a-z][a-z-]*|-h, --help)"),
                                        QRegularExpression::MultilineOption);
     for (auto it = re.globalMatch(opciones); it.hasNext();)
         r << it.next().captured(1);
@@ -77,7 +77,8 @@ private slots:
                                       << QStringList{"-PATHNUVA", "--autorizacion", "--director", "--si", "--pdf",
                                                      "-h, --help"};
         QTest::newRow("cobros") << "cobros"
-                                << QStringList{"-PATHNUVA", "--revisar", "--vista", "--exportar", "--resumen", "-h, --help"};
+                                << QStringList{"-PATHNUVA", "--revisar", "--todos-los-planteles", "--vista", "--exportar",
+                                               "--resumen", "-h, --help"};
     }
     void ayudaDeCadaOrden()
     {

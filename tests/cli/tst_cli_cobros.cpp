@@ -4,6 +4,8 @@
 #include "Juez.h"
 #include "ProgramaCli.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -93,6 +95,50 @@ private slots:
         QCOMPARE(s.codigo, 0);
         QVERIFY(s.out.contains(QStringLiteral("Hay diferencia en numero de registros\nen NUVA:10\nregistros cargados:11\n")));
         QVERIFY(s.out.contains(QStringLiteral("José")) && s.out.contains(QStringLiteral("Peña")));
+    }
+
+    // Each row against its own campus: the other demo campus completes its row, a number the campus
+    // table lacks is told at the end on standard error; the export keeps the store file's layout.
+    void revisarEnTodosLosPlanteles()
+    {
+        const SalidaCli c = cli({"referencia", "--plantel", "027", "--registro", "50219", "--vigencia", "2027-02-15",
+                                 "--costo", "1200"});
+        const SalidaCli x = cli({"referencia", "--plantel", "045", "--registro", "50219", "--vigencia", "2027-02-15",
+                                 "--costo", "1200"});
+        QCOMPARE(c.codigo, 0);
+        QCOMPARE(x.codigo, 0);
+        const QString mezcla = tmp.filePath("mezcla.txt");
+        {
+            QFile f(mezcla);
+            QFile ejemplo(cobros);
+            QVERIFY(f.open(QIODevice::WriteOnly) && ejemplo.open(QIODevice::ReadOnly));
+            f.write(ejemplo.readAll());
+            for (const QString& codigo : {c.out.trimmed(), x.out.trimmed()})
+                f.write(QStringLiteral("MTY,50NTE,20270114,08:00,%1,%2,1200.00\r\n").arg(codigo.left(14), codigo.mid(14)).toUtf8());
+        }
+        const QStringList base{"cobros", "-PATHNUVA", demo + "/", "--revisar"};
+        const SalidaCli todos = cli(base + QStringList{"--todos-los-planteles", "--vista", "todos", mezcla});
+        QCOMPARE(todos.codigo, 0);
+        QVERIFY2(todos.err.endsWith(QStringLiteral("No se revisaron los cobros de 1 plantel:\n"
+                                                   "Plantel 045 no está en la tabla de planteles (1 cobro)\n")),
+                 qPrintable(todos.err));
+        QVERIFY(!todos.err.contains(QStringLiteral("Cobro de otro plantel")));
+        const QStringList lineas = todos.out.split('\n');
+        const auto fila = std::find_if(lineas.begin(), lineas.end(), [](const QString& l) { return l.contains("50219"); });
+        QVERIFY(fila != lineas.end());
+        QVERIFY2(fila->contains(QStringLiteral("Plantel Monterrey Norte")) && fila->contains(QStringLiteral("2701")),
+                 qPrintable(*fila));
+        // The name's column follows the number's, both "Plantel".
+        QVERIFY(todos.out.contains(QStringLiteral("Importe  Plantel  Plantel  ")));
+
+        // The export view is the same as with "Revisar".
+        const SalidaCli exp1 = cli(base + QStringList{"--todos-los-planteles", "--vista", "exportacion", mezcla});
+        const SalidaCli exp2 = cli(base + QStringList{"--vista", "exportacion", mezcla});
+        QCOMPARE(exp1.codigo, 0);
+        // The listing alone: "Revisar" says before it how many prospects it found.
+        const auto listado = [](const QString& out) { return out.mid(out.indexOf(QStringLiteral("Plaza  Tienda"))); };
+        QVERIFY(exp1.out.contains(QStringLiteral("Plaza  Tienda")));
+        QCOMPARE(listado(exp1.out), listado(exp2.out));
     }
 
     // Without -PATHNUVA the campus comes from the user's setting; with none anywhere there is nothing
@@ -266,6 +312,8 @@ private slots:
                                << "Vista no reconocida (use cobros, exportacion, todos o dobles): otra\n";
         QTest::newRow("formato") << QStringList{"cobros", "--exportar", "a.pdf", "x"}
                                  << "Formato no reconocido (use .csv, .html, .xml, .xls, .txt o .xlsx): a.pdf\n";
+        QTest::newRow("todos sin revisar") << QStringList{"cobros", "--todos-los-planteles", "x"}
+                                           << "--todos-los-planteles va con --revisar\n";
         QTest::newRow("archivo faltante")
             << QStringList{"cobros", "no-existe.txt"}
             << "Ocurrio un fallo en la lectura del archivo, se dieron de alta 0 registros.\nCannot open file "

@@ -291,7 +291,10 @@ private slots:
                                                       .arg(c.left(14), c.mid(14))}),
                exito(1, 0));
         nuva::MemTable& t = lista();
-        QCOMPARE(t.FieldCount(), 15);
+        // The store file's and the review's fifteen, and the campus name a review across every
+        // campus writes.
+        QCOMPARE(t.FieldCount(), 16);
+        QCOMPARE(t.campo(15).nombre, QStringLiteral("NombrePlantel"));
         QCOMPARE(texto(t, 0, "Plaza").size(), 50);
         QCOMPARE(texto(t, 0, "Tienda"), QStringLiteral("Tienda número veinti"));
         QCOMPARE(texto(t, 0, "Fecha"), QStringLiteral("05/04/17"));
@@ -303,6 +306,7 @@ private slots:
         QCOMPARE(texto(t, 0, "Plantel"), QStringLiteral("012"));
         QCOMPARE(valor(t, 0, "RegistroProspecto"), QVariant(qint64(12345)));
         QVERIFY(valor(t, 0, "CGrupo").isNull() && valor(t, 0, "ImporteNUVA").isNull() && valor(t, 0, "Nombres").isNull());
+        QVERIFY(valor(t, 0, "NombrePlantel").isNull());
     }
 
     // The date keeps the field's eight characters and its meaning: dd/mm/aaaa is kept as

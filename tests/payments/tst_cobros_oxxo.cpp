@@ -421,6 +421,46 @@ private slots:
         QCOMPARE(lista().RecordCount(), 2);
     }
 
+    // Each row against its own campus: campus 012 is the open one, 027's folder is missing, so its
+    // row keeps its values, gets its mark, and the one message at the end names it.
+    void revisarEnTodosLosPlanteles()
+    {
+        carpeta.crearPlanteles({QStringLiteral("('MXCDMX012CEN','','','Plantel Centro','015','09','centro')"),
+                                QStringLiteral("('MXNLEO027NTE','','','Plantel Norte','039','19','norte')")});
+        FDM->G_PathDBServidor = carpeta.servidor;
+        FDM->G_NumeroPlantel = QStringLiteral("012");
+        const QString otro = QStringLiteral("990270000000002202703010850");
+        cargar(escribir("t.txt", {linea(1, "850.75"), QStringLiteral("CDMX,50CEN,20270301,08:15,%1,%2,900.00")
+                                                          .arg(otro.left(14), otro.mid(14))}),
+               exito(2, 0));
+        FCobros->StatusBar2->showMessage(QStringLiteral("antes"));
+        QCOMPARE(FCobros->BotonRevisarTodos->text(), QStringLiteral("Revisar en todos los planteles"));
+        DialogosGuion d;
+        d.esperarPregunta(QStringLiteral("No se revisaron los cobros de 1 plantel:\rPlantel 027 sin carpeta: %1norte (1 cobro)")
+                              .arg(carpeta.servidor),
+                          Respuesta::Ok, Tipo::Advertencia, Botones::Ok);
+        FCobros->BotonRevisarTodos->click();
+        VERIFICAR_DIALOGOS(d);
+        QVERIFY(FCobros->ProgressBar1->isHidden());
+        QCOMPARE(FCobros->StatusBar2->currentMessage(), QStringLiteral("antes"));
+        // The campus's name beside its number, in "Vista Cobros" and "Todos" alike.
+        QCOMPARE(columnasVisibles(FCobros->cxGrid2),
+                 (QStringList{"Fecha", "Hora", "Importe", "Plantel", "Plantel", "CGrupo", "RegistroProspecto",
+                              "ImporteNUVA", "Nombres", "ApellidoPaterno", "ApellidoMaterno"}));
+        const int nombre = FCobros->cxGrid2->columnaPorNombre("NombrePlantel");
+        QCOMPARE(FCobros->cxGrid2->texto(FCobros->cxGrid2->filaVista(0), nombre), QStringLiteral("Plantel Centro"));
+        QCOMPARE(FCobros->cxGrid2->texto(FCobros->cxGrid2->filaVista(1), nombre), QStringLiteral("Plantel Norte"));
+        const QAbstractItemModel* m = FCobros->cxGrid2->tabla()->model();
+        auto ayuda = [&](int fila) { return m->index(FCobros->cxGrid2->filaVista(fila), 5).data(Qt::ToolTipRole).toString(); };
+        QVERIFY(ayuda(0).isEmpty());
+        QCOMPARE(ayuda(1), QStringLiteral("Plantel 027 sin carpeta: %1norte").arg(carpeta.servidor));
+        QCOMPARE(lista().textoCampo(0, lista().indiceCampo("Nombres")), QStringLiteral("José"));
+        QVERIFY(lista().valor(1, lista().indiceCampo("Nombres")).isNull());
+        elegirVista(1);
+        QVERIFY(!columnasVisibles(FCobros->cxGrid2).contains(QStringLiteral("CGrupo")));
+        QCOMPARE(columnasVisibles(FCobros->cxGrid2).count(QStringLiteral("Plantel")), 1);
+    }
+
     void revisarYAvisos()
     {
         // The last payment names campus 027 and a register number that campus 012 also has.
