@@ -78,6 +78,13 @@ ReporteResumenCobros::ReporteResumenCobros(const ResumenCobros& resumen, const Q
         if (!filas.isEmpty())
             filas.append(QVariantList{});
         filas.append({ResumenCobros::titulo(t).toUpper()});
+        if (t == Tabla::Totales) {
+            // Concept and value on one line across the first column: a list of files or the note
+            // needs more room than a figure's column gives.
+            for (int f = 0; f < m->RecordCount(); ++f)
+                filas.append({QStringLiteral("%1: %2").arg(m->textoCampo(f, 0), m->textoCampo(f, 1))});
+            continue;
+        }
         const int n = std::min(m->FieldCount(), kColumnas);
         QVariantList titulos;
         for (int c = 0; c < n; ++c)

@@ -13,6 +13,7 @@
 #include "UCobros.h"
 #include "UDM.h"
 #include "UImpresionOXXO.h"
+#include "VentanaResumenCobros.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -370,6 +371,22 @@ private slots:
         FCobros->Eilminarseleccionados1->trigger();
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(quedan(), (QStringList{"1", "4"}));
+    }
+
+    // "Resumen" covers every row of the list, whatever the grid's filter leaves in sight.
+    void resumenDeTodasLasFilas()
+    {
+        cargar(escribir("r.txt", {linea(1, "0.10"), linea(2, "851.00"), linea(3, "0.20")}), exito(3, 0));
+        FCobros->cxGrid2->setFiltro(QStringLiteral("Importe"), QStringLiteral("851"));
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 1);
+        FCobros->SpeedButton_Resumen->click();
+        auto* v = FCobros->findChild<nuva::VentanaResumenCobros*>();
+        QVERIFY(v);
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->resumen().filas(), 3);
+        QCOMPARE(v->resumen().centavos(), 85130);
+        QCOMPARE(v->resumen().alcance(), QStringLiteral("3 filas de r.txt"));
+        v->close();
     }
 
     void eliminarTodoConFiltro()

@@ -121,7 +121,7 @@ private slots:
         VERIFICAR_JUEZ(texto);
         const QString t = texto.texto();
         qsizetype desde = 0;
-        for (const char* parte : {"Resumen de cobros", "4 filas de ventana.txt", "TOTALES", "$1,239.15", "POR FECHA DE PAGO",
+        for (const char* parte : {"Resumen de cobros", "4 filas de ventana.txt", "TOTALES", "Importe pagado: $1,239.15", "POR FECHA DE PAGO",
                                   "01/03/2027", "POR TIENDA", "ÁLAMO", "POR PLANTEL", "COMPARACIÓN CON NUVA",
                                   "No encontrados en NUVA", "$4.35", "POSIBLES PAGOS DOBLES"}) {
             const qsizetype en = t.indexOf(QString::fromUtf8(parte), desde);
