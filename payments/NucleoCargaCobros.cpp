@@ -69,7 +69,13 @@ NucleoCargaCobros::NucleoCargaCobros(Query* revisar, QObject* parent)
       ClientDataSet_DTSOXXO(new MemTable(camposPagos(), this)),
       ClientDataSet_Dobles(new MemTable(PosiblesDobles::campos(), this)),
       dobles_(*ClientDataSet_Dobles),
-      revision_(*ClientDataSet_DTSOXXO, [this] { emit avisosCambiados(); })
+      revision_(*ClientDataSet_DTSOXXO,
+                [this] {
+                    // The possible doubles show the names the review found.
+                    if (!dobles_.vacia())
+                        reconstruirDobles();
+                    emit avisosCambiados();
+                })
 {
     if (!revisar) {
         propia_ = new Query(this);

@@ -13,9 +13,21 @@ using namespace pagos;
 namespace {
 
 // Fields of the possible double payments: the kept row's store, date, time and amount beside the
-// omitted line's, and where that line came from.
+// omitted line's, where that line came from, and the kept row's prospect once a review named it
+// (last, so that what reads the listing's first columns reads them as before).
 enum CampoDoble { dReferencia, dTienda, dFecha, dHora, dImporte, dTiendaOmitida, dFechaOmitida, dHoraOmitida,
-                  dImporteOmitido, dArchivo, dLinea };
+                  dImporteOmitido, dArchivo, dLinea, dNombre };
+
+QString nombreProspecto(const MemTable& t, int fila)
+{
+    QStringList partes;
+    for (const int campo : {int(kNombres), int(kApellidoPaterno), int(kApellidoMaterno)}) {
+        const QString parte = t.valor(fila, campo).toString().trimmed();
+        if (!parte.isEmpty())
+            partes << parte;
+    }
+    return partes.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -33,6 +45,7 @@ const QVector<DefCampo>& PosiblesDobles::campos()
         {QStringLiteral("ImporteOmitido"), TipoCampo::Texto, 0},
         {QStringLiteral("Archivo"), TipoCampo::Texto, 0},
         {QStringLiteral("Linea"), TipoCampo::Entero, 0},
+        {QStringLiteral("Nombre"), TipoCampo::Texto, 0},
     };
     return campos;
 }
@@ -128,6 +141,7 @@ void PosiblesDobles::mostrar(const MemTable& t, const IndiceReferencias& indice)
         v[dImporteOmitido] = x.importe;
         v[dArchivo] = x.archivo;
         v[dLinea] = x.linea;
+        v[dNombre] = nombreProspecto(t, fila);
         filas.append(v);
     }
     d.agregarFilas(filas);

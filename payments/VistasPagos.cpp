@@ -50,6 +50,10 @@ const QVector<ColumnaRejilla>& VistasPagos::columnasDobles()
         QVector<ColumnaRejilla> r;
         for (const DefCampo& c : PosiblesDobles::campos())
             r.append({c.nombre});
+        // The field keeps its stored name; the caption is written as Spanish writes it.
+        for (ColumnaRejilla& c : r)
+            if (c.campo == QLatin1String("Linea"))
+                c.titulo = QStringLiteral("Línea");
         return r;
     }();
     return columnas;

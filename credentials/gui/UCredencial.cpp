@@ -1,5 +1,7 @@
 #include "UCredencial.h"
 
+#include "LugarVentana.h"
+
 #include "ComboImpresoras.h"
 
 #include "Controles.h"
@@ -85,12 +87,14 @@ void conectarBoton(QAbstractButton* boton, QObject* contexto, const std::functio
 
 } // namespace
 
-TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
+TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, nuva::banderasVentanaAmpliable())
 {
     setObjectName(QStringLiteral("FCredencial"));
     setWindowTitle(QStringLiteral("Credencial"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(742, 418);
+    // The starting size is the smallest: the window grows (or is maximised) and its grids take the room.
+    setMinimumSize(742, 418);
+    resize(742, 418);
 
     nucleo = new nuva::NucleoCredencial(this);
     QAlumnos = nucleo->QAlumnos;
@@ -113,6 +117,7 @@ TFCredencial::TFCredencial(QWidget* parent) : QWidget(parent, nuva::banderasVent
     setTabOrder(Edit_Autorizacion, BitBtn_BuscarAutorizacion);
     setTabOrder(BitBtn_BuscarAutorizacion, Edit_Director);
     Edit_Autorizacion->setFocus();
+    nuva::recordarLugar(this, objectName());
 }
 
 QWidget* TFCredencial::crearBusqueda()

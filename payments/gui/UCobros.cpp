@@ -11,6 +11,7 @@
 #include "ProgresoBarra.h"
 #include "Controles.h"
 #include "EnterPulsaBoton.h"
+#include "LugarVentana.h"
 #include "Rejilla.h"
 #include "ResumenCobros.h"
 #include "VentanaResumenCobros.h"
@@ -80,12 +81,12 @@ QAction* opcion(QMenu* menu, const char* nombre, const QString& texto)
 
 } // namespace
 
-TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija())
+TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaAmpliable())
 {
     setObjectName(QStringLiteral("FCobros"));
     setWindowTitle(QStringLiteral("FCobros"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(793, 407);
+    resize(793, 407);
     QFont fuente(QStringLiteral("Tahoma"));
     fuente.setPointSize(8);
     setFont(fuente);
@@ -108,15 +109,19 @@ TFCobros::TFCobros(QWidget* parent) : QWidget(parent, nuva::banderasVentanaFija(
     principal->setSpacing(0);
     principal->addWidget(panelCodigo);
     principal->addWidget(PageControl1);
-    // The code panel sits above the tabs: the window grows by its height, the tabs keep theirs.
-    setFixedHeight(height() + panelCodigo->sizeHint().height());
+    // The code panel sits above the tabs: the window starts taller by its height, the tabs keep theirs.
+    const int alto = height() + panelCodigo->sizeHint().height();
     // "Vista Cobros" shows every column whole: where the font at hand is wider than the one the
     // window was drawn for, the window grows to what those columns need, within the screen.
     cxGrid2->setMinimumWidth(cxGrid2->anchoColumnasVisibles());
     const int necesario = minimumSizeHint().width();
     cxGrid2->setMinimumWidth(0);
     const int disponible = screen() ? screen()->availableGeometry().width() : width();
-    setFixedWidth(std::clamp(necesario, width(), std::max(width(), disponible)));
+    // The starting size is the smallest: the window grows (or is maximised) and the grids take the room.
+    const QSize inicial(std::clamp(necesario, width(), std::max(width(), disponible)), alto);
+    setMinimumSize(inicial);
+    resize(inicial);
+    nuva::recordarLugar(this, objectName());
 
     FormCreate();
 }

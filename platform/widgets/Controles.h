@@ -20,6 +20,13 @@ inline Qt::WindowFlags banderasVentanaFija()
 enum class TipoVentana {
     Menu = 0x10, // a pinned menu: a small caption with the close box only
 };
+// A work window that keeps its starting size but may be resized and maximised: the close box, the
+// maximise box and the system menu.
+inline Qt::WindowFlags banderasVentanaAmpliable()
+{
+    return banderasVentanaFija() | Qt::WindowMaximizeButtonHint;
+}
+
 // Sets the type before the window is first shown (it creates the native window).
 void fijarTipoVentana(QWidget* ventana, TipoVentana tipo);
 // The type set, or 0 when none was.

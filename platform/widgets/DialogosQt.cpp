@@ -1,5 +1,7 @@
 #include "DialogosQt.h"
 
+#include "PreferenciasUsuario.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -150,13 +152,14 @@ void DialogosQt::error(const QString& texto)
 
 std::optional<QString> DialogosQt::abrirArchivo(const QString& filtro)
 {
-    QFileDialog d(ventanaActiva());
+    QFileDialog d(ventanaActiva(), QString(), PreferenciasUsuario::carpetaDialogos());
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     if (!filtro.isEmpty())
         d.setNameFilters(filtrosQt(filtro));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return std::nullopt;
+    PreferenciasUsuario::recordarArchivoElegido(d.selectedFiles().first());
     return d.selectedFiles().first();
 }
 
@@ -173,7 +176,7 @@ std::optional<QString> DialogosQt::elegirCarpeta(const QString& titulo, const QS
 
 std::optional<Dialogos::Archivo> DialogosQt::guardarArchivo(const PeticionGuardar& peticion)
 {
-    QFileDialog d(ventanaActiva());
+    QFileDialog d(ventanaActiva(), QString(), PreferenciasUsuario::carpetaDialogos());
     d.setAcceptMode(QFileDialog::AcceptSave);
     // Qt's own dialog, so that the proposed name can follow a change of type.
     d.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -195,6 +198,7 @@ std::optional<Dialogos::Archivo> DialogosQt::guardarArchivo(const PeticionGuarda
     }
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return std::nullopt;
+    PreferenciasUsuario::recordarArchivoElegido(d.selectedFiles().first());
     return Archivo{d.selectedFiles().first(), int(filtros.indexOf(d.selectedNameFilter())) + 1};
 }
 

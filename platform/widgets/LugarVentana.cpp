@@ -1,5 +1,8 @@
 #include "LugarVentana.h"
 
+#include "PreferenciasUsuario.h"
+
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -37,6 +40,38 @@ void colocarEnPantalla(QWidget* ventana, QSize deseado, const QWidget* referenci
         return;
     }
     ventana->setGeometry(lugarEnPantalla(deseado, pantalla->availableGeometry(), marcoProbable(referencia)));
+}
+
+namespace {
+
+// Remembers the window's state when it is hidden or closed.
+class MemoriaLugar : public QObject {
+public:
+    MemoriaLugar(QWidget* ventana, const QString& clave) : QObject(ventana), clave_(clave) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Hide || evento->type() == QEvent::Close) {
+            auto* ventana = static_cast<QWidget*>(objeto);
+            if (ventana->isWindow() && !ventana->isMinimized())
+                PreferenciasUsuario::guardarGeometria(clave_, ventana->saveGeometry());
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    QString clave_;
+};
+
+} // namespace
+
+void recordarLugar(QWidget* ventana, const QString& clave)
+{
+    const QByteArray guardada = PreferenciasUsuario::geometria(clave);
+    if (!guardada.isEmpty())
+        ventana->restoreGeometry(guardada); // Qt moves a window that no screen shows back onto one
+    ventana->installEventFilter(new MemoriaLugar(ventana, clave));
 }
 
 } // namespace nuva

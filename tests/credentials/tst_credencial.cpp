@@ -90,8 +90,10 @@ private slots:
     void ventana()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("Credencial"));
+        // Its starting size is the smallest; it may grow.
         QCOMPARE(w->minimumSize(), QSize(742, 418));
-        QCOMPARE(w->maximumSize(), QSize(742, 418));
+        QCOMPARE(w->size(), QSize(742, 418));
+        QVERIFY(w->maximumWidth() > 1920 && w->maximumHeight() > 1080);
         QCOMPARE(w->PageControl1->count(), 2);
         QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("Busqueda"));
         QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("Impresión"));

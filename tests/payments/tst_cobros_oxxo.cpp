@@ -7,6 +7,7 @@
 #include "LeerFilasMarcadas.h"
 #include "LeyendaAvisos.h"
 #include "ModeloRejilla.h"
+#include "PreferenciasUsuario.h"
 #include "Programa.h"
 #include "Rejilla.h"
 #include "Reloj.h"
@@ -137,6 +138,8 @@ class TstCobrosOxxo : public QObject {
 private slots:
     void initTestCase()
     {
+        // The windows' remembered sizes go to a folder of this test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath("config")));
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
         nuva::fijarCarpetaPrograma(QStringLiteral(NUVA_BIN_DIR));
         carpeta.raiz = tmp.path() + QStringLiteral("/nuva/");
@@ -182,7 +185,9 @@ private slots:
         QCOMPARE(FCobros->PageControl1->height() + FCobros->Label_ResultadoCodigo->parentWidget()->height(), FCobros->height());
         QVERIFY(FCobros->height() > 407);
         QVERIFY(FCobros->width() >= 793);
-        QCOMPARE(FCobros->minimumSize(), FCobros->maximumSize());
+        // That starting size is the smallest: the window may grow.
+        QCOMPARE(FCobros->minimumSize(), FCobros->size());
+        QVERIFY(FCobros->maximumWidth() > 1920 && FCobros->maximumHeight() > 1080);
         QCOMPARE(FCobros->PageControl1->tabText(1), QStringLiteral("Cargar cobros OXXO"));
         QVERIFY(FCobros->ProgressBar1->isHidden());
         QCOMPARE(FCobros->ProgressBar1->size(), QSize(762, 8));
@@ -221,6 +226,46 @@ private slots:
                               "Nombres", "ApellidoPaterno", "ApellidoMaterno"}));
         QCOMPARE(FCobros->cxGrid2->columnasVista(), 15);
         QVERIFY(FCobros->StatusBar2->currentMessage().isEmpty());
+    }
+
+    // Maximised on a 1366 × 768 screen, the payments grid shows at least 20 rows; the size and the
+    // maximised state are the user's for the next time the window opens.
+    void ampliarYRecordar()
+    {
+        QStringList lineas;
+        for (int r = 1; r <= 30; ++r)
+            lineas << linea(r);
+        cargar(escribir("m.txt", lineas), exito(30, 0));
+        // The offscreen platform keeps a maximised state but not its size: the window gets what a
+        // maximised window has on 1366 × 768 under a caption of 30 pixels.
+        QCOMPARE(FCobros->screen()->availableGeometry().size(), QSize(1366, 768));
+        FCobros->resize(1366, 768 - 30);
+        QTableView* t = FCobros->cxGrid2->tabla();
+        QTRY_VERIFY(t->viewport()->height() > 400);
+        const int enteras = t->rowAt(t->viewport()->height() - 1) + 1;
+        QVERIFY2(enteras >= 20, qPrintable(QString::number(enteras)));
+
+        auto abrirOtra = [this] {
+            FCobros->close();
+            delete FCobros;
+            FCobros = new TFCobros;
+            FCobros->show();
+            QVERIFY(QTest::qWaitForWindowExposed(FCobros));
+        };
+        FCobros->resize(1000, 600);
+        abrirOtra();
+        QVERIFY(!FCobros->isMaximized());
+        QCOMPARE(FCobros->size(), QSize(1000, 600));
+        FCobros->showMaximized();
+        QTRY_VERIFY(FCobros->isMaximized());
+        abrirOtra();
+        QVERIFY(FCobros->isMaximized());
+
+        // The tests after this one start from the window's own size again.
+        delete FCobros;
+        QVERIFY(QFile::remove(nuva::PreferenciasUsuario::archivo()));
+        FCobros = new TFCobros;
+        QCOMPARE(FCobros->size(), FCobros->minimumSize());
     }
 
     void cargarYCancelar()

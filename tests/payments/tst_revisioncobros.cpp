@@ -107,6 +107,25 @@ private slots:
         QVERIFY(nuva::Sesion::buscar(nucleo->QRevisar->SessionName)->conexionAbierta(nucleo->QRevisar->DatabaseName));
     }
 
+    // After a review the possible doubles name the kept row's prospect; a row not found stays without.
+    void doblesConNombre()
+    {
+        cargar(escribir("dn.txt", QStringList{linea(1), linea(9001), linea(1, "900.00"), linea(9001, "900.00")}),
+               exito(2, 2));
+        nuva::MemTable& d = *nucleo->ClientDataSet_Dobles;
+        QCOMPARE(d.RecordCount(), 2);
+        QCOMPARE(texto(d, 0, "Nombre"), QString());
+        DialogosGuion g;
+        g.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:1\rregistros cargados:2"
+                                        "\r\rReferencias no encontradas:\r0120000009001"));
+        nucleo->RevisarCobrosCargados();
+        VERIFICAR_DIALOGOS(g);
+        QCOMPARE(d.RecordCount(), 2);
+        QCOMPARE(texto(d, 0, "Referencia"), QStringLiteral("0120000000001"));
+        QCOMPARE(texto(d, 0, "Nombre"), QStringLiteral("Nombre1 Paterno1 Materno1"));
+        QCOMPARE(texto(d, 1, "Nombre"), QString());
+    }
+
     void revisionSinGrupoYMismoRegistro()
     {
         // A prospect without a group, one whose group has no cost, and one register number paid

@@ -27,7 +27,12 @@ private slots:
         QCOMPARE(visibles(nuva::VistaPagos::Todos).size(), 15);
         QCOMPARE(visibles(nuva::VistaPagos::Dobles),
                  (QStringList{"Referencia", "Tienda", "Fecha", "Hora", "Importe", "TiendaOmitida", "FechaOmitida",
-                              "HoraOmitida", "ImporteOmitido", "Archivo", "Linea"}));
+                              "HoraOmitida", "ImporteOmitido", "Archivo", "Linea", "Nombre"}));
+        // Captions as Spanish writes them; the stored field names stay.
+        QStringList titulos;
+        for (const auto& c : NucleoCargaCobros::columnasDobles())
+            titulos << (c.titulo.isEmpty() ? c.campo : c.titulo);
+        QCOMPARE(titulos.mid(10), (QStringList{QStringLiteral("Línea"), QStringLiteral("Nombre")}));
         QCOMPARE(NucleoCargaCobros::columnasPagos()[0].ancho, 94);
         QCOMPARE(NucleoCargaCobros::columnasPagos()[11].ancho, 95);
     }

@@ -139,7 +139,8 @@ private slots:
         VERIFICAR_DIALOGOS(d);
     }
 
-    // The windows are fixed in size, and their title bar offers only the close box.
+    // The work windows start at their size and may grow or be maximised: their title bar offers the
+    // close and maximise boxes, not minimise.
     void barrasDeTitulo()
     {
         DialogosGuion d;
@@ -149,8 +150,10 @@ private slots:
             QVERIFY2(f.testFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                  | Qt::WindowCloseButtonHint),
                      qPrintable(w->objectName()));
-            QVERIFY2(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(w->objectName()));
-            QCOMPARE(w->minimumSize(), w->maximumSize());
+            QVERIFY2(f.testFlag(Qt::WindowMaximizeButtonHint) && !f.testFlag(Qt::WindowMinimizeButtonHint),
+                     qPrintable(w->objectName()));
+            QCOMPARE(w->minimumSize(), w->size());
+            QVERIFY2(w->maximumWidth() > 1920 && w->maximumHeight() > 1080, qPrintable(w->objectName()));
         }
         QVERIFY(FCobros->height() > 407); // the code field above the tabs; as wide as "Vista Cobros" needs
         QVERIFY(FCobros->width() >= 793);

@@ -1,4 +1,5 @@
 #include "DialogosQt.h"
+#include "PreferenciasUsuario.h"
 #include "NuvaError.h"
 #include "Protegido.h"
 #include "TraduccionQt.h"
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,7 +42,59 @@ class TstDialogosQt : public QObject {
         });
     }
 
+    QTemporaryDir tmp;
+
 private slots:
+    void initTestCase()
+    {
+        // The remembered folder goes to a configuration of this test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(tmp.filePath("config")));
+    }
+
+    // The file dialogs open in the user's documents (or home) folder, not in the working
+    // directory; then in the folder of the last file chosen, opened or saved, while it exists.
+    void carpetaDeLosDialogos()
+    {
+        QVERIFY(QDir().mkpath(tmp.filePath("trabajo")) && QDir().mkpath(tmp.filePath("cobros")));
+        const QString antes = QDir::currentPath();
+        QDir::setCurrent(tmp.filePath("trabajo"));
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString inicial = QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
+        nuva::DialogosQt d;
+        nuva::Dialogos::PeticionGuardar p;
+        p.filtro = QStringLiteral("Excel XLS|*.xls");
+        p.nombre = QStringLiteral("lista.xls");
+        QStringList abiertas; // the folder each dialog opened in
+        auto elegir = [&](const QString& archivo) {
+            alAparecer<QFileDialog>([&, archivo](QFileDialog* f) {
+                abiertas << QDir(f->directory()).canonicalPath();
+                if (archivo.isEmpty()) {
+                    f->reject();
+                    return;
+                }
+                f->selectFile(archivo);
+                static_cast<QDialog*>(f)->accept(); // as the dialog's own button does
+            });
+        };
+        elegir(QString());
+        QVERIFY(!d.abrirArchivo(QString()));
+        elegir(QString());
+        QVERIFY(!d.guardarArchivo(p));
+        elegir(tmp.filePath("cobros/lista.xls"));
+        QCOMPARE(d.guardarArchivo(p)->nombre, tmp.filePath("cobros/lista.xls"));
+        elegir(QString());
+        QVERIFY(!d.abrirArchivo(QString()));
+        // A folder that is gone is not offered again.
+        QVERIFY(QDir(tmp.filePath("cobros")).removeRecursively());
+        elegir(QString());
+        QVERIFY(!d.guardarArchivo(p));
+        QDir::setCurrent(antes);
+        const QString cobros = QFileInfo(tmp.path()).canonicalFilePath() + QStringLiteral("/cobros");
+        const QString ini = QDir(inicial).canonicalPath();
+        QCOMPARE(abiertas, (QStringList{ini, ini, ini, cobros, ini}));
+        QVERIFY(!abiertas.contains(QFileInfo(tmp.filePath("trabajo")).canonicalFilePath()));
+    }
+
     // Picking another type in the save dialog proposes the name with that type's extension.
     void guardarSigueAlTipo()
     {
