@@ -12,7 +12,8 @@ ResumenAvisos::ResumenAvisos(int filas, const std::function<AvisoCobro(int)>& av
 
 int ResumenAvisos::marcadas() const
 {
-    return cuenta(AvisoCobro::NoEncontrado) + cuenta(AvisoCobro::Importe) + cuenta(AvisoCobro::OtroPlantel);
+    return cuenta(AvisoCobro::NoEncontrado) + cuenta(AvisoCobro::Importe) + cuenta(AvisoCobro::OtroPlantel) +
+           cuenta(AvisoCobro::PlantelSinRevisar);
 }
 
 QString ResumenAvisos::textoNoEncontradas(const QStringList& primeras, qsizetype total)

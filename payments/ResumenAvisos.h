@@ -30,7 +30,7 @@ public:
     static QString textoNoEncontradas(const QStringList& primeras, qsizetype total);
 
 private:
-    std::array<int, 4> cuentas_{};
+    std::array<int, size_t(AvisoCobro::PlantelSinRevisar) + 1> cuentas_{};
 };
 
 } // namespace nuva

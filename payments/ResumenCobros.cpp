@@ -61,8 +61,7 @@ int campoNombrePlantel(const DataSet& ds)
 {
     for (int c = 0; c < ds.FieldCount(); ++c) {
         const QString n = ds.campo(c).nombre;
-        if (n.compare(QLatin1String("NombrePlantel"), Qt::CaseInsensitive) == 0 ||
-            (c >= pagos::kCampos && n.compare(QLatin1String("Plantel"), Qt::CaseInsensitive) == 0))
+        if (n.compare(QLatin1String("NombrePlantel"), Qt::CaseInsensitive) == 0)
             return c;
     }
     return -1;

@@ -22,6 +22,7 @@ enum class ResultadoRevision { Hecha, ListaVacia, SinClaves };
 // Why a row needs the operator's eye in "Vista Cobros": its prospect was not found by the last
 // review, it was paid for another campus, or what was paid differs from the cost in NUVA; or the
 // review across every campus could not reach its campus's database (PlantelSinRevisar).
+// The last is PlantelSinRevisar: tables indexed by warning are sized from it.
 enum class AvisoCobro { Ninguno, NoEncontrado, Importe, OtroPlantel, PlantelSinRevisar };
 
 // The review of the payment list against the campus database: the list's register numbers go

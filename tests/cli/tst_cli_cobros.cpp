@@ -380,7 +380,10 @@ private slots:
         QCOMPARE(s.codigo, 0);
         const QStringList lineas = s.out.split('\n');
         QStringList titulos;
-        for (qsizetype i = 1; i < lineas.size(); ++i)
+        // The review's messages come before the summary, which starts at its own heading.
+        const qsizetype inicio = lineas.indexOf(QRegularExpression(QStringLiteral("^Resumen de cobros: .*")));
+        QVERIFY2(inicio >= 0, qPrintable(s.out));
+        for (qsizetype i = inicio + 1; i < lineas.size(); ++i)
             if (lineas[i - 1].isEmpty() && !lineas[i].isEmpty())
                 titulos << lineas[i];
         QCOMPARE(titulos, (QStringList{"Totales", "Por fecha de pago", "Por tienda", "Por plantel",

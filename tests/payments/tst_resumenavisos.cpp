@@ -14,14 +14,17 @@ class TstResumenAvisos : public QObject {
 private slots:
     void cuentas_data()
     {
-        QTest::addColumn<QString>("filas"); // one letter per row: - none, n not found, i amount, o other campus
+        // One letter per row: - none, n not found, i amount, o other campus, s campus not reviewed.
+        QTest::addColumn<QString>("filas");
         QTest::addColumn<int>("noEncontradas");
         QTest::addColumn<int>("importe");
         QTest::addColumn<int>("otroPlantel");
-        QTest::newRow("vacia") << "" << 0 << 0 << 0;
-        QTest::newRow("sin avisos") << "---" << 0 << 0 << 0;
-        QTest::newRow("mezcla") << "n-iinoo-n" << 3 << 2 << 2;
-        QTest::newRow("todas no encontradas") << "nnnn" << 4 << 0 << 0;
+        QTest::addColumn<int>("sinRevisar");
+        QTest::newRow("vacia") << "" << 0 << 0 << 0 << 0;
+        QTest::newRow("sin avisos") << "---" << 0 << 0 << 0 << 0;
+        QTest::newRow("mezcla") << "n-iinoo-n" << 3 << 2 << 2 << 0;
+        QTest::newRow("todas no encontradas") << "nnnn" << 4 << 0 << 0 << 0;
+        QTest::newRow("planteles sin revisar") << "ss-n-s" << 1 << 0 << 0 << 3;
     }
 
     void cuentas()
@@ -30,6 +33,7 @@ private slots:
         QFETCH(int, noEncontradas);
         QFETCH(int, importe);
         QFETCH(int, otroPlantel);
+        QFETCH(int, sinRevisar);
         const ResumenAvisos r(int(filas.size()), [&](int f) {
             switch (filas[f].toLatin1()) {
             case 'n':
@@ -38,6 +42,8 @@ private slots:
                 return AvisoCobro::Importe;
             case 'o':
                 return AvisoCobro::OtroPlantel;
+            case 's':
+                return AvisoCobro::PlantelSinRevisar;
             default:
                 return AvisoCobro::Ninguno;
             }
@@ -45,7 +51,8 @@ private slots:
         QCOMPARE(r.cuenta(AvisoCobro::NoEncontrado), noEncontradas);
         QCOMPARE(r.cuenta(AvisoCobro::Importe), importe);
         QCOMPARE(r.cuenta(AvisoCobro::OtroPlantel), otroPlantel);
-        QCOMPARE(r.marcadas(), noEncontradas + importe + otroPlantel);
+        QCOMPARE(r.cuenta(AvisoCobro::PlantelSinRevisar), sinRevisar);
+        QCOMPARE(r.marcadas(), noEncontradas + importe + otroPlantel + sinRevisar);
     }
 
     void textoNoEncontradas_data()
@@ -88,7 +95,7 @@ private slots:
             QVERIFY(c.aviso != AvisoCobro::Ninguno && c.fondo != 0 && !c.significado.isEmpty());
             fondos.insert(c.fondo);
         }
-        QCOMPARE(fondos.size(), 3);
+        QCOMPARE(fondos.size(), nuva::ColoresAviso::todos().size());
         QCOMPARE(nuva::ColoresAviso::fondo(AvisoCobro::Ninguno), 0u);
     }
 };

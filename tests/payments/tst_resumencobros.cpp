@@ -155,7 +155,8 @@ private slots:
                  QStringList{ResumenCobros::textoSinRevisar() + "|||"});
 
         DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:6\rregistros cargados:7"));
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:6\rregistros cargados:7\r\r"
+                                        "Referencias no encontradas:\r0120000009001"));
         QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::Hecha);
         VERIFICAR_DIALOGOS(d);
         const ResumenCobros despues = resumenDe(*nucleo);
@@ -184,11 +185,10 @@ private slots:
     }
 
     // After a review across campuses the list carries the campus's name: the campus table
-    // groups by it.
+    // groups by it, and a number no campus holds keeps its number.
     void porNombreDePlantel()
     {
-        QVector<nuva::DefCampo> campos = nuva::pagos::camposPagos();
-        campos.append({QStringLiteral("Plantel"), nuva::TipoCampo::Texto, 60});
+        const QVector<nuva::DefCampo> campos = nuva::pagos::camposPagos();
         nuva::MemTable t(campos);
         t.CreateDataSet();
         auto fila = [&](const char* numero, const char* nombre, const char* importe) {
@@ -196,7 +196,7 @@ private slots:
             v[nuva::pagos::kFecha] = QStringLiteral("20270301");
             v[nuva::pagos::kImporte] = QString::fromUtf8(importe);
             v[nuva::pagos::kPlantel] = QString::fromUtf8(numero);
-            v[nuva::pagos::kCampos] = QString::fromUtf8(nombre);
+            v[nuva::pagos::kNombrePlantel] = QString::fromUtf8(nombre);
             t.AppendRecord(v);
         };
         fila("012", "Centro", "1.10");
@@ -205,7 +205,7 @@ private slots:
         fila("044", "", "4.40");
         const ResumenCobros r(t, nullptr, {}, {});
         QVERIFY(r.porNombrePlantel());
-        QCOMPARE(lineas(r.porPlantel()), (QStringList{"(sin dato)|1|440", "Centro|2|440", "Norte|1|220"}));
+        QCOMPARE(lineas(r.porPlantel()), (QStringList{"044|1|440", "Centro|2|440", "Norte|1|220"}));
     }
 
     // A generated list, summed again by Python's Decimal from the file itself, before and after
@@ -255,8 +255,13 @@ private slots:
         QCOMPARE(sumas(resumenDe(*nucleo), false), esperado.filter(QRegularExpression("^[SFTP]\\|")));
 
         DialogosGuion d;
+        // The 1,200 rows of the registers from 10,800 on are not in the campus: the first twenty are named.
+        QString noEncontradas = QStringLiteral("\r\rReferencias no encontradas:");
+        for (int r = 10800; r < 10820; ++r)
+            noEncontradas += QStringLiteral("\r01200000%1").arg(r);
         d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:%1\rregistros cargados:3000")
-                             .arg(enCampus.size()));
+                             .arg(enCampus.size()) +
+                         noEncontradas + QStringLiteral("\ry 1180 más"));
         QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::Hecha);
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(sumas(resumenDe(*nucleo), true), esperado);

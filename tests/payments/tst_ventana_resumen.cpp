@@ -104,7 +104,8 @@ private slots:
         if (const QString f = Juez::faltan({QStringLiteral("pdftotext"), QStringLiteral("pdfinfo")}); !f.isEmpty())
             QSKIP(qPrintable(f));
         DialogosGuion d;
-        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4"));
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:4\r\r"
+                                        "Referencias no encontradas:\r0120000009001"));
         QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::Hecha);
         VERIFICAR_DIALOGOS(d);
         VentanaResumenCobros v(resumen());
