@@ -1,9 +1,12 @@
 #include "DialogoOpcionesSalida.h"
 
+#include "PreferenciasUsuario.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -44,7 +47,12 @@ DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, Q
     impresoras_->setCurrentIndex(int(propuestas.impresoras.indexOf(propuestas.impresora)));
     configurar_ = new QPushButton(QStringLiteral("&Configurar..."), destino);
     configurar_->setObjectName(QStringLiteral("configurar"));
-    nombreArchivo_ = new QLineEdit(propuestas.archivo, destino);
+    // A bare proposed name would land in the program's working directory, which the operator never
+    // chose: it goes in the folder the file dialogs open in, shown in full.
+    QString propuesto = propuestas.archivo.trimmed();
+    if (!propuesto.isEmpty() && QDir::isRelativePath(propuesto))
+        propuesto = QDir(nuva::PreferenciasUsuario::carpetaDialogos()).filePath(propuesto);
+    nombreArchivo_ = new QLineEdit(propuesto, destino);
     nombreArchivo_->setObjectName(QStringLiteral("nombreArchivo"));
     examinar_ = new QToolButton(destino);
     examinar_->setText(QStringLiteral("..."));
@@ -153,6 +161,7 @@ void DialogoOpcionesSalida::examinar()
         return;
     if (QFileInfo(nombre).suffix().isEmpty())
         nombre += QStringLiteral(".pdf");
+    nuva::PreferenciasUsuario::recordarArchivoElegido(nombre);
     nombreArchivo_->setText(nombre);
 }
 

@@ -3,6 +3,7 @@
 #include "DialogoOpcionesSalida.h"
 #include "DisenadorReporte.h"
 #include "FormatoPlantilla.h"
+#include "PreferenciasUsuario.h"
 #include "TraduccionQt.h"
 #include "VentanaEstadoReporte.h"
 #include "VistaPreviaReporte.h"
@@ -33,6 +34,7 @@ class TestReporteUi : public QObject {
 private slots:
     void initTestCase();
     void opcionesSalida();
+    void opcionesSalidaCarpeta();
     void opcionesSalidaPermisos();
     void opcionesSalidaModal();
     void vistaPrevia();
@@ -155,6 +157,25 @@ void TestReporteUi::opcionesSalida()
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(d.opciones().destino, DestinoReporte::Archivo);
     QCOMPARE(d.opciones().archivo, QStringLiteral("/tmp/orden.pdf"));
+}
+
+// A bare proposed file name goes where the file dialogs open (the last folder chosen), shown in
+// full, never in the program's working directory.
+void TestReporteUi::opcionesSalidaCarpeta()
+{
+    const QByteArray antes = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    QDir().mkpath(dir_.filePath(QStringLiteral("elegida")));
+    nuva::PreferenciasUsuario::recordarArchivoElegido(dir_.filePath(QStringLiteral("elegida/otro.pdf")));
+    OpcionesSalida p = propuestas();
+    p.destino = DestinoReporte::Archivo;
+    p.archivo = QStringLiteral("20270301_Resumen.pdf");
+    DialogoOpcionesSalida relativo(p);
+    p.archivo = QStringLiteral("/tmp/orden.pdf");
+    DialogoOpcionesSalida absoluto(p);
+    qputenv("XDG_CONFIG_HOME", antes);
+    QCOMPARE(relativo.opciones().archivo, dir_.filePath(QStringLiteral("elegida/20270301_Resumen.pdf")));
+    QCOMPARE(absoluto.opciones().archivo, QStringLiteral("/tmp/orden.pdf"));
 }
 
 void TestReporteUi::opcionesSalidaPermisos()
