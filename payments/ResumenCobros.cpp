@@ -70,7 +70,8 @@ int campoNombrePlantel(const DataSet& ds)
 } // namespace
 
 ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revision,
-                             const std::vector<PosiblesDobles::Doble>& dobles, const QStringList& archivos)
+                             const std::vector<PosiblesDobles::Doble>& dobles, const QStringList& archivos,
+                             ProgresoCarga* progreso)
     : archivos_(archivos)
 {
     const int cTienda = campoPorNombre(lista, "Tienda");
@@ -109,7 +110,11 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
     QString tienda, fecha, importe, plantel, nombrePlantel;
     const int n = lista.RecordCount();
     filas_ = n;
+    if (progreso)
+        progreso->rango(n);
     for (int f = 0; f < n; ++f) {
+        if (progreso && (f & 4095) == 0)
+            progreso->posicion(f);
         tienda.resize(0);
         fecha.resize(0);
         importe.resize(0);
@@ -177,6 +182,8 @@ ResumenCobros::ResumenCobros(const DataSet& lista, const RevisionCobros* revisio
         }
         }
     }
+    if (progreso)
+        progreso->posicion(n);
     // Only a review across every campus leaves rows of a campus it could not open.
     if (lineas[kPlantelSinRevisar].filas == 0)
         lineas.remove(kPlantelSinRevisar);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PosiblesDobles.h"
+#include "ProgresoCarga.h"
 
 #include <QDate>
 #include <QString>
@@ -39,12 +40,13 @@ public:
     enum class Tabla { Totales, PorFecha, PorTienda, PorPlantel, Revision, Dobles };
     static constexpr int kTablas = 6;
 
-    // lista: the fifteen fields of the payment list, found by name; a further field named
-    // "Plantel" or "NombrePlantel" (the campus's name, after a review across campuses) groups the
-    // campus table by its text instead of the campus number. revision: the list's review, or null
-    // for a list that was never reviewed.
+    // lista: the fields of the payment list, found by name; where "NombrePlantel" holds a campus's
+    // name (after a review across campuses) the campus table goes by it instead of the number.
+    // revision: the list's review, or null for a list that was never reviewed. progreso: told the
+    // rows gone through, so that a window stays painted over a million rows.
     ResumenCobros(const DataSet& lista, const RevisionCobros* revision,
-                  const std::vector<PosiblesDobles::Doble>& dobles, const QStringList& archivos);
+                  const std::vector<PosiblesDobles::Doble>& dobles, const QStringList& archivos,
+                  ProgresoCarga* progreso = nullptr);
 
     const QStringList& archivos() const { return archivos_; }
     qint64 filas() const { return filas_; }

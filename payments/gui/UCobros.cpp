@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 TFCobros* FCobros = nullptr;
 
@@ -816,9 +817,19 @@ void TFCobros::ResumenClick()
 {
     // Every row of the list, whatever the grid's view, filter or selection.
     ClientDataSet_DTSOXXO->Post();
-    nuva::ResumenCobros resumen(*ClientDataSet_DTSOXXO, &cargaCobros->revision(), cargaCobros->posiblesDobles(),
-                                cargaCobros->archivosCargados());
-    auto* ventana = new nuva::VentanaResumenCobros(std::move(resumen), this);
+    std::optional<nuva::ResumenCobros> resumen;
+    {
+        // A million rows take a while: the bar of the load shows the way.
+        ProgressBar1->setVisible(true);
+        struct Ocultar {
+            QProgressBar* barra;
+            ~Ocultar() { barra->setVisible(false); }
+        } ocultar{ProgressBar1};
+        nuva::ProgresoBarra progreso(ProgressBar1);
+        resumen.emplace(*ClientDataSet_DTSOXXO, &cargaCobros->revision(), cargaCobros->posiblesDobles(),
+                        cargaCobros->archivosCargados(), &progreso);
+    }
+    auto* ventana = new nuva::VentanaResumenCobros(std::move(*resumen), this);
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->open();
 }

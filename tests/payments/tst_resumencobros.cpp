@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 using nuva::ResumenCobros;
 
 namespace {
@@ -265,6 +267,25 @@ private slots:
         QCOMPARE(nucleo->RevisarCobrosCargados(), NucleoCargaCobros::Revision::Hecha);
         VERIFICAR_DIALOGOS(d);
         QCOMPARE(sumas(resumenDe(*nucleo), true), esperado);
+
+        // Told as it goes, every row once, so that a window stays painted.
+        struct Avance : nuva::ProgresoCarga {
+            int maximo = -1;
+            QList<int> posiciones;
+            void rango(int m) override { maximo = m; }
+            void posicion(int p) override { posiciones << p; }
+        } avance;
+        const ResumenCobros conAvance(*nucleo->ClientDataSet_DTSOXXO, &nucleo->revision(), nucleo->posiblesDobles(),
+                                      nucleo->archivosCargados(), &avance);
+        QCOMPARE(sumas(conAvance, true), esperado);
+        QCOMPARE(avance.maximo, nucleo->ClientDataSet_DTSOXXO->RecordCount());
+        QVERIFY2(avance.posiciones.size() > 1 && avance.posiciones.first() == 0 &&
+                     avance.posiciones.last() == avance.maximo &&
+                     std::is_sorted(avance.posiciones.begin(), avance.posiciones.end()),
+                 qPrintable(QStringLiteral("%1 posiciones, de %2 a %3")
+                                .arg(avance.posiciones.size())
+                                .arg(avance.posiciones.value(0))
+                                .arg(avance.posiciones.value(avance.posiciones.size() - 1))));
     }
 
 private:
