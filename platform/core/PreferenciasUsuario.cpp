@@ -30,16 +30,24 @@ void PreferenciasUsuario::guardarGeometria(const QString& ventana, const QByteAr
     abrir().setValue(QStringLiteral("Ventanas/") + ventana, geometria);
 }
 
-QString PreferenciasUsuario::carpetaDialogos()
+namespace {
+
+QString carpetaInicial(bool paraGuardar)
 {
     const QString ultima = abrir().value(QStringLiteral("Dialogos/carpeta")).toString();
-    if (!ultima.isEmpty() && QFileInfo(ultima).isDir())
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir() && (!paraGuardar || QFileInfo(ultima).isWritable()))
         return ultima;
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documentos.isEmpty() && QFileInfo(documentos).isDir())
         return documentos;
     return QDir::homePath();
 }
+
+} // namespace
+
+QString PreferenciasUsuario::carpetaDialogos() { return carpetaInicial(false); }
+
+QString PreferenciasUsuario::carpetaParaGuardar() { return carpetaInicial(true); }
 
 void PreferenciasUsuario::recordarArchivoElegido(const QString& archivo)
 {

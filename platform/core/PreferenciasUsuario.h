@@ -20,6 +20,9 @@ public:
     // Where a file dialog opens: the last folder used while it still exists, else the user's
     // documents folder, else the home folder; never the program's working directory.
     static QString carpetaDialogos();
+    // Where a save goes by default: the same, passing over a last folder the user cannot write
+    // (a store file read from a shared, read-only folder).
+    static QString carpetaParaGuardar();
     // The folder of a file just chosen in a file dialog.
     static void recordarArchivoElegido(const QString& archivo);
 };

@@ -51,7 +51,7 @@ DialogoOpcionesSalida::DialogoOpcionesSalida(const OpcionesSalida& propuestas, Q
     // chose: it goes in the folder the file dialogs open in, shown in full.
     QString propuesto = propuestas.archivo.trimmed();
     if (!propuesto.isEmpty() && QDir::isRelativePath(propuesto))
-        propuesto = QDir(nuva::PreferenciasUsuario::carpetaDialogos()).filePath(propuesto);
+        propuesto = QDir(nuva::PreferenciasUsuario::carpetaParaGuardar()).filePath(propuesto);
     nombreArchivo_ = new QLineEdit(propuesto, destino);
     nombreArchivo_->setObjectName(QStringLiteral("nombreArchivo"));
     examinar_ = new QToolButton(destino);

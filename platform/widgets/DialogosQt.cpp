@@ -176,7 +176,7 @@ std::optional<QString> DialogosQt::elegirCarpeta(const QString& titulo, const QS
 
 std::optional<Dialogos::Archivo> DialogosQt::guardarArchivo(const PeticionGuardar& peticion)
 {
-    QFileDialog d(ventanaActiva(), QString(), PreferenciasUsuario::carpetaDialogos());
+    QFileDialog d(ventanaActiva(), QString(), PreferenciasUsuario::carpetaParaGuardar());
     d.setAcceptMode(QFileDialog::AcceptSave);
     // Qt's own dialog, so that the proposed name can follow a change of type.
     d.setOption(QFileDialog::DontUseNativeDialog, true);

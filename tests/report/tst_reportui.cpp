@@ -173,9 +173,21 @@ void TestReporteUi::opcionesSalidaCarpeta()
     DialogoOpcionesSalida relativo(p);
     p.archivo = QStringLiteral("/tmp/orden.pdf");
     DialogoOpcionesSalida absoluto(p);
+    // A last folder the user cannot write (a store file read from a shared folder) is passed over.
+    QFile::setPermissions(dir_.filePath(QStringLiteral("elegida")), QFile::ReadOwner | QFile::ExeOwner);
+    const bool soloLectura = !QFileInfo(dir_.filePath(QStringLiteral("elegida"))).isWritable();
+    p.archivo = QStringLiteral("20270301_Resumen.pdf");
+    DialogoOpcionesSalida sinPermiso(p);
+    QFile::setPermissions(dir_.filePath(QStringLiteral("elegida")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_HOME", antes);
     QCOMPARE(relativo.opciones().archivo, dir_.filePath(QStringLiteral("elegida/20270301_Resumen.pdf")));
     QCOMPARE(absoluto.opciones().archivo, QStringLiteral("/tmp/orden.pdf"));
+    if (!soloLectura)
+        QSKIP("Quien corre las pruebas escribe en cualquier carpeta (root): no hay carpeta de sólo lectura que probar.");
+    QVERIFY2(!sinPermiso.opciones().archivo.startsWith(dir_.filePath(QStringLiteral("elegida"))) &&
+                 sinPermiso.opciones().archivo.endsWith(QStringLiteral("/20270301_Resumen.pdf")),
+             qPrintable(sinPermiso.opciones().archivo));
 }
 
 void TestReporteUi::opcionesSalidaPermisos()
