@@ -1,5 +1,6 @@
 #include "ComandoOrdenesPago.h"
 
+#include "CampusCobros.h"
 #include "DialogosConsola.h"
 #include "EscrituraConsola.h"
 #include "Lanzador.h"
@@ -44,12 +45,8 @@ int comandoOrdenesPago(const Argumentos& a, DialogosConsola& d)
         throw nuva::NuvaError(QStringLiteral("Falta -PATHNUVA CARPETA/"));
 
     // The payments window's preparation, as "Cobros" does it.
-    TFDM dm;
-    nuva::Lanzador lanzador(&dm);
-    lanzador.iniciar({QString(), QStringLiteral("-PATHNUVA"), a.pathNuva});
-    lanzador.prepararCobros();
-    nuva::NucleoCobros cobros(dm);
-    cobros.QProspectosOrden->DatabaseName = lanzador.carpetaCampus();
+    CampusCobros campus(a.pathNuva);
+    nuva::NucleoCobros& cobros = campus.cobros;
 
     nuva::Query& q = *cobros.QProspectosOrden;
     cobros.buscarporGrupo(grupo);
@@ -85,7 +82,7 @@ int comandoOrdenesPago(const Argumentos& a, DialogosConsola& d)
     }
 
     TFImpresionOXXO impresion(cobros.QProspectosOrden);
-    const auto lote = nuva::LoteOrdenesPago(cobros).imprimir(filas, dm.G_NombrePlantel, impresion, pdf);
+    const auto lote = nuva::LoteOrdenesPago(cobros).imprimir(filas, campus.dm.G_NombrePlantel, impresion, pdf);
     const bool bien = lote && lote->impresas > 0 && lote->fallidos.isEmpty();
     d.volcar(!bien);
     if (lote && lote->impresas > 0) {

@@ -1,6 +1,7 @@
 // nuvarix-cli: the desktop program's jobs without windows, for scripts and batch runs.
 #include "ArchivoCargado.h"
 #include "BusquedaCarpetaNuva.h"
+#include "CampusCobros.h"
 #include "ComandoCodigo.h"
 #include "ComandoCredenciales.h"
 #include "ComandoOrdenesPago.h"
@@ -93,21 +94,6 @@ bool cerrarSalida()
     return true;
 }
 
-// The payments window's preparation, as "Cobros" does it, for a campus folder.
-struct Campus {
-    TFDM dm;
-    nuva::Lanzador lanzador{&dm};
-    nuva::NucleoCobros cobros{dm};
-
-    explicit Campus(const QString& pathNuva)
-    {
-        lanzador.iniciar({QString(), QStringLiteral("-PATHNUVA"), pathNuva});
-        lanzador.prepararCobros();
-        cobros.QProspectosOrden->DatabaseName = lanzador.carpetaCampus();
-        cobros.QRevisar->DatabaseName = lanzador.carpetaCampus();
-    }
-};
-
 // Without -PATHNUVA, the folder the user's or IT's setting gives (BusquedaCarpetaNuva); the console
 // never asks, it says where the folder is set.
 QString carpetaNuva(const Argumentos& a)
@@ -174,7 +160,7 @@ int mostrarOGuardar(const nuva::TablaVista& tabla, int entrada, const QString& d
 
 int cmdGrupo(const Argumentos& a, DialogosConsola& d)
 {
-    Campus campus(carpetaNuva(a));
+    CampusCobros campus(carpetaNuva(a));
     campus.cobros.buscarporGrupo(a.requerido(QStringLiteral("grupo")));
     d.volcar(false);
     if (!campus.cobros.QProspectosOrden->Active())
@@ -198,7 +184,7 @@ int cmdOrdenPago(const Argumentos& a, DialogosConsola& d)
     const QString grupo = a.requerido(QStringLiteral("grupo"));
     const QString registro = a.requerido(QStringLiteral("registro"));
     const QString pdf = a.requerido(QStringLiteral("pdf"));
-    Campus campus(carpetaNuva(a));
+    CampusCobros campus(carpetaNuva(a));
     nuva::Query& q = *campus.cobros.QProspectosOrden;
     campus.cobros.buscarporGrupo(grupo);
     if (!q.Active() || !q.Locate(QStringLiteral("RegistroProspecto"), registro)) {
@@ -257,7 +243,7 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
     const bool todos = a.bandera(QStringLiteral("todos-los-planteles"));
     if (todos && !revisar)
         throw nuva::NuvaError(QStringLiteral("--todos-los-planteles va con --revisar"));
-    std::optional<Campus> campus;
+    std::optional<CampusCobros> campus;
     if (revisar)
         campus.emplace(carpetaNuva(a));
     nuva::NucleoCargaCobros cobros(campus ? campus->cobros.QRevisar : nullptr);
