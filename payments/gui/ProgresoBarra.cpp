@@ -9,14 +9,17 @@
 namespace nuva {
 
 ProgresoBarra::ProgresoBarra(QProgressBar* barra, QStatusBar* estado)
-    : barra_(barra), estado_(estado), formato_(barra->format()), mensaje_(estado ? estado->currentMessage() : QString())
+    : barra_(barra), estado_(estado), formato_(barra->format()), mensaje_(estado ? estado->currentMessage() : QString()),
+      oculta_(barra->isHidden())
 {
+    barra_->setVisible(true);
     reloj_.start();
 }
 
 ProgresoBarra::~ProgresoBarra()
 {
     barra_->setFormat(formato_);
+    barra_->setVisible(!oculta_);
     if (estado_ && estado_->currentMessage() != mensaje_)
         estado_->showMessage(mensaje_);
 }

@@ -10,7 +10,8 @@ class QStatusBar;
 namespace nuva {
 
 // The load's progress on a bar: a few dozen repaints a second at most, and the window repaints
-// meanwhile. Input waits until the load ends, so that no other command starts during it.
+// meanwhile. Input waits until the load ends, so that no other command starts during it. The bar
+// shows while this lives and is hidden again after, if it was.
 class ProgresoBarra : public ProgresoCarga {
 public:
     // estado, when given, shows the stage's text (the bar may be too thin for text of its own)
@@ -37,6 +38,7 @@ private:
     QStatusBar* estado_;
     QString formato_; // the bar's own, given back at the end
     QString mensaje_; // the status line's, given back at the end
+    bool oculta_;     // the bar's visibility, given back at the end
     QElapsedTimer reloj_;
     int repintados_ = 0;
     qint64 mayorPausa_ = 0;

@@ -46,7 +46,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 TFCobros* FCobros = nullptr;
 
@@ -714,11 +713,6 @@ void TFCobros::CargarDatosOXXO()
     const auto archivo = nuva::dialogos().abrirArchivo(QString());
     if (!archivo)
         return;
-    ProgressBar1->setVisible(true);
-    struct Ocultar {
-        QProgressBar* barra;
-        ~Ocultar() { barra->setVisible(false); }
-    } ocultar{ProgressBar1};
     CargarArchivoOXXO(*archivo, false);
 }
 
@@ -737,11 +731,6 @@ void TFCobros::SpeedButton3Click() { RevisarCobrosCargados(); }
 void TFCobros::RevisarCobrosCargados()
 {
     // The bar of the load shows the review's progress as well.
-    ProgressBar1->setVisible(true);
-    struct Ocultar {
-        QProgressBar* barra;
-        ~Ocultar() { barra->setVisible(false); }
-    } ocultar{ProgressBar1};
     nuva::ProgresoBarra progreso(ProgressBar1);
     cargaCobros->numeroPlantel = FDM->G_NumeroPlantel;
     cargaCobros->RevisarCobrosCargados(&progreso);
@@ -753,11 +742,6 @@ void TFCobros::RevisarTodosLosPlanteles()
     {
         // The bar and the status line say which campus is being reviewed; both are back as they
         // were before the message at the end.
-        ProgressBar1->setVisible(true);
-        struct Ocultar {
-            QProgressBar* barra;
-            ~Ocultar() { barra->setVisible(false); }
-        } ocultar{ProgressBar1};
         nuva::ProgresoBarra progreso(ProgressBar1, StatusBar2);
         cargaCobros->numeroPlantel = FDM->G_NumeroPlantel;
         r = cargaCobros->RevisarTodosLosPlanteles(FDM->G_PathDBServidor, &progreso);
@@ -817,19 +801,13 @@ void TFCobros::ResumenClick()
 {
     // Every row of the list, whatever the grid's view, filter or selection.
     ClientDataSet_DTSOXXO->Post();
-    std::optional<nuva::ResumenCobros> resumen;
-    {
+    auto resumir = [this] {
         // A million rows take a while: the bar of the load shows the way.
-        ProgressBar1->setVisible(true);
-        struct Ocultar {
-            QProgressBar* barra;
-            ~Ocultar() { barra->setVisible(false); }
-        } ocultar{ProgressBar1};
         nuva::ProgresoBarra progreso(ProgressBar1);
-        resumen.emplace(*ClientDataSet_DTSOXXO, &cargaCobros->revision(), cargaCobros->posiblesDobles(),
-                        cargaCobros->archivosCargados(), &progreso);
-    }
-    auto* ventana = new nuva::VentanaResumenCobros(std::move(*resumen), this);
+        return nuva::ResumenCobros(*ClientDataSet_DTSOXXO, &cargaCobros->revision(), cargaCobros->posiblesDobles(),
+                                   cargaCobros->archivosCargados(), &progreso);
+    };
+    auto* ventana = new nuva::VentanaResumenCobros(resumir(), this);
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     ventana->open();
 }
