@@ -2,6 +2,7 @@
 // where an outside program can read them.
 #include "ArchivoIni.h"
 #include "Juez.h"
+#include "LeerFilasMarcadas.h"
 #include "ProgramaCli.h"
 
 #include <algorithm>
@@ -17,45 +18,6 @@ namespace {
 const QString kExito = QStringLiteral("Lectura exitosa.\n11   Agregados.\n1   Omitidos (repetidos)\n");
 const QString kDoble = QStringLiteral("1 posible pago doble (repetido con otra tienda, fecha, hora o importe): véalo en "
                                       "Ver, «Posibles pagos dobles».\n");
-
-
-// Per data row of a save: its background (six hex digits, "" for none) and its note, "fondo|nota".
-const char* leerFilas = R"(
-import sys
-ruta, tipo = sys.argv[1], sys.argv[2]
-filas = []
-if tipo == "html":
-    from html.parser import HTMLParser
-    class P(HTMLParser):
-        def __init__(s):
-            super().__init__(); s.cuerpo = False
-        def handle_starttag(s, t, a):
-            a = dict(a)
-            if t == "tbody": s.cuerpo = True
-            if t == "tr" and s.cuerpo:
-                estilo = a.get("style") or ""
-                fondo = estilo.split("#")[1][:6].upper() if "background-color: #" in estilo else ""
-                filas.append(fondo + "|" + (a.get("title") or ""))
-    P().feed(open(ruta, encoding="utf-8").read())
-elif tipo == "xls":
-    import xlrd
-    b = xlrd.open_workbook(ruta, formatting_info=True)
-    s = b.sheet_by_index(0)
-    for r in range(1, s.nrows):
-        fondos = set()
-        for c in range(s.ncols):
-            f = b.xf_list[s.cell_xf_index(r, c)].background
-            fondos.add("%02X%02X%02X" % b.colour_map[f.pattern_colour_index] if f.fill_pattern else "")
-        filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|")
-else:
-    import openpyxl
-    s = openpyxl.load_workbook(ruta).worksheets[0]
-    for fila in s.iter_rows(min_row=2):
-        fondos = {c.fill.fgColor.rgb[-6:].upper() if c.fill.fill_type == "solid" else "" for c in fila}
-        nota = fila[0].comment.text if fila[0].comment else ""
-        filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|" + nota)
-print("\n".join(filas))
-)";
 
 } // namespace
 
