@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -106,7 +107,7 @@ void RevisionCobros::marcarSinRevisar(const QString& plantel, const std::vector<
     for (const int f : filas)
         estado_[size_t(f)] = 4;
     motivos_.insert(plantel, motivo);
-    avisosCambiados_();
+    avisar();
 }
 
 ResultadoRevision RevisionCobros::revisarEn(Query& q, const std::optional<QString>& numeroPlantel,
@@ -136,7 +137,7 @@ ResultadoRevision RevisionCobros::revisarEn(Query& q, const std::optional<QStrin
         estado_.resize(size_t(t.RecordCount()), char(0));
         for (const int f : *filas)
             estado_[size_t(f)] = 2;
-        avisosCambiados_();
+        avisar();
         return ResultadoRevision::Hecha;
     }
     if (claves.isEmpty()) {
@@ -454,14 +455,45 @@ void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& nume
         }
     } catch (...) {
         t.setRecNo(f); // the row being completed, as when it failed
-        avisosCambiados_();
+        avisar();
         throw;
     }
     t.Last();
-    avisosCambiados_();
+    avisar();
 }
 
 // ---- Warnings ----
+
+void RevisionCobros::avisar()
+{
+    if (avisosRetenidos_ > 0)
+        avisoPendiente_ = true;
+    else
+        avisosCambiados_();
+}
+
+RevisionCobros::AvisoUnico::AvisoUnico(RevisionCobros& revision)
+    : revision_(revision), excepciones_(std::uncaught_exceptions())
+{
+    ++revision_.avisosRetenidos_;
+}
+
+RevisionCobros::AvisoUnico::~AvisoUnico() noexcept(false)
+{
+    if (--revision_.avisosRetenidos_ > 0 || !revision_.avisoPendiente_)
+        return;
+    revision_.avisoPendiente_ = false;
+    if (std::uncaught_exceptions() <= excepciones_) {
+        revision_.avisosCambiados_();
+        return;
+    }
+    // Ended by an error on its way to the caller: the rows written before it are shown, and a
+    // second error here would end the program, so the first one is the one told.
+    try {
+        revision_.avisosCambiados_();
+    } catch (...) {
+    }
+}
 
 AvisoCobro RevisionCobros::aviso(int fila) const
 {

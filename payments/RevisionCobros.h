@@ -71,6 +71,21 @@ public:
     bool revisada() const;
     QString motivoAviso(int fila, AvisoCobro aviso) const;
 
+    // While one lives, the reviews of parts of the list hold their notice, and it is given once when
+    // the last one ends, if some review gave it: a review across every campus completes many parts
+    // of one list, and whoever shows it (the possible doubles rebuilt from the whole list) hears once.
+    class AvisoUnico {
+    public:
+        explicit AvisoUnico(RevisionCobros& revision);
+        ~AvisoUnico() noexcept(false);
+        AvisoUnico(const AvisoUnico&) = delete;
+        AvisoUnico& operator=(const AvisoUnico&) = delete;
+
+    private:
+        RevisionCobros& revision_;
+        int excepciones_; // in flight when it began
+    };
+
     // The list's rows moved: the marks follow them.
     void filasQuitadas(int primera, int ultima);
     void filasInsertadas(int primera, int cuantas);
@@ -82,8 +97,12 @@ private:
                                 ProgresoCarga* progreso, Lectura lectura);
     void complementarEn(Query& q, const std::optional<QString>& numeroPlantel, const std::vector<int>* filas);
 
+    void avisar();
+
     MemTable& t_;
     std::function<void()> avisosCambiados_;
+    int avisosRetenidos_ = 0; // AvisoUnico guards alive
+    bool avisoPendiente_ = false;
     std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
                                // 3 another campus's payment, 4 its campus could not be reached
     QHash<QString, QString> motivos_; // reasons of the rows in state 4, by their Plantel

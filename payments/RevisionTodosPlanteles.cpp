@@ -122,6 +122,7 @@ ResultadoTodosPlanteles RevisionTodosPlanteles::revisar(Query& abierta, const st
         }
     }
 
+    const RevisionCobros::AvisoUnico unAviso(revision_);
     const int total = int(porPlantel.size());
     if (progreso) {
         progreso->rango(3 * n);

@@ -95,6 +95,7 @@ class TstRevisionTodosPlanteles : public QObject {
         nuva::ResultadoTodosPlanteles resultado;
         Avance avance;
         bool sesionAbiertaAjena = false; // the open campus's session opened another campus
+        int avisos = 0;                  // times whoever shows the list heard of the review
     };
 
     Revisada revisar(const QStringList& lineas)
@@ -117,6 +118,7 @@ class TstRevisionTodosPlanteles : public QObject {
         d.esperarPregunta(QStringLiteral("Lectura exitosa.\r%1   Agregados.\r0   Omitidos (repetidos)").arg(lineas.size()),
                           Respuesta::Ok, Tipo::Informacion, Botones::Ok);
         nucleo.CargarArchivoOXXO(ruta, false);
+        QObject::connect(&nucleo, &NucleoCargaCobros::avisosCambiados, [&r] { ++r.avisos; });
         r.resultado = nucleo.RevisarTodosLosPlanteles(servidor, &r.avance);
         if (!d.verificar())
             QTest::qFail(qPrintable(d.fallos().join(QLatin1Char('\n'))), __FILE__, __LINE__);
@@ -242,6 +244,8 @@ private slots:
         QCOMPARE(r.avance.ultima, r.avance.maximo);
         QVERIFY(!r.avance.retrocede);
         QVERIFY(!r.sesionAbiertaAjena);
+        // Once for the whole list, not once per campus: each notice rebuilds what shows it.
+        QCOMPARE(r.avisos, 1);
     }
 
     // The rows in another order, or the review run again, end the same, row by row.
