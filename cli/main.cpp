@@ -272,8 +272,19 @@ int cmdCobros(const Argumentos& a, DialogosConsola& d)
         if (!hecha)
             return 1;
         // What the grid's tooltips say of the marked rows; standard output stays the listing alone.
-        for (const QString& aviso : cobros.avisosPorReferencia())
-            escribirConsola(stderr, aviso + QLatin1Char('\n'));
+        // Written a block at a time: standard error has no buffer, and a million-row list may
+        // have tens of thousands of them.
+        QString avisos;
+        for (const QString& aviso : cobros.avisosPorReferencia()) {
+            avisos += aviso;
+            avisos += QLatin1Char('\n');
+            if (avisos.size() >= (1 << 16)) {
+                escribirConsola(stderr, avisos);
+                avisos.resize(0);
+            }
+        }
+        if (!avisos.isEmpty())
+            escribirConsola(stderr, avisos);
         if (!todas.mensaje.isEmpty())
             escribirConsola(stderr, textoConsola(todas.mensaje) + QLatin1Char('\n'));
     }

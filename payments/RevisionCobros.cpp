@@ -510,7 +510,11 @@ AvisoCobro RevisionCobros::aviso(int fila) const
     if (esNulo(nuva))
         return estado_[size_t(fila)] == 1 ? AvisoCobro::Importe : AvisoCobro::Ninguno;
     try {
-        const double pagado = LectorImporte().leer(t.valor(fila, kImporte).toString());
+        // Asked of every row by the console and the saves: the text is read into a reused buffer.
+        thread_local QString importe;
+        importe.resize(0);
+        t.leerTextoCampo(fila, kImporte, importe);
+        const double pagado = importes_.leer(importe);
         return std::abs(pagado - nuva.toDouble()) > 0.0049 ? AvisoCobro::Importe : AvisoCobro::Ninguno;
     } catch (const ConversionError&) {
         return AvisoCobro::Importe;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImporteCobro.h"
 #include "IndiceFilas.h"
 
 #include <QHash>
@@ -105,6 +106,7 @@ private:
     bool avisoPendiente_ = false;
     std::vector<char> estado_; // per row: 0 not reviewed, 1 found by the last review, 2 not found,
                                // 3 another campus's payment, 4 its campus could not be reached
+    LectorImporte importes_; // the locale read once, not for each row asked about
     QHash<QString, QString> motivos_; // reasons of the rows in state 4, by their Plantel
     ProgresoCarga* progreso_ = nullptr; // during a review that shows its progress
     // The first row of the query of each register number, gathered while the review's query
