@@ -71,17 +71,25 @@ RevisionCobros::RevisionCobros(MemTable& lista, std::function<void()> avisosCamb
 
 QVector<qint64> RevisionCobros::registrosCargados()
 {
-    MemTable& t = t_;
+    QVector<qint64> claves = clavesDe(nullptr, nullptr);
+    t_.Last();
+    return claves;
+}
+
+QVector<qint64> RevisionCobros::clavesDe(const std::vector<int>* filas, ProgresoCarga* progreso) const
+{
+    const MemTable& t = t_;
+    const int n = filas ? int(filas->size()) : t.RecordCount();
     QVector<qint64> claves;
-    const int n = t.RecordCount();
     claves.reserve(n);
-    for (int f = 0; f < n; ++f) {
-        const QVariant v = t.valor(f, kRegistroProspecto);
+    for (int i = 0; i < n; ++i) {
+        if (progreso && (i & 16383) == 0)
+            progreso->posicion(0); // a million rows take a while: the window is painted meanwhile
+        const QVariant v = t.valor(filas ? (*filas)[size_t(i)] : i, kRegistroProspecto);
         // A row without a number adds nothing: no empty place in the list.
         if (!esNulo(v))
             claves.append(v.toLongLong());
     }
-    t.Last();
     return claves;
 }
 
@@ -122,16 +130,20 @@ ResultadoRevision RevisionCobros::revisarEn(Query& q, const std::optional<QStrin
         dialogos().mensaje(QStringLiteral("Carga primero los cobros"));
         return ResultadoRevision::ListaVacia;
     }
-    // The numbers as the list holds them, never as text put into the statement.
-    QVector<qint64> claves;
-    if (filas) {
-        claves.reserve(n);
-        for (const int f : *filas)
-            if (const QVariant v = t.valor(f, kRegistroProspecto); !esNulo(v))
-                claves.append(v.toLongLong());
-    } else {
-        claves = registrosCargados();
+    // Three steps of n positions each: the keys, the rows read, the rows completed.
+    struct Avance {
+        RevisionCobros& revision;
+        ~Avance() { revision.progreso_ = nullptr; }
+    } avance{*this};
+    if (progreso) {
+        progreso->rango(3 * n);
+        progreso->posicion(0);
+        progreso_ = progreso;
     }
+    // The numbers as the list holds them, never as text put into the statement.
+    const QVector<qint64> claves = clavesDe(filas, progreso);
+    if (!filas)
+        t.Last();
     if (claves.isEmpty() && filas) {
         // Nothing to look up: every row stays not found.
         estado_.resize(size_t(t.RecordCount()), char(0));
@@ -145,16 +157,8 @@ ResultadoRevision RevisionCobros::revisarEn(Query& q, const std::optional<QStrin
             QStringLiteral("No se pudieron cargar las claves de los prospectos para la busqueda en NUVA."));
         return ResultadoRevision::SinClaves;
     }
-    // Three steps of n positions each: the keys, the rows read, the rows completed.
-    struct Avance {
-        RevisionCobros& revision;
-        ~Avance() { revision.progreso_ = nullptr; }
-    } avance{*this};
     const bool aparte = lectura == Lectura::Aparte;
     if (progreso) {
-        progreso->rango(3 * n);
-        progreso->posicion(0);
-        progreso_ = progreso;
         // The first use of the campus database derives its key, one long call of the engine:
         // the window is painted meanwhile.
         if (Sesion* sesion = Sesion::buscar(QRevisar->SessionName); sesion && sesion->Active())
@@ -333,9 +337,12 @@ void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& nume
         registrosLeidos_ = IndiceFilas();
         constexpr int kAdelanto = 8;
         std::vector<qint64> registros(size_t(n), -1);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if ((i & 16383) == 0)
+                avanzar(0);
             if (const auto reg = registro(fila(i)))
                 registros[size_t(i)] = *reg;
+        }
         std::vector<int> filaQ(size_t(n), -1); // by i
         for (int i = 0; i < n; ++i) {
             if ((i & 16383) == 0)
@@ -351,6 +358,8 @@ void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& nume
         // halfway, and the fields may be written in any order.
         bool sinFallas = true;
         for (int r = 0; r < nq && sinFallas; ++r) {
+            if ((r & 16383) == 0)
+                avanzar(0);
             qint64 k;
             double d;
             QByteArrayView b;
@@ -412,6 +421,8 @@ void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& nume
             }
         } else {
             for (int i = 0; i < n; ++i) {
+                if ((i & 16383) == 0)
+                    avanzar(0);
                 f = fila(i);
                 if (deOtroPlantel(f))
                     estado_[size_t(f)] = 3;
@@ -423,7 +434,7 @@ void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& nume
             // writes. Both read the result and the rows' states, which nobody changes meanwhile.
             MemTable::EscritorColumnas escritorNombres(t, {kCGrupo, kNombres, kImporteNUVA});
             MemTable::EscritorColumnas escritorApellidos(t, {kApellidoPaterno, kApellidoMaterno});
-            constexpr int kTramo = 1 << 15;
+            constexpr int kTramo = 1 << 14;
             for (int desde = 0; desde < n; desde += kTramo) {
                 avanzar(desde);
                 const int hasta = std::min(n, desde + kTramo);
@@ -458,6 +469,8 @@ void RevisionCobros::complementarEn(Query& q, const std::optional<QString>& nume
         avisar();
         throw;
     }
+    // The rows are all written: the window is painted before whoever shows them hears of it.
+    avanzar(n);
     t.Last();
     avisar();
 }

@@ -96,6 +96,8 @@ public:
 private:
     ResultadoRevision revisarEn(Query& q, const std::optional<QString>& numeroPlantel, const std::vector<int>* filas,
                                 ProgresoCarga* progreso, Lectura lectura);
+    // The register numbers of the given rows, or of all, that have one, in order.
+    QVector<qint64> clavesDe(const std::vector<int>* filas, ProgresoCarga* progreso) const;
     void complementarEn(Query& q, const std::optional<QString>& numeroPlantel, const std::vector<int>* filas);
 
     void avisar();
