@@ -423,6 +423,12 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
         const Tiempo listado = soloRevision ? Tiempo{} : mejor(tiemposListado);
+        // The load alone as a whole process: the doubles view lists a few rows, not a million.
+        std::vector<Tiempo> tiemposCargaSola;
+        for (int i = 0; i < veces && !soloRevision; ++i)
+            tiemposCargaSola.push_back(
+                ejecutar(cli, {QStringLiteral("cobros"), QStringLiteral("--vista"), QStringLiteral("dobles"), archivo}));
+        const Tiempo cargaSola = soloRevision ? Tiempo{} : mejor(tiemposCargaSola);
 
         // ---- Review, on the campus as generated (Prospectos without an index) and on a copy with
         // an index on the register number, each beside the sqlcipher command line doing the same
@@ -435,6 +441,7 @@ int main(int argc, char** argv)
             Tiempo nuestra;
             Tiempo motor;
             Tiempo consola; // nuvarix-cli cobros -PATHNUVA ... --revisar, the whole process
+            Tiempo consolaSinListado; // the same with the doubles view, a few rows, as its listing
             qint64 pico = 0;
             qint64 peorPausa = 0;
             int repintados = 0;
@@ -448,6 +455,7 @@ int main(int argc, char** argv)
             std::vector<Tiempo> tiempos;
             std::vector<Tiempo> motor;
             std::vector<Tiempo> consola;
+            std::vector<Tiempo> consolaSinListado;
             for (int i = 0; i < veces; ++i) {
                 motor.push_back(ejecutar(sqlcipher, {QDir(planteles[p]).filePath(QStringLiteral("nuva.db"))}, guion));
                 // The command line's review runs on the campus as generated, inside its NUVA folder.
@@ -455,6 +463,10 @@ int main(int argc, char** argv)
                     consola.push_back(ejecutar(cli, {QStringLiteral("cobros"), QStringLiteral("-PATHNUVA"),
                                                      carpetaNuva + QLatin1Char('/'), QStringLiteral("--revisar"), archivo}));
                     std::printf("  nuvarix-cli cobros --revisar %d: %s\n", i + 1, qPrintable(conCpu(consola.back())));
+                    if (!soloRevision)
+                        consolaSinListado.push_back(ejecutar(
+                            cli, {QStringLiteral("cobros"), QStringLiteral("-PATHNUVA"), carpetaNuva + QLatin1Char('/'),
+                                  QStringLiteral("--revisar"), QStringLiteral("--vista"), QStringLiteral("dobles"), archivo}));
                 }
                 const qint64 antes = residente();
                 reiniciarPico();
@@ -471,6 +483,7 @@ int main(int argc, char** argv)
             r.nuestra = mejor(tiempos);
             r.motor = mejor(motor);
             r.consola = mejor(consola);
+            r.consolaSinListado = mejor(consolaSinListado);
             revisiones.push_back(r);
         }
         nucleo.QRevisar->DatabaseName = campus;
@@ -517,9 +530,22 @@ int main(int argc, char** argv)
                 t.push_back({QStringLiteral("    nuvarix-cli --revisar / sqlcipher (reloj)"),
                              razonConsola < 0 ? QStringLiteral("-") : QString::number(razonConsola, 'f', 2), QString(),
                              QString()});
+                // The listing of a reviewed list is longer (the names) than the one subtracted.
                 t.push_back({QStringLiteral("    (nuvarix-cli --revisar − listado) / sqlcipher (reloj)"),
-                             razonMasAlla < 0 ? QStringLiteral("-") : QString::number(razonMasAlla, 'f', 2),
-                             QStringLiteral("<= 1.00"), razonMasAlla < 0 ? QString() : cumple(razonMasAlla <= 1.0)});
+                             razonMasAlla < 0 ? QStringLiteral("-") : QString::number(razonMasAlla, 'f', 2), QString(),
+                             QString()});
+                // The review beyond the load: both processes list the few possible doubles only.
+                const double razonRevisionSola =
+                    r.motor.ms > 0 && r.consolaSinListado.ms >= 0 && cargaSola.ms >= 0
+                        ? double(r.consolaSinListado.ms - cargaSola.ms) / double(r.motor.ms)
+                        : -1;
+                t.push_back({QStringLiteral("  nuvarix-cli cobros --vista dobles ARCHIVO (la carga sola)"),
+                             conCpu(cargaSola), QString(), QString()});
+                t.push_back({QStringLiteral("  nuvarix-cli cobros -PATHNUVA … --revisar --vista dobles ARCHIVO"),
+                             conCpu(r.consolaSinListado), QString(), QString()});
+                t.push_back({QStringLiteral("    (nuvarix-cli --revisar − la carga sola) / sqlcipher (reloj)"),
+                             razonRevisionSola < 0 ? QStringLiteral("-") : QString::number(razonRevisionSola, 'f', 2),
+                             QStringLiteral("<= 1.00"), razonRevisionSola < 0 ? QString() : cumple(razonRevisionSola <= 1.0)});
             }
             t.push_back({QStringLiteral("  filas completadas"), miles(completadas), QString(), QString()});
         };

@@ -94,7 +94,10 @@ ListaTemporal::ListaTemporal(const QString& nombreSesion, const QString& carpeta
         qint64* const mitad = inicio + ordenados.size() / 2;
         TrabajoAparte otraMitad([inicio, mitad] { std::sort(inicio, mitad); });
         std::sort(mitad, fin);
-        otraMitad.esperar();
+        if (avance)
+            otraMitad.esperar([&avance] { avance(0); });
+        else
+            otraMitad.esperar();
         if (avance)
             avance(0);
         std::inplace_merge(inicio, mitad, fin);
