@@ -2,6 +2,7 @@
 
 #include "BytesBiff.h"
 
+#include <QSysInfo>
 #include <QUuid>
 
 namespace nuva {
@@ -197,8 +198,12 @@ void NotasXls::objeto(QByteArray& b, qsizetype i, quint16 fila, QStringView text
         u16(b, kContinue);
         u16(b, quint16(1 + 2 * cuantos));
         u8(b, 1); // 16-bit characters
-        for (quint16 k = 0; k < cuantos; ++k)
-            u16(b, texto[hecho + k].unicode());
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            b.append(reinterpret_cast<const char*>(texto.utf16() + hecho), 2 * qsizetype(cuantos));
+        } else {
+            for (quint16 k = 0; k < cuantos; ++k)
+                u16(b, texto[hecho + k].unicode());
+        }
         hecho += cuantos;
     }
     QByteArray corridas;
