@@ -195,6 +195,37 @@ private slots:
         QCOMPARE(dibujos.texto().trimmed(), QStringLiteral("dibujos 2 formas 3726 racimos 5"));
     }
 
+    // A sheet per row, every row with a note: more drawings than a workbook may number (4,094) and
+    // a drawing group longer than one record holds. The sheets past the last drawing id keep their
+    // backgrounds without notes.
+    void notasXlsEnMilesDeHojas()
+    {
+        constexpr qsizetype hojas = 4100;
+        constexpr qsizetype conNotas = 4094;
+        TablaConMarcas t;
+        t.cols = {{"Referencia", false}};
+        t.n = hojas;
+        t.fValor = [](qsizetype f, int) { return QVariant(QString::number(f)); };
+        t.fondos = {0xFFECB3};
+        t.fMarca = [](qsizetype f) {
+            return std::optional<TablaVista::Marca>(TablaVista::Marca{0xFFECB3, QStringLiteral("Cobro %1").arg(f)});
+        };
+        const QString ruta = tmp.filePath("miles.xls");
+        EscritorXls xls;
+        xls.setFilasPorHoja(2);
+        QCOMPARE(escribir(xls, t, ruta), QString());
+
+        QStringList esperado;
+        for (qsizetype f = 0; f < hojas; ++f)
+            esperado << "FFECB3|" + (f < conNotas ? QStringLiteral("Cobro %1").arg(f) : QString());
+        const Juez leido = Juez::python(leerFilas, {ruta, "xls"});
+        VERIFICAR_JUEZ(leido);
+        QCOMPARE(leido.texto().trimmed().split('\n'), esperado);
+        const Juez dibujos = Juez::python(revisarNotasXls, {ruta});
+        VERIFICAR_JUEZ(dibujos);
+        QCOMPARE(dibujos.texto().trimmed(), QStringLiteral("dibujos 4094 formas 8188 racimos 4094"));
+    }
+
     // The bytes the writers gave before rows could be marked.
     void sinMarcasComoAntes_data()
     {

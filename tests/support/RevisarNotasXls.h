@@ -5,10 +5,10 @@
 // container's length against what it holds (the sheet's drawing joined from its MSODRAWING
 // records, the drawing group from MSODRAWINGGROUP and its CONTINUE records); the drawing group's
 // counts (drawings, shapes, clusters, the largest shape id) against the drawings found; every
-// shape id inside a cluster that its drawing owns, each cluster's count of ids used; per sheet
-// the records in order (MSODRAWING, OBJ of a note, MSODRAWING, TXO and its CONTINUE records, then
-// the NOTE records before WINDOW2), object ids unique and each NOTE naming one, the note's shape
-// anchored beside its cell; and no record body over 8,224 bytes.
+// shape id inside a cluster that its drawing owns, each cluster's count of ids used, drawing ids
+// from 1 to at most 4,094; per sheet the records in order (MSODRAWING, OBJ of a note, MSODRAWING,
+// TXO and its CONTINUE records, then the NOTE records before WINDOW2), object ids unique and each
+// NOTE naming one, the note's shape anchored beside its cell; and no record body over 8,224 bytes.
 // Prints "dibujos D formas F racimos C" and exits 0, or names every fault on standard error and
 // exits 1.
 inline const char* revisarNotasXls = R"py(
@@ -167,8 +167,8 @@ for h, inicio in enumerate(hojas):
         falla("%s: dg dice %d formas y la última %d; hay %d" % (donde, csp, spidCur, len(formas)))
     if len(formas) != len(objetos) + 1:
         falla("%s: %d formas para %d objetos" % (donde, len(formas), len(objetos)))
-    if dgid in dibujos:
-        falla("%s: dibujo %d repetido" % (donde, dgid))
+    if dgid in dibujos or not 1 <= dgid <= 0xFFE:
+        falla("%s: dibujo %d repetido o fuera de 1..4094" % (donde, dgid))
     dibujos[dgid] = ids
     total += len(ids)
     for s in ids:
