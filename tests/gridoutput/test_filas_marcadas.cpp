@@ -226,6 +226,40 @@ private slots:
         QCOMPARE(dibujos.texto().trimmed(), QStringLiteral("dibujos 4094 formas 8188 racimos 4094"));
     }
 
+    // The writer reads the rows twice (measuring, then writing): a note that changes in between
+    // fails the save with the writer's message instead of leaving a workbook whose drawings do not
+    // add up.
+    void notaQueCambiaEntrePasadas_data()
+    {
+        QTest::addColumn<QString>("despues"); // row 1's note from the second pass on; "-": no mark
+        QTest::newRow("más larga") << "No se encontró el prospecto 9001 en NUVA al revisar (otra vez).";
+        QTest::newRow("sin marca") << "-";
+        QTest::newRow("sin nota") << "";
+    }
+
+    void notaQueCambiaEntrePasadas()
+    {
+        QFETCH(QString, despues);
+        TablaConMarcas t;
+        t.cols = {{"Referencia", false}};
+        t.n = 3;
+        t.fValor = [](qsizetype f, int) { return QVariant(QString::number(f)); };
+        t.fondos = {0xFFCDD2};
+        int llamadas = 0; // the first pass asks twice for row 1: for its cells and for its note
+        t.fMarca = [&](qsizetype f) -> std::optional<TablaVista::Marca> {
+            if (f != 1)
+                return std::nullopt;
+            if (++llamadas <= 2)
+                return TablaVista::Marca{0xFFCDD2, QStringLiteral("No se encontró el prospecto 9001.")};
+            if (despues == "-")
+                return std::nullopt;
+            return TablaVista::Marca{0xFFCDD2, despues};
+        };
+        EscritorXls xls;
+        QCOMPARE(escribir(xls, t, tmp.filePath("cambia.xls")),
+                 QStringLiteral("La tabla cambió mientras se escribía el libro XLS."));
+    }
+
     // The bytes the writers gave before rows could be marked.
     void sinMarcasComoAntes_data()
     {
