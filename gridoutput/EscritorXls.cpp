@@ -1,7 +1,9 @@
 #include "EscritorXls.h"
 
-#include "MotivoSistema.h"
+#include "BytesBiff.h"
 #include "Marcado.h"
+#include "MotivoSistema.h"
+#include "NotasXls.h"
 
 #include <QFileDevice>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include <gsf/gsf-output.h>
 
 namespace nuva {
+
+using namespace biff;
 
 namespace {
 
@@ -39,7 +43,6 @@ enum Registro : quint16 {
     R_BLANK = 0x0201,
 };
 
-constexpr qsizetype maxDatosRegistro = 8224;
 constexpr quint16 xfCelda = 15;  // default cell format
 constexpr quint16 xfTitulo = 16; // bold, for the header row
 constexpr quint16 xfFecha = 17;  // date cells, number format kFormatoFecha
@@ -48,37 +51,6 @@ constexpr int maxFondos = 8;       // backgrounds take the palette's last entrie
 constexpr quint16 kFormatoFecha = 164; // the first number format index a workbook may define
 // Excel wants the Workbook stream in big blocks; shorter streams are padded after the last EOF.
 constexpr qsizetype minLibro = 4096;
-
-void u8(QByteArray& b, quint8 v) { b.append(char(v)); }
-void u16(QByteArray& b, quint16 v)
-{
-    b.append(char(v & 0xFF));
-    b.append(char(v >> 8));
-}
-void u32(QByteArray& b, quint32 v)
-{
-    u16(b, quint16(v & 0xFFFF));
-    u16(b, quint16(v >> 16));
-}
-void f64(QByteArray& b, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u32(b, quint32(bits & 0xFFFFFFFFu));
-    u32(b, quint32(bits >> 32));
-}
-void poner32(QByteArray& b, qsizetype pos, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[pos + i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void registro(QByteArray& b, quint16 tipo, const QByteArray& datos)
-{
-    u16(b, tipo);
-    u16(b, quint16(datos.size()));
-    b += datos;
-}
 
 // Texts whose characters all fit in one byte are stored "compressed" (8 bits per character).
 bool compacta(QStringView s)
@@ -325,9 +297,10 @@ private:
     std::vector<quint32> casillas_; // text number + 1; 0: free
 };
 
-// The workbook's contents in two passes over the table: the first collects the shared strings
-// and measures every sheet, so that the globals (which come first and hold the sheets' stream
-// offsets) can be written before the sheets are streamed in the second pass.
+// The workbook's contents in two passes over the table: the first collects the shared strings,
+// counts each sheet's notes and measures every sheet, so that the globals (which come first and
+// hold the sheets' stream offsets and the notes' drawing group) can be written before the sheets
+// are streamed in the second pass.
 class Libro {
 public:
     Libro(const TablaVista& tabla, qsizetype filasPorHoja)
@@ -411,6 +384,7 @@ public:
             d += cadenaCorta(QStringLiteral("Hoja%1").arg(h + 1));
             registro(g, R_BOUNDSHEET, d);
         }
+        g += notas_.grupo(); // the drawings of the first pass's notes; none without notes
         tablaCadenas(g);
         registro(g, R_EOF, {});
 
@@ -431,6 +405,9 @@ public:
         const qsizetype hasta = std::min(nfilas_, desde + porHoja_);
         QByteArray& b = bufer_;
 
+        if (h == 0)
+            notas_.reiniciar();
+        filasNota_.clear();
         registro(b, R_BOF, bof(0x0010));
         u16(b, R_DIMENSIONS);
         u16(b, 14);
@@ -459,6 +436,8 @@ public:
                         formatoCelda = quint16(xfMarcas + 2 * i);
                         formatoFecha = quint16(formatoCelda + 1);
                     }
+                    if (!marca->nota.isEmpty() && ncol > 0)
+                        filasNota_.push_back(fila);
                 }
             }
             for (int c = 0; c < ncol; ++c) {
@@ -484,6 +463,7 @@ public:
             vaciar(b);
         }
 
+        escribirNotas(h, b, vaciar);
         registro(b, R_WINDOW2, window2(h == 0));
         registro(b, R_EOF, {});
         vaciar(b);
@@ -491,6 +471,34 @@ public:
 
 private:
     static quint8 colorPaleta(int fondo) { return quint8(63 - fondo); }
+
+    // The notes of sheet h's marked rows, after its cells: their objects, then their NOTE records.
+    // The texts are asked of the table again here rather than kept from the cells' loop, so that
+    // a sheet's notes cost memory for their rows only.
+    template <typename Vaciar>
+    void escribirNotas(qsizetype h, QByteArray& b, Vaciar& vaciar)
+    {
+        const auto n = qsizetype(filasNota_.size());
+        if (contando_)
+            notasMedidas_ << n;
+        else if (notasMedidas_.value(h, -1) != n)
+            coherente_ = false; // the globals list the first pass's drawings
+        if (n == 0 || !notas_.abrirHoja(n))
+            return;
+        const qsizetype desde = h * porHoja_;
+        for (qsizetype i = 0; i < n; ++i) {
+            const quint16 fila = filasNota_[size_t(i)];
+            const auto marca = tabla_.marca(desde + fila - 1);
+            if (!marca || marca->nota.isEmpty())
+                coherente_ = false;
+            const QString texto = marca ? sinSustitutosSueltos(EscritorGrid::recortarCelda(marca->nota)) : QString();
+            notas_.objeto(b, i, fila, texto);
+            vaciar(b);
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            notas_.nota(b, i, filasNota_[size_t(i)]);
+        vaciar(b);
+    }
 
     // The default palette of the format, with the backgrounds of marked rows in its last entries.
     QByteArray paleta() const
@@ -611,6 +619,9 @@ private:
     bool contando_ = false;
     bool coherente_ = true;
     QByteArray bufer_;
+    NotasXls notas_;
+    std::vector<quint16> filasNota_;  // the current sheet's rows with a note
+    QVector<qsizetype> notasMedidas_; // notes of each sheet in the first pass
 };
 
 } // namespace

@@ -10,6 +10,10 @@ namespace nuva {
 // NUMBER cells, WINDOW2, EOF. Numeric columns give number cells, all others shared-string cells;
 // the header row is bold. Rows that do not fit in one sheet continue on "Hoja2", "Hoja3", ...,
 // each starting with the header row.
+// A marked row (TablaVista::marca) takes its background on every cell, and its note as a cell
+// note (comment) on its first cell: then the globals hold a drawing group before the SST, and
+// the sheet the note objects and NOTE records before WINDOW2 (NotasXls). A table without marks
+// gives exactly the workbook it gave before rows could be marked.
 // An empty file device takes the workbook sheet by sheet as libgsf writes it; other devices get
 // it built in memory first.
 class EscritorXls : public EscritorGrid {

@@ -206,20 +206,19 @@ private slots:
     }
 
     // A list with a row of each mark: the console names each marked row on standard error with the
-    // grid's tooltip, the listing is as without marks, and the saves colour the rows as the grid.
+    // grid's tooltip, the listing is as without marks, and the saves colour the rows as the grid and
+    // carry the tooltip as the note of the row's first cell.
     void marcasEnConsolaYHojas_data()
     {
         QTest::addColumn<QString>("tipo");
-        QTest::addColumn<bool>("notas"); // XLS carries the colours only
-        QTest::newRow("html") << "html" << true;
-        QTest::newRow("xls") << "xls" << false;
-        QTest::newRow("xlsx") << "xlsx" << true;
+        QTest::newRow("html") << "html";
+        QTest::newRow("xls") << "xls";
+        QTest::newRow("xlsx") << "xlsx";
     }
 
     void marcasEnConsolaYHojas()
     {
         QFETCH(QString, tipo);
-        QFETCH(bool, notas);
         // The demo's list (an unknown prospect, amounts that differ from the cost) and a payment
         // for campus 027.
         QFile original(cobros);
@@ -256,7 +255,7 @@ private slots:
             const QString fondo = motivo.startsWith("No se encontró") ? "FFCDD2"
                                   : motivo.startsWith("Cobro de otro") ? "BBDEFB"
                                                                        : "FFECB3";
-            esperadas << fondo + "|" + (notas ? motivo : QString());
+            esperadas << fondo + "|" + motivo;
         }
         QStringList marcadas;
         for (const QString& fila : filas)

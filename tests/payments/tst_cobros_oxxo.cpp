@@ -609,22 +609,20 @@ private slots:
     }
 
     // "Guardar" of a reviewed "Vista Cobros" writes each row as the grid shows it, in the grid's
-    // order: its background and (where the format has notes) its tooltip. Read by outside readers.
+    // order: its background and its tooltip as the note. Read by outside readers.
     void guardarVistaRevisada_data()
     {
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<int>("entrada"); // the save dialog's type
-        QTest::addColumn<bool>("notas");
-        QTest::newRow("html") << "html" << 1 << true;
-        QTest::newRow("xls") << "xls" << 3 << false;
-        QTest::newRow("xlsx") << "xlsx" << 5 << true;
+        QTest::newRow("html") << "html" << 1;
+        QTest::newRow("xls") << "xls" << 3;
+        QTest::newRow("xlsx") << "xlsx" << 5;
     }
 
     void guardarVistaRevisada()
     {
         QFETCH(QString, tipo);
         QFETCH(int, entrada);
-        QFETCH(bool, notas);
         revisarConFaltantes();
         nuva::Rejilla* g = FCobros->cxGrid2;
         g->ordenar(g->columnaPorNombre("RegistroProspecto"), Qt::DescendingOrder);
@@ -640,7 +638,7 @@ private slots:
         for (int v = 0; v < g->filasVista(); ++v) {
             const QVariant fondo = m->index(v, 2).data(Qt::BackgroundRole);
             esperado << (fondo.isValid() ? fondo.value<QBrush>().color().name().mid(1).toUpper() : QString()) + "|" +
-                            (notas ? m->index(v, 5).data(Qt::ToolTipRole).toString() : QString());
+                            m->index(v, 5).data(Qt::ToolTipRole).toString();
         }
         QCOMPARE(esperado.count(QStringLiteral("|")), 2); // the rows found, as they were
         QCOMPARE(leido.texto().trimmed().split('\n'), esperado);

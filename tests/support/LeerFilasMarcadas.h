@@ -1,9 +1,12 @@
 #pragma once
 
 // A Python script for Juez::python that reads a saved grid (arguments: the file and its type,
-// html, xls or xlsx) and prints one line per data row.
-// Per data row: its background (six hex digits, "" for none) and its note, one line each:
-// "fondo|nota". A row whose cells disagree on the background is written "mezcla".
+// html, xls or xlsx) and prints one line per data row, sheet after sheet (each sheet's first row
+// is the header).
+// Per data row: its background (six hex digits, "" for none) and the note of its first cell, one
+// line each: "fondo|nota". A row whose cells disagree on the background is written "mezcla". An
+// XLS workbook fails the script when xlrd warns about it (what it would print with its defaults)
+// or holds a note beyond the first column.
 inline const char* leerFilas = R"(
 import sys, json
 ruta, tipo = sys.argv[1], sys.argv[2]
@@ -22,24 +25,30 @@ if tipo == "html":
                 filas.append(fondo + "|" + (a.get("title") or ""))
     P().feed(open(ruta, encoding="utf-8").read())
 elif tipo == "xls":
-    import xlrd
-    b = xlrd.open_workbook(ruta, formatting_info=True)
-    s = b.sheet_by_index(0)
-    for r in range(1, s.nrows):
-        fondos = set()
-        for c in range(s.ncols):
-            fondo = b.xf_list[s.cell_xf_index(r, c)].background
-            if fondo.fill_pattern == 0:
-                fondos.add("")
-            else:
-                fondos.add("%02X%02X%02X" % b.colour_map[fondo.pattern_colour_index])
-        filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|")
+    import io, xlrd
+    avisos = io.StringIO()
+    b = xlrd.open_workbook(ruta, formatting_info=True, logfile=avisos)
+    if avisos.getvalue():
+        sys.exit("xlrd avisa:\n" + avisos.getvalue())
+    for s in b.sheets():
+        for r in range(1, s.nrows):
+            fondos = set()
+            for c in range(s.ncols):
+                fondo = b.xf_list[s.cell_xf_index(r, c)].background
+                if fondo.fill_pattern == 0:
+                    fondos.add("")
+                else:
+                    fondos.add("%02X%02X%02X" % b.colour_map[fondo.pattern_colour_index])
+            nota = s.cell_note_map.get((r, 0))
+            filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|" + (nota.text if nota else ""))
+        if any(c != 0 for r, c in s.cell_note_map):
+            sys.exit("nota fuera de la primera columna en " + s.name)
 else:
     import openpyxl
-    s = openpyxl.load_workbook(ruta).worksheets[0]
-    for fila in s.iter_rows(min_row=2):
-        fondos = {c.fill.fgColor.rgb[-6:].upper() if c.fill.fill_type == "solid" else "" for c in fila}
-        nota = fila[0].comment.text if fila[0].comment else ""
-        filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|" + nota)
+    for s in openpyxl.load_workbook(ruta).worksheets:
+        for fila in s.iter_rows(min_row=2):
+            fondos = {c.fill.fgColor.rgb[-6:].upper() if c.fill.fill_type == "solid" else "" for c in fila}
+            nota = fila[0].comment.text if fila[0].comment else ""
+            filas.append((fondos.pop() if len(fondos) == 1 else "mezcla") + "|" + nota)
 print("\n".join(filas))
 )";
