@@ -10,6 +10,7 @@
 #include "NucleoCargaCobros.h"
 #include "NuvaError.h"
 #include "Programa.h"
+#include "ProgresoPausas.h"
 #include "ResumenCobros.h"
 #include "Sesion.h"
 #include "TablaVista.h"
@@ -137,15 +138,18 @@ int main(int argc, char* argv[])
             throw nuva::NuvaError(QStringLiteral("No se escribió %1").arg(csv8));
         g.close();
 
-        qint64 mejorResumen = -1, mejorMawk = -1;
+        qint64 mejorResumen = -1, mejorMawk = -1, pausa = 0;
         qint64 centavos = 0;
         QByteArray salidaMawk;
         for (int i = 0; i < veces; ++i) {
             QElapsedTimer reloj;
             reloj.start();
+            nuva::banco::ProgresoPausas progreso;
+            progreso.posicion(0); // the window's click
             const nuva::ResumenCobros r(*nucleo.ClientDataSet_DTSOXXO, &nucleo.revision(), nucleo.posiblesDobles(),
-                                        nucleo.archivosCargados());
+                                        nucleo.archivosCargados(), &progreso);
             const qint64 ms = reloj.elapsed();
+            pausa = std::max(pausa, progreso.mayorPausa());
             centavos = r.centavos();
             mejorResumen = mejorResumen < 0 ? ms : std::min(mejorResumen, ms);
 
@@ -165,6 +169,7 @@ int main(int argc, char* argv[])
         std::printf("  mawk sobre el CSV exportado      %s\n", qPrintable(segundos(mejorMawk)));
         std::printf("  resumen / mawk                   %.2f (meta: <= 1.00)\n",
                     mejorMawk > 0 ? double(mejorResumen) / double(mejorMawk) : -1.0);
+        std::printf("  mayor pausa entre avisos de avance %lld ms (meta: <= 100)\n", pausa);
         std::printf("  total: %s; mawk: %s (%s)\n", total.constData(), totalMawk.constData(),
                     total == totalMawk ? "coinciden" : "NO COINCIDEN");
         nuva::Dialogos::instalar(nullptr);

@@ -13,6 +13,7 @@
 #include "Medidas.h"
 #include "NucleoCargaCobros.h"
 #include "NuvaError.h"
+#include "ProgresoPausas.h"
 #include "Programa.h"
 #include "Sesion.h"
 
@@ -123,7 +124,7 @@ int ejecutar(const Argumentos& a)
 
     // The best of several rounds of each, the two taken in turn: the machine may be shared.
     const int veces = int(a.entero(QStringLiteral("veces"), 3));
-    qint64 suma = -1, sumaCpu = -1, todas = -1, todasCpu = -1;
+    qint64 suma = -1, sumaCpu = -1, todas = -1, todasCpu = -1, pausa = 0;
     int filas = 0, revisados = 0;
     for (int vez = 0; vez < veces; ++vez) {
         qint64 s = 0, sc = 0;
@@ -160,8 +161,11 @@ int ejecutar(const Argumentos& a)
         QElapsedTimer reloj;
         reloj.start();
         const qint64 cpu = cpuMs();
-        const ResultadoTodosPlanteles r = nucleo.RevisarTodosLosPlanteles(servidor);
+        ProgresoPausas progreso;
+        progreso.posicion(0); // the window's click
+        const ResultadoTodosPlanteles r = nucleo.RevisarTodosLosPlanteles(servidor, &progreso);
         const qint64 t = reloj.elapsed();
+        pausa = std::max(pausa, progreso.mayorPausa());
         if (todas < 0 || t < todas)
             todas = t, todasCpu = cpuMs() - cpu;
         revisados = r.planteles;
@@ -173,6 +177,8 @@ int ejecutar(const Argumentos& a)
     std::printf("razón todos / suma: %.2f (cpu %.2f; meta: a lo más 1.20), la mejor de %d\n",
                 suma > 0 ? double(todas) / double(suma) : 0.0, sumaCpu > 0 ? double(todasCpu) / double(sumaCpu) : 0.0,
                 veces);
+    std::printf("mayor pausa entre avisos de avance (la ventana se repinta con ellos): %lld ms (meta: a lo más 100)\n",
+                pausa);
     return 0;
 }
 

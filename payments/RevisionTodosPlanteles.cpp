@@ -68,6 +68,17 @@ ResultadoTodosPlanteles RevisionTodosPlanteles::revisar(Query& abierta, const st
         return r;
     }
 
+    // The positions run over the rows three times (keys, rows read, rows completed), campus after
+    // campus; the window is painted from the start, while the list is gone through by campus.
+    auto latido = [progreso](int f) {
+        if (progreso && (f & 16383) == 0)
+            progreso->posicion(0);
+    };
+    if (progreso) {
+        progreso->rango(3 * n);
+        progreso->posicion(0);
+    }
+
     // A session of this review's own: its connections close with it, and the open campus's
     // session keeps only what it had.
     Sesion sesion(sesionNueva());
@@ -99,6 +110,7 @@ ResultadoTodosPlanteles RevisionTodosPlanteles::revisar(Query& abierta, const st
     {
         QString plantel;
         for (int f = 0; f < n; ++f) {
+            latido(f);
             plantel.resize(0);
             t.leerTextoCampo(f, kPlantel, plantel);
             porPlantel[plantel].push_back(f);
@@ -114,6 +126,7 @@ ResultadoTodosPlanteles RevisionTodosPlanteles::revisar(Query& abierta, const st
         for (const auto& [numero, filas] : porPlantel) {
             const auto p = planteles.find(numero);
             for (const int f : filas) {
+                latido(f);
                 if (p != planteles.end())
                     escritor.escribirTexto(f, kNombrePlantel, p->second.nombre);
                 else
@@ -124,10 +137,6 @@ ResultadoTodosPlanteles RevisionTodosPlanteles::revisar(Query& abierta, const st
 
     const RevisionCobros::AvisoUnico unAviso(revision_);
     const int total = int(porPlantel.size());
-    if (progreso) {
-        progreso->rango(3 * n);
-        progreso->posicion(0);
-    }
     const QLocale locale;
     int i = 0;
     int hechas = 0; // rows of the campuses before this one
