@@ -598,6 +598,8 @@ QWidget* TFCobros::crearPestanaCargaOXXO()
     connect(cargaCobros, &nuva::NucleoCargaCobros::doblesCambiados, this,
             [this] { StatusBar2->showMessage(cargaCobros->textoDobles()); });
     connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, cxGrid2, &nuva::Rejilla::actualizarEstilos);
+    // "Ver solo no encontrados" filters by the marks: another review changes them.
+    connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, cxGrid2, &nuva::Rejilla::condicionCambiada);
     // The legend counts the marks again whenever they may have changed: a review, a removal, the list emptied.
     connect(cargaCobros, &nuva::NucleoCargaCobros::avisosCambiados, this, &TFCobros::actualizarLeyenda);
     connect(ClientDataSet_DTSOXXO->modelo(), &QAbstractItemModel::rowsRemoved, this, &TFCobros::actualizarLeyenda);

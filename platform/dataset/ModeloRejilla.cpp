@@ -394,6 +394,15 @@ void ModeloRejilla::setFiltroFilas(const QString& descripcion, std::function<boo
     endResetModel();
 }
 
+void ModeloRejilla::condicionCambiada()
+{
+    if (!condicion_)
+        return;
+    beginResetModel();
+    reconstruir();
+    endResetModel();
+}
+
 void ModeloRejilla::quitarFiltro()
 {
     if (!hayFiltro())

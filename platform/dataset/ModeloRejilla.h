@@ -52,6 +52,9 @@ public:
     void setFiltroFilas(const QString& descripcion, std::function<bool(int filaFuente)> condicion);
     QString descripcionFiltroFilas() const { return condicion_ ? descripcionCondicion_ : QString(); }
     void quitarFiltro();
+    // What the condition of setFiltroFilas reads changed outside the rows (a review's marks): the
+    // rows are filtered again. Nothing without a condition.
+    void condicionCambiada();
     bool hayFiltro() const { return columnaFiltro_ >= 0 || bool(condicion_); }
     int columnaFiltro() const { return columnaFiltro_; }
     QString textoFiltro() const { return textoFiltro_; }

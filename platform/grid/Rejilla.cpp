@@ -488,6 +488,12 @@ void Rejilla::setFiltroFilas(const QString& descripcion, std::function<bool(int 
     sincronizar();
 }
 
+void Rejilla::condicionCambiada()
+{
+    modelo_->condicionCambiada();
+    sincronizar();
+}
+
 void Rejilla::quitarFiltro()
 {
     modelo_->quitarFiltro();

@@ -94,6 +94,9 @@ public:
     // ("Filtro: <descripcion>"), which clears it as it clears any other.
     void setFiltroFilas(const QString& descripcion, std::function<bool(int filaFuente)> condicion);
     void quitarFiltro();
+    // What that condition reads changed outside the rows (the rows' marks after a review): the
+    // rows are filtered again, so the view never keeps rows the condition no longer takes.
+    void condicionCambiada();
     bool hayFiltro() const;
     // The filter button: asks for a column and a text, or clears the filter.
     void mostrarDialogoFiltro();

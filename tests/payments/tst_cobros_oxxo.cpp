@@ -590,8 +590,21 @@ private slots:
         QVERIFY2(FCobros->cxGrid2->textoBarraFiltro().contains(QStringLiteral("No encontrado en NUVA")),
                  qPrintable(FCobros->cxGrid2->textoBarraFiltro()));
         QVERIFY(FCobros->cxGrid2->barraFiltro()->isVisible());
+        // A line loaded and a review again: the filter takes the marks the new review left.
+        cargar(escribir("g.txt", {linea(7)}), exito(1, 0));
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 2);
+        const int cRef = lista().indiceCampo("Referencia");
+        DialogosGuion d;
+        d.esperarMensaje(QStringLiteral("Hay diferencia en numero de registros\ren NUVA:3\rregistros cargados:6"
+                                        "\r\rReferencias no encontradas:\r%1\r%2\r%3")
+                             .arg(lista().textoCampo(1, cRef), lista().textoCampo(3, cRef), lista().textoCampo(5, cRef)));
+        FCobros->SpeedButton3->click();
+        VERIFICAR_DIALOGOS(d);
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 3);
+        QCOMPARE(FCobros->cxGrid2->filaFuente(2), 5);
         FCobros->cxGrid2->quitarFiltro();
-        QCOMPARE(FCobros->cxGrid2->filasVista(), 5);
+        QCOMPARE(FCobros->cxGrid2->filasVista(), 6);
+        FCobros->cargaCobros->eliminarFila(5);
 
         elegirVista(2);
         QVERIFY(FCobros->Leyenda->isHidden());
