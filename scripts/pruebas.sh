@@ -91,7 +91,8 @@ parar_impresion() {
 }
 iniciar_impresion
 
-(cd "$raiz/build" && ctest --output-on-failure --timeout 600)
+# The tests are independent processes: one per core halves the wait on a 2-core machine.
+(cd "$raiz/build" && ctest --output-on-failure --timeout 600 -j "$(nproc)")
 # The Debian package from the same Release tree, judged unpacked.
 "$raiz/scripts/revisar_paquete.sh" "$("$raiz/scripts/paquete.sh" --arbol "$raiz/build" "$raiz/build/paquete-ci" | tail -n 1)"
 if [[ ${CI:-} == true || ${NUVA_SANITIZERS:-} == 1 ]]; then
@@ -100,5 +101,5 @@ if [[ ${CI:-} == true || ${NUVA_SANITIZERS:-} == 1 ]]; then
     # Leaks in the system's libraries (fontconfig, Qt plugins) are not ours to fix; any other report fails.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-    (cd "$raiz/build-san" && ctest --output-on-failure --timeout 900)
+    (cd "$raiz/build-san" && ctest --output-on-failure --timeout 900 -j "$(nproc)")
 fi
