@@ -33,7 +33,6 @@ enum Registro : quint16 {
     R_STYLE = 0x0293,
     R_BOUNDSHEET = 0x0085,
     R_SST = 0x00FC,
-    R_CONTINUE = 0x003C,
     R_EXTSST = 0x00FF,
     R_DIMENSIONS = 0x0200,
     R_LABELSST = 0x00FD,
@@ -583,7 +582,7 @@ private:
             const int porCaracter = ancho ? 2 : 1;
             if (libre() < 3 + (largo == 0 ? 0 : porCaracter)) {
                 cerrar();
-                abrir(R_CONTINUE);
+                abrir(kContinue);
             }
             if (i % porCubo == 0) {
                 u32(ext, quint32(g.size()));
@@ -600,7 +599,7 @@ private:
                 if (hecho == largo)
                     break;
                 cerrar();
-                abrir(R_CONTINUE);
+                abrir(kContinue);
                 u8(g, ancho ? 1 : 0);
             }
         }
